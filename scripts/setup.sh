@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs what the build, the program and its tests need on Debian 12, then
+# configures and builds. Quick when everything is already there.
+#   scripts/setup.sh [preset]      (preset: default or sanitize; default: default)
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+preset="${1:-default}"
+
+packages=(
+    build-essential cmake ninja-build pkg-config
+    qt6-base-dev libqt6svg6-dev qt6-qpa-plugins
+    fonts-noto-cjk
+    libbenchmark-dev
+    util-linux
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    sudo=()
+    if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
+    export DEBIAN_FRONTEND=noninteractive
+    # A new machine's package lists may be empty.
+    "${sudo[@]}" apt-get update -qq
+    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+cd "$here"
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" -j "$(nproc)"

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "chart/DrawingSurface.h"
+#include "core/Calendar.h"
+
+#include <QString>
+#include <optional>
+
+// The three caption lines above the chart, built in full before anyone shows them.
+struct ChartCaptions
+{
+    QString span;  // Label1: the span and the person
+    QString birth; // Label2: the birth date and the days lived
+    QString today; // Label4: today's date
+};
+
+enum class ChartError
+{
+    None,
+    OutsideCalendar, // a date of the span lies outside 1 January 100 .. 31 December 9999
+    Overflow,        // a day count left the signed 32-bit range
+};
+
+struct ChartResult
+{
+    ChartError error = ChartError::None;
+    ChartCaptions captions; // meaningful only when error is None
+    bool ok() const { return error == ChartError::None; }
+};
+
+namespace BiorhythmChart {
+
+// Status text while the chart is being drawn.
+QString waitText();
+
+// Everything the chart window's BioPaint draws between its two status steps: clears the
+// surface, draws the day lines, the axis, the day and month numbers and the three
+// curves, and builds the captions. `totalDay` is the number of days from the birth date
+// to the chart's left edge. On a failure the drawing stops where it is.
+ChartResult draw(DrawingSurface &surface, const Calendar &calendar, const qint32 &totalDay,
+                 const QString &personName, const CalendarDate &birthDate);
+
+} // namespace BiorhythmChart

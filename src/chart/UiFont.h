@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QFont>
+
+namespace UiFont {
+
+// Lets "ＭＳ Ｐゴシック" and the default UI font resolve to an installed Japanese Gothic
+// font (Noto Sans CJK JP, IPA or VL Gothic). Needs a QGuiApplication.
+void installSubstitutions();
+// The program's default UI font: a Japanese Gothic at a size that fits 195-twip labels.
+QFont defaultFont();
+
+} // namespace UiFont

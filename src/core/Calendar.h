@@ -1,0 +1,49 @@
+#pragma once
+
+#include "CalendarDate.h"
+#include "Clock.h"
+
+#include <QLocale>
+#include <QString>
+#include <optional>
+
+// The calendar operations every window uses to form, write and read dates.
+// The clock and the locale (the user's short date format, the reading of typed
+// numbers) are passed in, so tests can fix them.
+class Calendar
+{
+public:
+    Calendar(const Clock &clock, QLocale locale);
+
+    // Year, month and day typed into three fields. Each field: blanks around a number,
+    // an optional sign, an optional decimal fraction rounded half to even, within
+    // -32768..32767; full-width digits, signs, stops and blanks read as their ASCII
+    // forms. Converted day first, then month, then year; the first failure ends it.
+    // Month and day then carry as a calendar does (month 13 is January of the next
+    // year, day 0 the last day of the month before). A year 0..99 means the year with
+    // those last two digits within the 80 years before and 19 years after today's year.
+    std::optional<CalendarDate> DateFromFields(const QString &yearText, const QString &monthText,
+                                               const QString &dayText) const;
+
+    // The date in the user's short date format, always with the full four-digit year.
+    QString DateText(const CalendarDate &date) const;
+
+    // Reads every text DateText writes under this locale, and "yyyy/M/d" (leading
+    // zeros optional) and ISO "yyyy-MM-dd" under any locale. A time of day is ignored.
+    std::optional<CalendarDate> DateFromText(const QString &text) const;
+
+    // Days from `second` to `first`, each written with DateText and read back first.
+    std::optional<qint32> DaysBetween(const CalendarDate &first, const CalendarDate &second) const;
+
+    std::optional<CalendarDate> AddDays(const CalendarDate &date, qint32 days) const;
+
+    // Reads the clock anew on every call.
+    CalendarDate Today() const;
+
+    const QLocale &locale() const { return m_locale; }
+    const Clock &clock() const { return m_clock; }
+
+private:
+    const Clock &m_clock;
+    QLocale m_locale;
+};

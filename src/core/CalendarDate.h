@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDate>
+#include <QtGlobal>
+#include <compare>
+#include <optional>
+
+// One day of the proleptic Gregorian calendar from 1 January 100 to 31 December 9999.
+// Stored as a day number counted from 30 December 1899 (day 0), as the register's
+// original host did; the fraction (time of day) is always zero here.
+class CalendarDate
+{
+public:
+    // Day 0: 30 December 1899.
+    constexpr CalendarDate() = default;
+
+    static constexpr double firstSerial = -657434.0; // 1 January 100
+    static constexpr double lastSerial = 2958465.0;  // 31 December 9999
+
+    // Fails for a day outside the calendar or a value with a fraction.
+    static std::optional<CalendarDate> fromSerial(double serial);
+    // Fails for an invalid QDate or a day outside the calendar.
+    static std::optional<CalendarDate> fromQDate(const QDate &date);
+    static std::optional<CalendarDate> fromYmd(int year, int month, int day);
+
+    static CalendarDate first();
+    static CalendarDate last();
+
+    double serial() const { return m_serial; }
+    QDate toQDate() const;
+
+    int year() const;
+    int month() const;
+    int day() const;
+
+    friend bool operator==(const CalendarDate &, const CalendarDate &) = default;
+    friend auto operator<=>(const CalendarDate &, const CalendarDate &) = default;
+
+private:
+    explicit constexpr CalendarDate(double serial) : m_serial(serial) {}
+    double m_serial = 0.0;
+};

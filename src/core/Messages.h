@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+// Every message box the program shows, as data in one place.
+enum class MessageId
+{
+    DisplayFutureDate,   // "表示": the birth date lies after today
+    DisplayInvalidDate,  // "表示": any failure of the command
+    RegisterNoName,      // "データベース登録/更新": the name box is empty
+    RegisterFutureDate,  // "データベース登録/更新": the birth date lies after today
+    RegisterAdded,       // "データベース登録/更新": a new person has been stored
+    RegisterUpdated,     // "データベース登録/更新": a listed person's birth date was replaced
+    RegisterInvalidData, // "データベース登録/更新": any failure of the command
+    JumpInvalidDate,     // "ジャンプ": any failure of the command
+};
+
+enum class MessageIcon
+{
+    Warning,
+    Information,
+};
+
+struct Message
+{
+    QString text;
+    QString title;
+    MessageIcon icon = MessageIcon::Warning;
+
+    friend bool operator==(const Message &, const Message &) = default;
+};
+
+// The message for `id`; the two reports of a stored person begin with `name`.
+Message message(MessageId id, const QString &name = QString());

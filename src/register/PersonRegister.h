@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/Calendar.h"
+#include "register/SettingsStore.h"
+
+#include <QStringList>
+#include <optional>
+
+// The list of people and their birth dates, kept in the settings store under "HTL2DB",
+// sections "Name" and "Born", keys "0", "1", ... It keeps nothing of its own: every
+// call goes to the store.
+class PersonRegister
+{
+public:
+    static constexpr int maxEntries = 32767; // entries 0..32766, the name list's 16-bit count
+
+    PersonRegister(SettingsStore &store, const Calendar &calendar);
+
+    // Names of entries 0, 1, 2, ... up to the first missing key.
+    QStringList ReadNames() const;
+    // Fails where the stored text names no date.
+    std::optional<CalendarDate> ReadBirthDate(qint16 entry) const;
+    // Writes the name, then the birth date, under `entry` (the list's item count). Where
+    // another copy of the program has taken that key meanwhile, the next free key is used
+    // instead. False when nothing could be stored or the register is full.
+    bool AddPerson(int entry, const QString &name, const CalendarDate &birthDate);
+    // Rewrites only the birth date of `entry`.
+    bool UpdateBirthDate(qint16 entry, const CalendarDate &birthDate);
+
+private:
+    SettingsStore &m_store;
+    const Calendar &m_calendar;
+};
