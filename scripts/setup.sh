@@ -9,7 +9,7 @@ preset="${1:-default}"
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev libqt6svg6-dev qt6-qpa-plugins
+    qt6-base-dev qt6-svg-dev qt6-qpa-plugins
     fonts-noto-cjk
     libbenchmark-dev
     util-linux
