@@ -2,6 +2,7 @@
 
 #include "CalendarDate.h"
 #include "Clock.h"
+#include "DateFormat.h"
 
 #include <QLocale>
 #include <QString>
@@ -22,6 +23,8 @@ public:
     // Month and day then carry as a calendar does (month 13 is January of the next
     // year, day 0 the last day of the month before). A year 0..99 means the year with
     // those last two digits within the 80 years before and 19 years after today's year.
+    // A negative year fails; a year above 9999 takes part in the carry (year 10000, month 0
+    // is December 9999). The decimal point is '.' or the locale's; see FieldNumber::read.
     std::optional<CalendarDate> DateFromFields(const QString &yearText, const QString &monthText,
                                                const QString &dayText) const;
 
@@ -30,6 +33,8 @@ public:
 
     // Reads every text DateText writes under this locale, and "yyyy/M/d" (leading
     // zeros optional) and ISO "yyyy-MM-dd" under any locale. A time of day is ignored.
+    // A year of one or two digits in the locale's form is placed by the same window as in
+    // DateFromFields; "yyyy/M/d" and ISO need all four digits.
     std::optional<CalendarDate> DateFromText(const QString &text) const;
 
     // Days from `second` to `first`, each written with DateText and read back first.
@@ -37,13 +42,28 @@ public:
 
     std::optional<CalendarDate> AddDays(const CalendarDate &date, qint32 days) const;
 
-    // Reads the clock anew on every call.
+    // Reads the clock anew on every call. A clock outside the calendar (or invalid) gives
+    // the nearest end of the calendar (day 0 for an invalid one), since Today never fails.
     CalendarDate Today() const;
+
+    // The year 0..99 means: the year with those last two digits in the window from 80 years
+    // before to 19 years after `todayYear`.
+    static int windowedYear(int twoDigitYear, int todayYear);
+
+    // The format DateText writes, e.g. "M/d/yyyy" under en_US.
+    QString dateTextPattern() const { return m_shortFormat.pattern(); }
 
     const QLocale &locale() const { return m_locale; }
     const Clock &clock() const { return m_clock; }
 
 private:
+    std::optional<CalendarDate> dateFromTextFields(const DateFormat::Fields &fields,
+                                                   bool fullYearOnly) const;
+
     const Clock &m_clock;
     QLocale m_locale;
+    QString m_decimalPoint;
+    DateFormat m_shortFormat;
+    DateFormat m_slashFormat;
+    DateFormat m_isoFormat;
 };

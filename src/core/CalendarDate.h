@@ -21,10 +21,18 @@ public:
     static std::optional<CalendarDate> fromSerial(double serial);
     // Fails for an invalid QDate or a day outside the calendar.
     static std::optional<CalendarDate> fromQDate(const QDate &date);
+    // Fails unless year, month and day name a real day of the calendar (no carrying:
+    // month 13 or day 0 fail; Calendar::DateFromFields carries).
     static std::optional<CalendarDate> fromYmd(int year, int month, int day);
 
     static CalendarDate first();
     static CalendarDate last();
+
+    // The day number of any proleptic Gregorian year, month 1..12 and day 1..31, counted
+    // as the stored form counts, with no range check (day 0 of a month is the day before
+    // its first). Exact for every year that fits an int.
+    static qint64 serialFromYmd(qint64 year, int month, qint64 day);
+    static int daysInMonth(int year, int month);
 
     double serial() const { return m_serial; }
     QDate toQDate() const;
@@ -32,6 +40,10 @@ public:
     int year() const;
     int month() const;
     int day() const;
+    // 1 (Monday) to 7 (Sunday), as QDate::dayOfWeek.
+    int dayOfWeek() const;
+    // All three parts at once, cheaper than three calls.
+    void getYmd(int *year, int *month, int *day) const;
 
     friend bool operator==(const CalendarDate &, const CalendarDate &) = default;
     friend auto operator<=>(const CalendarDate &, const CalendarDate &) = default;

@@ -1,1 +1,33 @@
-// placeholder: to be written
+#include "Messages.h"
+
+Message message(MessageId id, const QString &name)
+{
+    switch (id) {
+    case MessageId::DisplayFutureDate:
+        return {QStringLiteral("日付が無効です。"), QStringLiteral("表示エラー"),
+                MessageIcon::Warning};
+    case MessageId::DisplayInvalidDate:
+        return {QStringLiteral("無効な日付が指定されています。"), QStringLiteral("入力ミス"),
+                MessageIcon::Warning};
+    case MessageId::RegisterNoName:
+        return {QStringLiteral("名前が入力されていません。"), QStringLiteral("登録エラー"),
+                MessageIcon::Warning};
+    case MessageId::RegisterFutureDate:
+        return {QStringLiteral("日付が無効です。"), QStringLiteral("登録エラー"),
+                MessageIcon::Warning};
+    case MessageId::RegisterAdded:
+        return {name + QStringLiteral("さんのデータを新たに登録しました。"),
+                QStringLiteral("新規登録完了"), MessageIcon::Information};
+    case MessageId::RegisterUpdated:
+        return {name + QStringLiteral("さんの生年月日データを変更しました。"),
+                QStringLiteral("更新完了"), MessageIcon::Information};
+    case MessageId::RegisterInvalidData:
+        return {QStringLiteral("データが無効です。"), QStringLiteral("登録エラー"),
+                MessageIcon::Warning};
+    case MessageId::JumpInvalidDate:
+        return {QStringLiteral("無効な日付が指定されています。"), QStringLiteral("入力ミス"),
+                MessageIcon::Warning};
+    }
+    Q_UNREACHABLE();
+    return {};
+}

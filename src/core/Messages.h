@@ -5,12 +5,12 @@
 // Every message box the program shows, as data in one place.
 enum class MessageId
 {
-    DisplayFutureDate,   // "表示": the birth date lies after today
-    DisplayInvalidDate,  // "表示": any failure of the command
-    RegisterNoName,      // "データベース登録/更新": the name box is empty
-    RegisterFutureDate,  // "データベース登録/更新": the birth date lies after today
-    RegisterAdded,       // "データベース登録/更新": a new person has been stored
-    RegisterUpdated,     // "データベース登録/更新": a listed person's birth date was replaced
+    DisplayFutureDate,  // "表示": the birth date lies after today
+    DisplayInvalidDate, // "表示": any failure of the command
+    RegisterNoName,     // "データベース登録/更新": the name box is empty
+    RegisterFutureDate, // "データベース登録/更新": the birth date lies after today
+    RegisterAdded,      // "データベース登録/更新": a new person has been stored
+    RegisterUpdated, // "データベース登録/更新": a listed person's birth date was replaced
     RegisterInvalidData, // "データベース登録/更新": any failure of the command
     JumpInvalidDate,     // "ジャンプ": any failure of the command
 };
