@@ -1,1 +1,101 @@
-// placeholder: to be written
+#include "windows/Module1.h"
+
+#include "chart/UiFont.h"
+#include "core/Calendar.h"
+#include "core/Clock.h"
+#include "register/PersonRegister.h"
+#include "register/UserSettings.h"
+#include "windows/AppContext.h"
+#include "windows/Form1.h"
+#include "windows/MessagePresenter.h"
+#include "windows/OpenWindows.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QStringList>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+// Qt would abort with a long diagnostic when it finds no display; say it in one line.
+bool displayAvailable()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS) && !defined(Q_OS_ANDROID)
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
+           !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+#else
+    return true;
+#endif
+}
+
+struct Options
+{
+    std::optional<QString> settingsFile;
+    QString error;
+};
+
+Options parseOptions(const QStringList &arguments)
+{
+    Options options;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == QLatin1String("--settings") && i + 1 < arguments.size()) {
+            options.settingsFile = arguments.at(++i);
+        } else if (argument.startsWith(QLatin1String("--settings="))) {
+            options.settingsFile = argument.mid(int(std::strlen("--settings=")));
+        } else {
+            options.error = QStringLiteral("unknown or incomplete argument: ") + argument;
+            return options;
+        }
+        if (options.settingsFile->isEmpty()) {
+            options.error = QStringLiteral("--settings needs a file name");
+            return options;
+        }
+    }
+    return options;
+}
+
+} // namespace
+
+namespace Module1 {
+
+int Main(int argc, char **argv)
+{
+    if (!displayAvailable()) {
+        std::fputs("biorhythm: no display to open the windows on (DISPLAY and WAYLAND_DISPLAY "
+                   "are not set)\n",
+                   stderr);
+        return 1;
+    }
+    QApplication application(argc, argv);
+    const Options options = parseOptions(QApplication::arguments());
+    if (!options.error.isEmpty()) {
+        std::fprintf(stderr, "biorhythm: %s\nusage: biorhythm [--settings FILE]\n",
+                     qPrintable(options.error));
+        return 2;
+    }
+    UiFont::installSubstitutions();
+    QApplication::setFont(UiFont::defaultFont());
+    // The program ends when its last window has been destroyed (OpenWindows), not when
+    // Qt sees no visible window for a moment.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const SystemClock clock;
+    const Calendar calendar(clock, QLocale::system());
+    const std::unique_ptr<SettingsStore> store =
+        options.settingsFile ? openSettingsFile(*options.settingsFile) : openUserSettingsStore();
+    PersonRegister people(*store, calendar);
+    MessageBoxPresenter messages;
+    OpenWindows windows;
+    QObject::connect(&windows, &OpenWindows::allClosed, &application, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    AppContext context{calendar, people, messages, windows};
+
+    Form1::showNew(context);
+    return QApplication::exec();
+}
+
+} // namespace Module1

@@ -1,0 +1,189 @@
+#include "windows/Form1.h"
+
+#include "core/Calendar.h"
+#include "core/Module1.h"
+#include "register/PersonRegister.h"
+#include "windows/Controls.h"
+#include "windows/MainForm.h"
+#include "windows/MessagePresenter.h"
+#include "windows/NameBox.h"
+#include "windows/OpenWindows.h"
+#include "windows/Twips.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+Form1::Form1(AppContext &context)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_context(context)
+{
+    m_context.windows.add(this);
+    setObjectName(QStringLiteral("Form1"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("バイオリズム [初期設定]"));
+    Controls::fixClientSize(this, 4830, 2490);
+    buildControls();
+    Controls::centreOnScreen(this);
+    connect(qApp, &QApplication::focusChanged, this, &Form1::focusChanged);
+}
+
+Form1 *Form1::showNew(AppContext &context)
+{
+    auto *form = new Form1(context);
+    form->Form_Load();
+    form->show();
+    return form;
+}
+
+void Form1::buildControls()
+{
+    using Controls::label;
+    label(this, "Label1", QStringLiteral("お名前"), {60, 180, 615, 255}, Qt::AlignRight);
+    m_combo1 = new NameBox(this);
+    m_combo1->setObjectName(QStringLiteral("Combo1"));
+    m_combo1->setGeometry(Controls::place({720, 120, 3975, 300}));
+
+    auto *frame = new QGroupBox(QStringLiteral("生年月日"), this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    frame->setGeometry(Controls::place({120, 660, 4575, 1155}));
+    label(frame, "Label2", QStringLiteral("西暦"), {180, 420, 435, 195}, Qt::AlignRight);
+    m_text1 = Controls::dateField(frame, "Text1", {660, 360, 675, 270});
+    label(frame, "Label3", QStringLiteral("年"), {1380, 420, 315, 195});
+    m_text2 = Controls::dateField(frame, "Text2", {1680, 360, 675, 270});
+    label(frame, "Label4", QStringLiteral("月"), {2400, 420, 315, 195});
+    m_text3 = Controls::dateField(frame, "Text3", {2700, 360, 675, 270});
+    label(frame, "Label5", QStringLiteral("日"), {3420, 420, 315, 195});
+    label(frame, "Label6", QStringLiteral("半角で入力してください。"), {600, 720, 3555, 255},
+          Qt::AlignRight);
+
+    m_command2 = Controls::button(this, "Command2", QStringLiteral("データベース登録/更新"),
+                                  {900, 1980, 2415, 375});
+    m_command1 =
+        Controls::button(this, "Command1", QStringLiteral("表示"), {3420, 1980, 1275, 375});
+    m_command1->setDefault(true);
+
+    setTabOrder(m_combo1, m_text1);
+    setTabOrder(m_text1, m_text2);
+    setTabOrder(m_text2, m_text3);
+    setTabOrder(m_text3, m_command1);
+    setTabOrder(m_command1, m_command2);
+    m_combo1->setFocus();
+
+    connect(m_command1, &QPushButton::clicked, this, &Form1::Command1_Click);
+    connect(m_command2, &QPushButton::clicked, this, &Form1::Command2_Click);
+}
+
+void Form1::keyPressEvent(QKeyEvent *event)
+{
+    // No cancel button: Esc does nothing here (QDialog would close the window).
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void Form1::focusChanged(QWidget *old, QWidget *now)
+{
+    // Only a move to another control counts: not the name box's own drop-down list
+    // opening, and not the window losing activation (no widget has the focus then).
+    if (now && m_combo1->owns(old) && !m_combo1->owns(now))
+        Combo1_LostFocus();
+}
+
+void Form1::showMessage(MessageId id, const QString &name)
+{
+    m_context.messages.show(this, message(id, name));
+}
+
+void Form1::Form_Load()
+{
+    RefCom();
+}
+
+void Form1::RefCom()
+{
+    m_combo1->clearAll();
+    const QStringList names = m_context.people.ReadNames();
+    for (int entry = 0; entry < names.size(); ++entry)
+        m_combo1->insertItem(entry, names.at(entry));
+}
+
+void Form1::Combo1_LostFocus()
+{
+    const int entry = m_combo1->currentIndex();
+    if (entry == -1)
+        return;
+    // A stored text that names no date leaves the fields as they are.
+    const auto born = m_context.people.ReadBirthDate(qint16(entry));
+    if (!born)
+        return;
+    m_text1->setText(QString::number(born->year()));
+    m_text2->setText(QString::number(born->month()));
+    m_text3->setText(QString::number(born->day()));
+}
+
+void Form1::Command1_Click()
+{
+    if (m_opening)
+        return; // a second click handled while the chart window loads
+    const Calendar &calendar = m_context.calendar;
+    Module1::PersonName = m_combo1->currentText();
+    const auto born = calendar.DateFromFields(m_text1->text(), m_text2->text(), m_text3->text());
+    if (!born) {
+        showMessage(MessageId::DisplayInvalidDate);
+        return;
+    }
+    Module1::BirthDate = *born;
+    const auto lived = calendar.DaysBetween(calendar.Today(), Module1::BirthDate);
+    if (!lived) {
+        showMessage(MessageId::DisplayInvalidDate);
+        return;
+    }
+    if (*lived < 0) {
+        showMessage(MessageId::DisplayFutureDate);
+        return;
+    }
+    m_opening = true;
+    MainForm::showNew(m_context);
+    close();
+}
+
+void Form1::Command2_Click()
+{
+    const Calendar &calendar = m_context.calendar;
+    const int entry = m_combo1->currentIndex();
+    if (m_combo1->currentText().isEmpty()) {
+        showMessage(MessageId::RegisterNoName);
+        return;
+    }
+    const auto born = calendar.DateFromFields(m_text1->text(), m_text2->text(), m_text3->text());
+    const auto age = born ? calendar.DaysBetween(calendar.Today(), *born) : std::nullopt;
+    if (!age) {
+        showMessage(MessageId::RegisterInvalidData);
+        return;
+    }
+    if (*age < 0) {
+        showMessage(MessageId::RegisterFutureDate);
+        return;
+    }
+    if (entry == -1) {
+        if (!m_context.people.AddPerson(m_combo1->count(), m_combo1->currentText(), *born)) {
+            showMessage(MessageId::RegisterInvalidData);
+            return;
+        }
+        showMessage(MessageId::RegisterAdded, m_combo1->currentText());
+    } else {
+        if (!m_context.people.UpdateBirthDate(qint16(entry), *born)) {
+            showMessage(MessageId::RegisterInvalidData);
+            return;
+        }
+        showMessage(MessageId::RegisterUpdated, m_combo1->currentText());
+    }
+    RefCom();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/Messages.h"
+#include "windows/AppContext.h"
+
+#include <QDialog>
+
+class NameBox;
+class QLineEdit;
+class QPushButton;
+
+// The set-up window: picks or types the person, stores people in the register and opens
+// the chart window.
+class Form1 : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit Form1(AppContext &context);
+    // Creates a set-up window, loads it and shows it modeless.
+    static Form1 *showNew(AppContext &context);
+
+    void Form_Load();
+    // Refills the name box from the register.
+    void RefCom();
+    void Combo1_LostFocus();
+    // "表示": sets the shared values and opens the chart window.
+    void Command1_Click();
+    // "データベース登録/更新": adds a person or changes a stored birth date.
+    void Command2_Click();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void buildControls();
+    void focusChanged(QWidget *old, QWidget *now);
+    void showMessage(MessageId id, const QString &name = QString());
+
+    AppContext &m_context;
+    NameBox *m_combo1 = nullptr;
+    QLineEdit *m_text1 = nullptr;
+    QLineEdit *m_text2 = nullptr;
+    QLineEdit *m_text3 = nullptr;
+    QPushButton *m_command1 = nullptr;
+    QPushButton *m_command2 = nullptr;
+    bool m_opening = false; // "表示" has opened the chart window; this window goes
+};

@@ -1,0 +1,85 @@
+#include "windows/Form2.h"
+
+#include "core/Calendar.h"
+#include "core/Module1.h"
+#include "windows/Controls.h"
+#include "windows/MessagePresenter.h"
+#include "windows/OpenWindows.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+Form2::Form2(AppContext &context, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_context(context)
+{
+    m_context.windows.add(this);
+    setObjectName(QStringLiteral("Form2"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("ジャンプ"));
+    setModal(true);
+    Controls::fixClientSize(this, 4260, 1425);
+    buildControls();
+    // Centred on the screen, not over the chart window that opens it.
+    Controls::centreOnScreen(this);
+}
+
+void Form2::buildControls()
+{
+    using Controls::label;
+    label(this, "Label2", QStringLiteral("西暦"), {120, 240, 435, 195}, Qt::AlignRight);
+    m_text1 = Controls::dateField(this, "Text1", {600, 180, 675, 270});
+    label(this, "Label3", QStringLiteral("年"), {1320, 240, 315, 195});
+    m_text2 = Controls::dateField(this, "Text2", {1620, 180, 675, 270});
+    label(this, "Label4", QStringLiteral("月"), {2340, 240, 315, 195});
+    m_text3 = Controls::dateField(this, "Text3", {2640, 180, 675, 270});
+    label(this, "Label5", QStringLiteral("日"), {3360, 240, 315, 195});
+    label(this, "Label6", QStringLiteral("半角で入力してください。"), {540, 540, 3555, 255},
+          Qt::AlignRight);
+    m_command2 =
+        Controls::button(this, "Command2", QStringLiteral("中止"), {1380, 1020, 1335, 315});
+    m_command1 =
+        Controls::button(this, "Command1", QStringLiteral("ジャンプ"), {2820, 1020, 1335, 315});
+    m_command1->setDefault(true);
+
+    // Day first: the reverse of the fields' order on screen.
+    setTabOrder(m_text3, m_text2);
+    setTabOrder(m_text2, m_text1);
+    setTabOrder(m_text1, m_command1);
+    setTabOrder(m_command1, m_command2);
+    m_text3->setFocus();
+
+    connect(m_command1, &QPushButton::clicked, this, &Form2::Command1_Click);
+    connect(m_command2, &QPushButton::clicked, this, &Form2::Command2_Click);
+}
+
+void Form2::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        m_command2->click(); // the cancel button
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void Form2::Command1_Click()
+{
+    const Calendar &calendar = m_context.calendar;
+    const auto date = calendar.DateFromFields(m_text1->text(), m_text2->text(), m_text3->text());
+    const auto days = date ? calendar.DaysBetween(*date, Module1::BirthDate) : std::nullopt;
+    if (!days) {
+        m_context.messages.show(this, message(MessageId::JumpInvalidDate));
+        return;
+    }
+    // The calendar spans fewer than 3.7 million days, so this cannot leave 32 bits.
+    Module1::JumpDay = *days - 20;
+    close();
+}
+
+void Form2::Command2_Click()
+{
+    close();
+}

@@ -1,0 +1,252 @@
+#include "windows/MainForm.h"
+
+#include "chart/BiorhythmChart.h"
+#include "core/Module1.h"
+#include "windows/Controls.h"
+#include "windows/Form1.h"
+#include "windows/Form2.h"
+#include "windows/OpenWindows.h"
+#include "windows/PictureBox.h"
+#include "windows/Twips.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+QIcon mainFormIcon()
+{
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/windows/MainForm32.xpm"), QSize(32, 32));
+    icon.addFile(QStringLiteral(":/windows/MainForm16.xpm"), QSize(16, 16));
+    return icon;
+}
+
+} // namespace
+
+MainForm::MainForm(AppContext &context)
+    : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_context(context)
+{
+    m_context.windows.add(this);
+    setObjectName(QStringLiteral("MainForm"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("バイオリズム for Hartlume Ver.2.0"));
+    setWindowIcon(mainFormIcon());
+    Controls::fixClientSize(this, 9255, 3735);
+    // The client area's top-left corner at 330, 1755 twips on the screen.
+    setGeometry(QRect(QPoint(Twips::toPixels(330), Twips::toPixels(1755)), size()));
+    buildControls();
+}
+
+MainForm *MainForm::showNew(AppContext &context)
+{
+    auto *form = new MainForm(context);
+    form->Form_Load();
+    form->show();
+    return form;
+}
+
+QLabel *MainForm::legendLabel(int index, const QString &caption, int left, quint32 colour)
+{
+    const QByteArray name = "Label3_" + QByteArray::number(index);
+    QLabel *label =
+        Controls::label(this, name.constData(), caption, {left, 600, 555, 195}, Qt::AlignHCenter);
+    Controls::setColours(label, 0x00000000, colour);
+    return label;
+}
+
+void MainForm::buildControls()
+{
+    using Controls::label;
+    m_label1 =
+        label(this, "Label1", QStringLiteral("Label1"), {60, 60, 9135, 255}, Qt::AlignHCenter);
+    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+    font.setPointSizeF(11.25);
+    font.setBold(true);
+    m_label1->setFont(font);
+    m_label2 =
+        label(this, "Label2", QStringLiteral("Label2"), {60, 360, 9135, 195}, Qt::AlignHCenter);
+    legendLabel(0, QStringLiteral("身体"), 60, 0x000000FF);
+    legendLabel(1, QStringLiteral("感情"), 660, 0x0000FFFF);
+    legendLabel(2, QStringLiteral("知性"), 1260, 0x00FFFF00);
+    m_label4 =
+        label(this, "Label4", QStringLiteral("Label4"), {3900, 600, 5235, 315}, Qt::AlignRight);
+
+    m_picture1 = new PictureBox(this);
+    m_picture1->setObjectName(QStringLiteral("Picture1"));
+    m_picture1->move(Controls::place({0, 840, 9255, 2415}).topLeft());
+    connect(m_picture1, &PictureBox::imageLost, this, [this] {
+        if (m_shownTotalDay)
+            drawSpan(*m_shownTotalDay);
+    });
+
+    m_label5 = label(this, "Label5", QString(), {60, 3420, 2475, 195});
+
+    struct ButtonPlace
+    {
+        const char *caption;
+        int left;
+        int width;
+    };
+    // By index; on screen they run 0, 1, 4, 2, 3.
+    static constexpr ButtonPlace places[5] = {
+        {"<<", 2640, 435}, {"<", 3120, 435},        {">", 4740, 435},
+        {">>", 5220, 435}, {"ジャンプ", 3660, 975},
+    };
+    for (qint16 index = 0; index < 5; ++index) {
+        const QByteArray name = "Command1_" + QByteArray::number(index);
+        m_command1[index] =
+            Controls::button(this, name.constData(), QString::fromUtf8(places[index].caption),
+                             {places[index].left, 3360, places[index].width, 315});
+        connect(m_command1[index], &QPushButton::clicked, this,
+                [this, index] { Command1_Click(index); });
+    }
+    m_command3 =
+        Controls::button(this, "Command3", QStringLiteral("人の変更"), {6300, 3360, 1395, 315});
+    m_command2 =
+        Controls::button(this, "Command2", QStringLiteral("終了"), {7800, 3360, 1395, 315});
+    m_command2->setDefault(true);
+    connect(m_command2, &QPushButton::clicked, this, &MainForm::Command2_Click);
+    connect(m_command3, &QPushButton::clicked, this, &MainForm::Command3_Click);
+
+    QWidget *order[] = {m_picture1,    m_command1[0], m_command1[1], m_command1[2],
+                        m_command1[3], m_command2,    m_command3,    m_command1[4]};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    m_picture1->setFocus();
+}
+
+QString MainForm::spanLimitText()
+{
+    return QStringLiteral("これ以上移動できません。");
+}
+
+void MainForm::Form_Load()
+{
+    const Calendar &calendar = m_context.calendar;
+    const auto lived = calendar.DaysBetween(calendar.Today(), Module1::BirthDate);
+    m_totalDay = lived.value_or(0) - 20;
+    BioPaint(m_totalDay);
+}
+
+void MainForm::Command1_Click(qint16 Index)
+{
+    static constexpr qint32 steps[4] = {-38, -5, +5, +38};
+    if (Index >= 0 && Index < 4) {
+        qint32 moved = 0;
+        if (qAddOverflow(m_totalDay, steps[Index], &moved)) {
+            m_label5->setText(spanLimitText());
+            return;
+        }
+        m_totalDay = moved;
+    } else if (Index == 4) {
+        Module1::JumpDay = m_totalDay;
+        auto *dialog = new Form2(m_context, this); // destroyed when it closes
+        const QPointer<MainForm> alive(this);
+        dialog->exec();
+        if (!alive)
+            return;
+        m_totalDay = Module1::JumpDay;
+    } else {
+        return;
+    }
+    BioPaint(m_totalDay);
+}
+
+void MainForm::Command2_Click()
+{
+    close();
+}
+
+void MainForm::Command3_Click()
+{
+    if (m_closed)
+        return;
+    Form1::showNew(m_context);
+    close();
+}
+
+void MainForm::BioPaint(const qint32 &TotalDay)
+{
+    m_label5->setText(BiorhythmChart::waitText());
+    ++m_painting;
+    const QPointer<MainForm> alive(this);
+    QCoreApplication::processEvents();
+    if (!alive)
+        return;
+    --m_painting;
+    if (m_closed) {
+        // Closed by a handler that ran in the event step: nothing left to draw for.
+        if (m_painting == 0 && m_deleteWhenPainted)
+            deleteLater();
+        return;
+    }
+    if (!drawSpan(TotalDay))
+        keepLastSpan();
+}
+
+bool MainForm::drawSpan(qint32 totalDay)
+{
+    const ChartResult result =
+        BiorhythmChart::draw(m_picture1->surface(), m_context.calendar, totalDay,
+                             Module1::PersonName, Module1::BirthDate);
+    m_picture1->update();
+    if (!result.ok())
+        return false;
+    m_shownTotalDay = totalDay;
+    m_label1->setText(result.captions.span);
+    m_label2->setText(result.captions.birth);
+    m_label4->setText(result.captions.today);
+    m_label5->clear();
+    return true;
+}
+
+void MainForm::keepLastSpan()
+{
+    // The span reaches past the calendar: go back to the one shown before, so the window
+    // and TotalDay agree, and say why nothing moved.
+    if (m_shownTotalDay) {
+        m_totalDay = *m_shownTotalDay;
+        drawSpan(m_totalDay);
+    } else {
+        m_picture1->surface().Clear();
+        m_picture1->update();
+    }
+    m_label5->setText(spanLimitText());
+}
+
+bool MainForm::event(QEvent *event)
+{
+    // Closed by a handler that ran inside BioPaint's event step: the window goes only
+    // once that drawing has returned, so nothing up the call chain meets a dead window.
+    if (event->type() == QEvent::DeferredDelete && m_painting > 0) {
+        m_deleteWhenPainted = true;
+        return true;
+    }
+    return QDialog::event(event);
+}
+
+void MainForm::closeEvent(QCloseEvent *event)
+{
+    QDialog::closeEvent(event);
+    if (event->isAccepted())
+        m_closed = true;
+}
+
+void MainForm::keyPressEvent(QKeyEvent *event)
+{
+    // No cancel button: Esc does nothing here (QDialog would close the window).
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

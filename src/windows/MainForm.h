@@ -1,0 +1,65 @@
+#pragma once
+
+#include "windows/AppContext.h"
+
+#include <QDialog>
+#include <optional>
+
+class PictureBox;
+class QLabel;
+class QPushButton;
+
+// The chart window: shows the biorhythm chart of the current person over 40 days whose
+// left edge lies TotalDay days after the birth date, and moves that span.
+class MainForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit MainForm(AppContext &context);
+    // Creates a chart window, loads it (which draws the chart) and shows it modeless.
+    static MainForm *showNew(AppContext &context);
+
+    void Form_Load();
+    // 0 "<<", 1 "<", 2 ">", 3 ">>", 4 "ジャンプ".
+    void Command1_Click(qint16 Index);
+    // "終了".
+    void Command2_Click();
+    // "人の変更".
+    void Command3_Click();
+    // Draws the chart for the span at TotalDay and sets the caption and status lines.
+    // TotalDay is read only after the pending events have run, so a move handled there
+    // is drawn too.
+    void BioPaint(const qint32 &TotalDay);
+
+    qint32 totalDay() const { return m_totalDay; }
+    // Status text shown where a span cannot be drawn, the calendar ending there.
+    static QString spanLimitText();
+
+protected:
+    bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void buildControls();
+    QLabel *legendLabel(int index, const QString &caption, int left, quint32 colour);
+    bool drawSpan(qint32 totalDay);
+    void keepLastSpan();
+
+    AppContext &m_context;
+    qint32 m_totalDay = 0;
+    std::optional<qint32> m_shownTotalDay; // the span the picture box shows
+    int m_painting = 0;                    // BioPaint calls under way (nested ones included)
+    bool m_closed = false;                 // closed, possibly in the middle of a drawing
+    bool m_deleteWhenPainted = false;
+
+    QLabel *m_label1 = nullptr;
+    QLabel *m_label2 = nullptr;
+    QLabel *m_label4 = nullptr;
+    QLabel *m_label5 = nullptr;
+    PictureBox *m_picture1 = nullptr;
+    QPushButton *m_command1[5] = {};
+    QPushButton *m_command2 = nullptr;
+    QPushButton *m_command3 = nullptr;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QComboBox>
+
+// The set-up window's editable name box. Typing leaves no list entry selected (even when
+// the typed text equals a listed name), Enter never adds the text to the list and goes
+// on to the window's default button, and emptying the list empties the text too. The
+// input method is on, for names in Japanese.
+class NameBox : public QComboBox
+{
+    Q_OBJECT
+
+public:
+    explicit NameBox(QWidget *parent = nullptr);
+
+    // Empties the list and the text.
+    void clearAll();
+    // True while the widget with the focus belongs to this box or to its drop-down list.
+    bool owns(const QWidget *widget) const;
+
+private:
+    void leaveSelection(const QString &typed);
+};
