@@ -1,1 +1,215 @@
-// placeholder: to be written
+#include "chart/BiorhythmChart.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr Colour blue = 0x00FF0000;
+constexpr Colour white = 0x00FFFFFF;
+
+// The chart spans 40 days of ten x units each; y is a cycle's value, growing upward.
+constexpr float scaleLeft = 0.0f;
+constexpr float scaleTop = 1.0f;
+constexpr float scaleRight = 400.0f;
+constexpr float scaleBottom = -1.01f;
+constexpr int dayLineCount = 39;
+constexpr int unitsPerDay = 10;
+constexpr int lastX = 400;
+
+// Not the full-precision pi: the curves keep the values the chart has always shown.
+constexpr double chartPi = 3.14159265358979;
+
+struct Cycle
+{
+    qint32 period; // P, in tenths of a day
+    double half;   // H = P / 2
+    Colour colour;
+};
+
+constexpr Cycle cycles[] = {
+    {230, 115.0, 0x000000FF}, // physical, red
+    {280, 140.0, 0x0000FFFF}, // emotional, yellow
+    {330, 165.0, 0x00FFFF00}, // intellectual, cyan
+};
+
+// Thrown inside draw() only, so each step reads like the chart it draws.
+struct Failure
+{
+    ChartError error;
+};
+
+qint32 checkedAdd(qint32 a, qint32 b)
+{
+    qint32 sum;
+    if (__builtin_add_overflow(a, b, &sum))
+        throw Failure{ChartError::Overflow};
+    return sum;
+}
+
+qint32 checkedMul(qint32 a, qint32 b)
+{
+    qint32 product;
+    if (__builtin_mul_overflow(a, b, &product))
+        throw Failure{ChartError::Overflow};
+    return product;
+}
+
+float finite(float value)
+{
+    if (!std::isfinite(value))
+        throw Failure{ChartError::FloatingPoint};
+    return value;
+}
+
+QString number(int value)
+{
+    return QString::number(value);
+}
+
+class Drawing
+{
+public:
+    Drawing(DrawingSurface &surface, const Calendar &calendar, const qint32 &totalDay,
+            const QString &personName, const CalendarDate &birthDate)
+        : m_surface(surface), m_calendar(calendar), m_totalDay(totalDay),
+          m_personName(personName), m_birthDate(birthDate)
+    {
+    }
+
+    ChartCaptions run()
+    {
+        m_surface.Clear();
+        m_surface.SetScale(scaleLeft, scaleTop, scaleRight, scaleBottom);
+        drawDayLines();
+        m_surface.DrawLine(0.0f, 0.0f, scaleRight, 0.0f, white);
+        m_surface.SetTextColour(white);
+        drawDayAndMonthNumbers();
+        for (const Cycle &cycle : cycles)
+            drawCurve(cycle);
+        ChartCaptions captions;
+        captions.span = spanCaption();
+        captions.birth = birthCaption();
+        captions.today = todayCaption();
+        return captions;
+    }
+
+private:
+    static float lineX(int i) { return float(checkedMul(unitsPerDay, i)); }
+
+    void drawDayLines()
+    {
+        for (int i = 1; i <= dayLineCount; ++i)
+            m_surface.DrawLine(lineX(i), 1.0f, lineX(i), -1.0f, blue);
+    }
+
+    // Day lines show the dates of the span, counted from the span origin.
+    CalendarDate spanDate(int dayLine)
+    {
+        if (!m_origin) {
+            m_origin = m_calendar.DateFromText(m_calendar.DateText(m_birthDate));
+            if (!m_origin)
+                throw Failure{ChartError::OutsideCalendar};
+        }
+        const std::optional<CalendarDate> date =
+            m_calendar.AddDays(*m_origin, checkedAdd(m_totalDay, dayLine));
+        if (!date)
+            throw Failure{ChartError::OutsideCalendar};
+        return *date;
+    }
+
+    void drawCentredText(int dayLine, float top, const QString &text, bool aboveTop)
+    {
+        const float width = m_surface.MeasureTextWidth(text);
+        const float x = finite(lineX(dayLine) - width / 2.0f);
+        const float y = aboveTop ? finite(top - m_surface.MeasureTextHeight(text)) : top;
+        m_surface.MoveTo(x, y);
+        m_surface.DrawText(text);
+    }
+
+    // The day number hangs just below the axis; a month's first day also gets the month
+    // number standing just above it.
+    void drawDayAndMonthNumbers()
+    {
+        for (int i = 1; i <= dayLineCount; ++i) {
+            const CalendarDate date = spanDate(i);
+            drawCentredText(i, -0.01f, number(date.day()), false);
+            if (date.day() == 1)
+                drawCentredText(i, 0.01f, number(date.month()), true);
+        }
+    }
+
+    // The integer remainder keeps the sine's argument small for any day count; a negative
+    // remainder gives the same sine as its positive counterpart, so the curve runs on
+    // without a break across the birth date.
+    static float cycleValue(const Cycle &cycle, qint32 tenths)
+    {
+        const qint32 r = tenths % cycle.period;
+        return float(std::sin(double(r) * chartPi / cycle.half));
+    }
+
+    void drawCurve(const Cycle &cycle)
+    {
+        m_surface.MoveTo(0.0f, cycleValue(cycle, checkedMul(unitsPerDay, m_totalDay)));
+        for (qint32 x = 1; x <= lastX; ++x) {
+            const qint32 tenths = checkedAdd(checkedMul(unitsPerDay, m_totalDay), x);
+            m_surface.DrawLineTo(float(x), cycleValue(cycle, tenths), cycle.colour);
+        }
+    }
+
+    QString spanCaption()
+    {
+        const CalendarDate start = spanDate(1);
+        const CalendarDate end = spanDate(dayLineCount);
+        return number(start.year()) + QStringLiteral("年") + number(start.month()) + QStringLiteral("月") +
+               number(start.day()) + QStringLiteral("日～") + number(end.month()) + QStringLiteral("月") + number(end.day()) +
+               QStringLiteral("日の ") + m_personName + QStringLiteral(" さんのバイオリズムです。");
+    }
+
+    QString birthCaption()
+    {
+        const std::optional<qint32> daysLived =
+            m_calendar.DaysBetween(m_calendar.Today(), m_birthDate);
+        if (!daysLived)
+            throw Failure{ChartError::OutsideCalendar};
+        return number(m_birthDate.year()) + QStringLiteral("年") + number(m_birthDate.month()) + QStringLiteral("月") +
+               number(m_birthDate.day()) + QStringLiteral("日生まれ。現在 ") + number(*daysLived) +
+               QStringLiteral("日生きています。");
+    }
+
+    QString todayCaption()
+    {
+        const CalendarDate today = m_calendar.Today();
+        return QStringLiteral("今日は") + number(today.year()) + QStringLiteral("年") + number(today.month()) + QStringLiteral("月") +
+               number(today.day()) + QStringLiteral("日です。");
+    }
+
+    DrawingSurface &m_surface;
+    const Calendar &m_calendar;
+    const qint32 &m_totalDay; // read afresh at every use, as the window may change it
+    const QString &m_personName;
+    const CalendarDate &m_birthDate;
+    std::optional<CalendarDate> m_origin;
+};
+
+} // namespace
+
+namespace BiorhythmChart {
+
+QString waitText()
+{
+    return QStringLiteral("しばらくお待ちください...");
+}
+
+ChartResult draw(DrawingSurface &surface, const Calendar &calendar, const qint32 &totalDay,
+                 const QString &personName, const CalendarDate &birthDate)
+{
+    ChartResult result;
+    try {
+        result.captions = Drawing(surface, calendar, totalDay, personName, birthDate).run();
+    } catch (const Failure &failure) {
+        result.error = failure.error;
+    }
+    return result;
+}
+
+} // namespace BiorhythmChart

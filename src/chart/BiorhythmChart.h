@@ -19,6 +19,7 @@ enum class ChartError
     None,
     OutsideCalendar, // a date of the span lies outside 1 January 100 .. 31 December 9999
     Overflow,        // a day count left the signed 32-bit range
+    FloatingPoint,   // a text measure of the surface gave a coordinate that is not finite
 };
 
 struct ChartResult

@@ -1,1 +1,76 @@
-// placeholder: to be written
+#include "chart/UiFont.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QStringList>
+
+namespace {
+
+// Japanese Gothic families Debian ships, best first.
+const QStringList &gothicCandidates()
+{
+    static const QStringList candidates = {
+        QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAPGothic"),
+        QStringLiteral("IPAGothic"),        QStringLiteral("VL PGothic"),
+        QStringLiteral("VL Gothic"),
+    };
+    return candidates;
+}
+
+QStringList installedGothics()
+{
+    const QStringList installed = QFontDatabase::families();
+    QStringList found;
+    for (const QString &family : gothicCandidates()) {
+        if (installed.contains(family, Qt::CaseInsensitive))
+            found << family;
+    }
+    return found;
+}
+
+// Names the windows ask for that a machine without Windows fonts lacks.
+const QStringList &windowsGothics()
+{
+    static const QStringList names = {
+        QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
+        QStringLiteral("ＭＳ ゴシック"),   QStringLiteral("MS Gothic"),
+        QStringLiteral("MS UI Gothic"),
+    };
+    return names;
+}
+
+// 9 pt at 96 dpi. A pixel size keeps the day numbers the same whatever dpi the screen
+// (or the offscreen platform) reports: two-digit numbers stay apart on 15-pixel days.
+constexpr int uiPixelSize = 12;
+
+} // namespace
+
+namespace UiFont {
+
+void installSubstitutions()
+{
+    const QStringList gothics = installedGothics();
+    if (gothics.isEmpty())
+        return; // nothing better to offer; the platform's fallback fonts take over
+    QStringList aliases = windowsGothics();
+    aliases << QGuiApplication::font().family()
+            << QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    for (const QString &alias : std::as_const(aliases)) {
+        if (!gothics.contains(alias))
+            QFont::insertSubstitutions(alias, gothics);
+    }
+    QGuiApplication::setFont(defaultFont());
+}
+
+QFont defaultFont()
+{
+    QFont font;
+    const QStringList gothics = installedGothics();
+    if (!gothics.isEmpty())
+        font.setFamilies(gothics);
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(uiPixelSize);
+    return font;
+}
+
+} // namespace UiFont

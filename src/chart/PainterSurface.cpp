@@ -1,0 +1,139 @@
+#include "chart/PainterSurface.h"
+
+#include "chart/UiFont.h"
+
+#include <QPainter>
+#include <QPen>
+
+PainterSurface::PainterSurface(QSizeF area, QColor background)
+    : PainterSurface(area, background, UiFont::defaultFont())
+{
+}
+
+PainterSurface::PainterSurface(QSizeF area, QColor background, const QFont &font)
+    : m_area(area), m_background(background), m_font(font), m_metrics(font)
+{
+    SetScale(0.0f, 0.0f, float(area.width()), float(area.height()));
+}
+
+void PainterSurface::setPainter(QPainter *painter)
+{
+    m_painter = painter;
+    m_penValid = false;
+    if (!painter)
+        return;
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setRenderHint(QPainter::TextAntialiasing, true);
+    painter->setBackgroundMode(Qt::TransparentMode);
+    painter->setBrush(Qt::NoBrush);
+    painter->setFont(m_font);
+}
+
+QPainter &PainterSurface::activePainter()
+{
+    Q_ASSERT(m_painter);
+    return *m_painter;
+}
+
+QColor PainterSurface::toQColor(Colour colour)
+{
+    return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+}
+
+QPointF PainterSurface::toArea(float x, float y) const
+{
+    return QPointF((double(x) - m_left) * m_xFactor, (double(y) - m_top) * m_yFactor);
+}
+
+void PainterSurface::usePen(QPainter &painter, Colour colour)
+{
+    if (m_penValid && m_penColour == colour)
+        return;
+    painter.setPen(QPen(toQColor(colour), 1.0, Qt::SolidLine, Qt::SquareCap));
+    m_penColour = colour;
+    m_penValid = true;
+}
+
+void PainterSurface::Clear()
+{
+    QPainter &painter = activePainter();
+    painter.fillRect(QRectF(QPointF(0.0, 0.0), m_area), m_background);
+    m_currentX = m_left;
+    m_currentY = m_top;
+}
+
+void PainterSurface::SetScale(float left, float top, float right, float bottom)
+{
+    m_left = left;
+    m_top = top;
+    m_xUnitsPerPixel = (double(right) - left) / m_area.width();
+    m_yUnitsPerPixel = (double(bottom) - top) / m_area.height();
+    m_xFactor = 1.0 / m_xUnitsPerPixel;
+    m_yFactor = 1.0 / m_yUnitsPerPixel;
+}
+
+void PainterSurface::DrawLine(float x1, float y1, float x2, float y2, Colour colour)
+{
+    QPainter &painter = activePainter();
+    usePen(painter, colour);
+    painter.drawLine(toArea(x1, y1), toArea(x2, y2));
+}
+
+void PainterSurface::DrawLineTo(float x, float y, Colour colour)
+{
+    QPainter &painter = activePainter();
+    usePen(painter, colour);
+    painter.drawLine(toArea(m_currentX, m_currentY), toArea(x, y));
+    m_currentX = x;
+    m_currentY = y;
+}
+
+void PainterSurface::MoveTo(float x, float y)
+{
+    m_currentX = x;
+    m_currentY = y;
+}
+
+qreal PainterSurface::textWidthPixels(const QString &text)
+{
+    auto cached = m_widths.constFind(text);
+    if (cached != m_widths.constEnd())
+        return *cached;
+    // Bounded: a chart only ever measures the numbers 1 to 31.
+    if (m_widths.size() >= 64)
+        m_widths.clear();
+    const qreal width = m_metrics.horizontalAdvance(text);
+    m_widths.insert(text, width);
+    return width;
+}
+
+float PainterSurface::MeasureTextWidth(const QString &text)
+{
+    return float(textWidthPixels(text) * m_xUnitsPerPixel);
+}
+
+float PainterSurface::MeasureTextHeight(const QString &text)
+{
+    const qsizetype lines = text.count(QLatin1Char('\n')) + 1;
+    const qreal pixels = m_metrics.height() + (lines - 1) * m_metrics.lineSpacing();
+    return float(pixels * m_yUnitsPerPixel);
+}
+
+void PainterSurface::DrawText(const QString &text)
+{
+    QPainter &painter = activePainter();
+    usePen(painter, m_textColour);
+    const QPointF topLeft = toArea(m_currentX, m_currentY);
+    if (!text.contains(QLatin1Char('\n'))) {
+        // The quick path for one line: the baseline lies one ascent below the top.
+        painter.drawText(QPointF(topLeft.x(), topLeft.y() + m_metrics.ascent()), text);
+        return;
+    }
+    painter.drawText(QRectF(topLeft, QSizeF(m_area.width() * 4, m_area.height() * 4)),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
+}
+
+void PainterSurface::SetTextColour(Colour colour)
+{
+    m_textColour = colour;
+}
