@@ -32,27 +32,29 @@ DateFormat::DateFormat(const QLocale &locale, const QString &pattern) : m_locale
         const auto type = QLocale::FormatType(format);
         for (int m = 1; m <= 12; ++m) {
             m_monthNames[format].append(locale.monthName(m, type));
-            m_monthNamesToRead.append({locale.monthName(m, type), m});
-            m_monthNamesToRead.append({locale.standaloneMonthName(m, type), m});
+            m_monthNamesToRead.append({locale.monthName(m, type), m, {}});
+            m_monthNamesToRead.append({locale.standaloneMonthName(m, type), m, {}});
         }
         for (int d = 1; d <= 7; ++d) {
             m_dayNames[format].append(locale.dayName(d, type));
-            m_dayNamesToRead.append({locale.dayName(d, type), d});
-            m_dayNamesToRead.append({locale.standaloneDayName(d, type), d});
+            m_dayNamesToRead.append({locale.dayName(d, type), d, {}});
+            m_dayNamesToRead.append({locale.standaloneDayName(d, type), d, {}});
         }
     }
     m_monthNamesToRead = longestFirst(m_monthNamesToRead);
     m_dayNamesToRead = longestFirst(m_dayNamesToRead);
-    m_markers = longestFirst({{locale.amText(), 0},
-                              {locale.pmText(), 1},
-                              {QStringLiteral("AM"), 0},
-                              {QStringLiteral("PM"), 1}});
+    m_markers = longestFirst({{locale.amText(), 0, {}},
+                              {locale.pmText(), 1, {}},
+                              {QStringLiteral("AM"), 0, {}},
+                              {QStringLiteral("PM"), 1, {}}});
     compile(pattern);
 }
 
 // So that the first name that matches is the longest ("June" before "Jun").
 QList<DateFormat::Name> DateFormat::longestFirst(QList<Name> names)
 {
+    for (Name &name : names)
+        name.firstFolded = name.text.isEmpty() ? QChar() : name.text.front().toCaseFolded();
     std::stable_sort(names.begin(), names.end(),
                      [](const Name &a, const Name &b) { return a.text.size() > b.text.size(); });
     return names;
@@ -112,49 +114,94 @@ void DateFormat::compile(const QString &pattern)
                 {name, run == 3 ? int(QLocale::ShortFormat) : int(QLocale::LongFormat), {}});
     }
     flushLiteral();
+
+    qsizetype longestDigit = 0;
+    for (const QString &digit : m_digits)
+        longestDigit = qMax(longestDigit, digit.size());
+    auto longest = [](const QStringList &names) {
+        qsizetype size = 0;
+        for (const QString &name : names)
+            size = qMax(size, name.size());
+        return size;
+    };
+    m_maxLength = 0;
+    for (const Token &token : m_tokens) {
+        switch (token.kind) {
+        case Kind::Literal:
+            m_maxLength += token.text.size();
+            break;
+        case Kind::Day:
+        case Kind::Month:
+        case Kind::Year:
+            m_maxLength += longestDigit * qMax(token.width, 5);
+            break;
+        case Kind::DayName:
+            m_maxLength += longest(m_dayNames[token.width]);
+            break;
+        case Kind::MonthName:
+            m_maxLength += longest(m_monthNames[token.width]);
+            break;
+        }
+    }
 }
 
-void DateFormat::appendNumber(QString &out, int value, int width) const
+// Writes into a buffer sized for the longest text, with no reallocation: DateText runs once
+// per day of a chart's span and of every stored person.
+QChar *DateFormat::writeNumber(QChar *out, int value, int width) const
 {
-    char buffer[12];
+    int reversed[12];
     int n = 0;
     do {
-        buffer[n++] = char(value % 10);
+        reversed[n++] = value % 10;
         value /= 10;
     } while (value > 0);
     for (int pad = width - n; pad > 0; --pad)
-        out += m_digits[0];
+        out = writeText(out, m_digits[0]);
     while (n > 0)
-        out += m_digits[buffer[--n]];
+        out = writeText(out, m_digits[reversed[--n]]);
+    return out;
+}
+
+QChar *DateFormat::writeText(QChar *out, const QString &text)
+{
+    const qsizetype size = text.size();
+    if (size == 1) {
+        *out = text.front();
+        return out + 1;
+    }
+    std::copy_n(text.constData(), size, out);
+    return out + size;
 }
 
 QString DateFormat::write(int year, int month, int day, int dayOfWeek) const
 {
-    QString out;
-    out.reserve(24);
+    QString result(m_maxLength, Qt::Uninitialized);
+    QChar *const begin = result.data();
+    QChar *out = begin;
     for (const Token &token : m_tokens) {
         switch (token.kind) {
         case Kind::Literal:
-            out += token.text;
+            out = writeText(out, token.text);
             break;
         case Kind::Day:
-            appendNumber(out, day, token.width);
+            out = writeNumber(out, day, token.width);
             break;
         case Kind::Month:
-            appendNumber(out, month, token.width);
+            out = writeNumber(out, month, token.width);
             break;
         case Kind::Year:
-            appendNumber(out, year, token.width);
+            out = writeNumber(out, year, token.width);
             break;
         case Kind::DayName:
-            out += m_dayNames[token.width][dayOfWeek - 1];
+            out = writeText(out, m_dayNames[token.width][dayOfWeek - 1]);
             break;
         case Kind::MonthName:
-            out += m_monthNames[token.width][month - 1];
+            out = writeText(out, m_monthNames[token.width][month - 1]);
             break;
         }
     }
-    return out;
+    result.truncate(out - begin);
+    return result;
 }
 
 bool DateFormat::readNumber(QStringView text, qsizetype &pos, int maxDigits, int &value,
@@ -186,6 +233,10 @@ bool DateFormat::readNumber(QStringView text, qsizetype &pos, int maxDigits, int
 bool DateFormat::readLiteral(QStringView text, qsizetype &pos, const QString &literal) const
 {
     for (const QChar expected : literal) {
+        if (pos < text.size() && text[pos] == expected && !expected.isSpace()) {
+            ++pos;
+            continue;
+        }
         const QChar folded = FieldNumber::foldWidth(expected);
         if (folded.isSpace()) {
             while (pos < text.size() && FieldNumber::foldWidth(text[pos]).isSpace())
@@ -202,8 +253,11 @@ bool DateFormat::readLiteral(QStringView text, qsizetype &pos, const QString &li
 
 bool DateFormat::readName(QStringView text, qsizetype &pos, const QList<Name> &names, int &value)
 {
+    if (pos >= text.size())
+        return false;
+    const QChar first = text[pos].toCaseFolded();
     for (const Name &name : names) {
-        if (matchesAt(text, pos, name.text)) {
+        if (name.firstFolded == first && matchesAt(text, pos, name.text)) {
             pos += name.text.size();
             value = name.value;
             return true;

@@ -58,13 +58,15 @@ private:
     };
 
     void compile(const QString &pattern);
-    void appendNumber(QString &out, int value, int width) const;
+    QChar *writeNumber(QChar *out, int value, int width) const;
+    static QChar *writeText(QChar *out, const QString &text);
     bool readNumber(QStringView text, qsizetype &pos, int maxDigits, int &value, int &digits) const;
     bool readLiteral(QStringView text, qsizetype &pos, const QString &literal) const;
     struct Name
     {
         QString text;
-        int value; // month 1..12 or day of week 1..7
+        int value;         // month 1..12 or day of week 1..7
+        QChar firstFolded; // a quick test before the full comparison
     };
     static QList<Name> longestFirst(QList<Name> names);
     static bool readName(QStringView text, qsizetype &pos, const QList<Name> &names, int &value);
@@ -74,6 +76,7 @@ private:
     QLocale m_locale;
     QString m_pattern;
     QList<Token> m_tokens;
+    qsizetype m_maxLength = 0; // of any text write() forms
     std::array<QString, 10> m_digits;
     std::array<QStringList, 2> m_monthNames; // [QLocale::LongFormat, ShortFormat], 12 each
     std::array<QStringList, 2> m_dayNames;   // Monday first
