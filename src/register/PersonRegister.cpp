@@ -1,1 +1,68 @@
-// placeholder: to be written
+#include "register/PersonRegister.h"
+
+namespace {
+
+const QString application = QStringLiteral("HTL2DB");
+const QString nameSection = QStringLiteral("Name");
+const QString bornSection = QStringLiteral("Born");
+// Handed to the store as the default of a name: getting it back means the key is missing.
+const QString missingName = QStringLiteral("sdflbmhblrthblbnlg");
+const QString defaultBirthDate = QStringLiteral("1981/10/9");
+
+QString keyOf(int entry)
+{
+    return QString::number(entry);
+}
+
+} // namespace
+
+PersonRegister::PersonRegister(SettingsStore &store, const Calendar &calendar)
+    : m_store(store), m_calendar(calendar)
+{}
+
+QStringList PersonRegister::ReadNames() const
+{
+    QStringList names;
+    // The name list cannot hold more entries than this.
+    for (qint32 entry = 0; entry < maxEntries; ++entry) {
+        QString name = m_store.ReadValue(application, nameSection, keyOf(entry), missingName);
+        if (name == missingName)
+            break;
+        names.append(std::move(name));
+    }
+    return names;
+}
+
+std::optional<CalendarDate> PersonRegister::ReadBirthDate(qint16 entry) const
+{
+    if (entry < 0)
+        return std::nullopt;
+    return m_calendar.DateFromText(
+        m_store.ReadValue(application, bornSection, keyOf(entry), defaultBirthDate));
+}
+
+bool PersonRegister::AddPerson(int entry, const QString &name, const CalendarDate &birthDate)
+{
+    if (entry < 0 || entry >= maxEntries)
+        return false;
+    const QString born = m_calendar.DateText(birthDate);
+    return m_store.withExclusiveAccess([&] {
+        // Another copy of the program may have stored someone under this key since the
+        // list was read: that person must stay, so the new one takes the next free key.
+        int key = entry;
+        while (key < maxEntries && m_store.hasValue(application, nameSection, keyOf(key)))
+            ++key;
+        if (key >= maxEntries)
+            return false;
+        return m_store.writeValues(application, {{nameSection, keyOf(key), name},
+                                                 {bornSection, keyOf(key), born}});
+    });
+}
+
+bool PersonRegister::UpdateBirthDate(qint16 entry, const CalendarDate &birthDate)
+{
+    if (entry < 0)
+        return false;
+    return m_store.WriteValue(application, bornSection, keyOf(entry),
+                              m_calendar.DateText(birthDate));
+}

@@ -1,7 +1,16 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <functional>
+
+// One text to store, for writeValues.
+struct SettingsWrite
+{
+    QString section;
+    QString key;
+    QString text;
+};
 
 // A per-user store of text values addressed by application, section and key.
 class SettingsStore
@@ -20,4 +29,25 @@ public:
     // see the store as it is on disk now. False when the lock could not be had or
     // `steps` returned false.
     virtual bool withExclusiveAccess(const std::function<bool()> &steps) { return steps(); }
+
+    // Whether anything is stored under the key, whatever the text.
+    virtual bool hasValue(const QString &application, const QString &section, const QString &key)
+    {
+        // Only a missing key gives back two different defaults.
+        const QString first = QStringLiteral("\x01missing\x01");
+        const QString second = QStringLiteral("\x02missing\x02");
+        return ReadValue(application, section, key, first) != first
+               || ReadValue(application, section, key, second) != second;
+    }
+
+    // Stores the texts in order; true only once all of them have reached the disk. A store
+    // that can should store all or none; this one stops at the first failure.
+    virtual bool writeValues(const QString &application, const QList<SettingsWrite> &writes)
+    {
+        for (const SettingsWrite &write : writes) {
+            if (!WriteValue(application, write.section, write.key, write.text))
+                return false;
+        }
+        return true;
+    }
 };
