@@ -112,6 +112,7 @@ void Form1::RefCom()
     const QStringList names = m_context.people.ReadNames();
     for (int entry = 0; entry < names.size(); ++entry)
         m_combo1->insertItem(entry, names.at(entry));
+    m_combo1->setCurrentIndex(-1); // the first item inserted became the current one
 }
 
 void Form1::Combo1_LostFocus()

@@ -1,0 +1,136 @@
+#include "WindowsFixture.h"
+
+#include "core/Module1.h"
+#include "windows/Form1.h"
+#include "windows/MainForm.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+const QDate WindowsFixture::today{2024, 5, 15};
+
+void RecordingPresenter::show(QWidget *parent, const Message &message)
+{
+    shown << message;
+    parents << parent;
+    if (onShow)
+        onShow(message);
+}
+
+WindowsFixture::WindowsFixture()
+{
+    Module1::PersonName.clear();
+    Module1::BirthDate = CalendarDate();
+    Module1::JumpDay = 0;
+}
+
+WindowsFixture::~WindowsFixture()
+{
+    // No window may outlive the context it was given.
+    QList<QPointer<QWidget>> forms;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (qobject_cast<Form1 *>(window) || qobject_cast<MainForm *>(window))
+            forms << window;
+    }
+    qDeleteAll(forms);
+}
+
+void WindowsFixture::addPerson(const QString &name, const QDate &born)
+{
+    const int entry = people.ReadNames().size();
+    QVERIFY(people.AddPerson(entry, name, *CalendarDate::fromQDate(born)));
+}
+
+QString WindowsFixture::storedName(int entry)
+{
+    return store.ReadValue(QStringLiteral("HTL2DB"), QStringLiteral("Name"), QString::number(entry),
+                           QStringLiteral("<missing>"));
+}
+
+QString WindowsFixture::storedBirth(int entry)
+{
+    return store.ReadValue(QStringLiteral("HTL2DB"), QStringLiteral("Born"), QString::number(entry),
+                           QStringLiteral("<missing>"));
+}
+
+template <class T> static QList<T *> openWindowsOf()
+{
+    QList<T *> found;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *form = qobject_cast<T *>(window); form && form->isVisible())
+            found << form;
+    }
+    return found;
+}
+
+QList<Form1 *> WindowsFixture::setUpWindows() const
+{
+    return openWindowsOf<Form1>();
+}
+
+QList<MainForm *> WindowsFixture::chartWindows() const
+{
+    return openWindowsOf<MainForm>();
+}
+
+Form1 *WindowsFixture::openSetUpWindow()
+{
+    Form1 *form = Form1::showNew(context);
+    activate(form);
+    return form;
+}
+
+MainForm *WindowsFixture::openChartWindow(const QString &name, const QDate &born)
+{
+    Form1 *form = openSetUpWindow();
+    control<QComboBox>(form, "Combo1")->setEditText(name);
+    control<QLineEdit>(form, "Text1")->setText(QString::number(born.year()));
+    control<QLineEdit>(form, "Text2")->setText(QString::number(born.month()));
+    control<QLineEdit>(form, "Text3")->setText(QString::number(born.day()));
+    click(control<QPushButton>(form, "Command1"));
+    deleteClosedWindows();
+    const QList<MainForm *> charts = chartWindows();
+    if (charts.size() != 1)
+        return nullptr;
+    activate(charts.first());
+    return charts.first();
+}
+
+bool activate(QWidget *window)
+{
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    return QTest::qWaitForWindowActive(window);
+}
+
+void deleteClosedWindows()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void pressKey(Qt::Key key)
+{
+    QTest::keyClick(static_cast<QWidget *>(nullptr), key);
+}
+
+void typeInto(QLineEdit *field, const QString &text)
+{
+    field->setFocus(Qt::TabFocusReason);
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    typeText(field, text);
+}
+
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+void click(QPushButton *button)
+{
+    QTest::mouseClick(button, Qt::LeftButton);
+}

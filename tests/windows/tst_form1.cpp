@@ -1,0 +1,395 @@
+// The set-up window: the list, the lost-focus fill, "表示" and "データベース登録/更新".
+#include "WindowsFixture.h"
+
+#include "core/Module1.h"
+#include "windows/Form1.h"
+#include "windows/MainForm.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+class TestForm1 : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<WindowsFixture> f;
+    Form1 *form = nullptr;
+
+    QComboBox *combo() const { return control<QComboBox>(form, "Combo1"); }
+    QLineEdit *field(const char *name) const { return control<QLineEdit>(form, name); }
+    QPushButton *display() const { return control<QPushButton>(form, "Command1"); }
+    QPushButton *store() const { return control<QPushButton>(form, "Command2"); }
+    void setFields(const QString &year, const QString &month, const QString &day)
+    {
+        field("Text1")->setText(year);
+        field("Text2")->setText(month);
+        field("Text3")->setText(day);
+    }
+    QStringList fields() const
+    {
+        return {field("Text1")->text(), field("Text2")->text(), field("Text3")->text()};
+    }
+    QStringList listed() const
+    {
+        QStringList names;
+        for (int i = 0; i < combo()->count(); ++i)
+            names << combo()->itemText(i);
+        return names;
+    }
+    void pick(int entry)
+    {
+        combo()->setFocus(Qt::MouseFocusReason);
+        combo()->setCurrentIndex(entry);
+    }
+    void typeName(const QString &name)
+    {
+        combo()->setFocus(Qt::TabFocusReason);
+        combo()->lineEdit()->selectAll();
+        QTest::keyClick(combo(), Qt::Key_Delete);
+        typeText(combo(), name);
+    }
+    Message lastMessage() const
+    {
+        return f->messages.shown.isEmpty() ? Message{} : f->messages.shown.last();
+    }
+
+private slots:
+    void init()
+    {
+        f = std::make_unique<WindowsFixture>();
+        f->addPerson(QStringLiteral("山田太郎"), QDate(1981, 10, 9));
+        f->addPerson(QStringLiteral("佐藤花子"), QDate(1990, 3, 2));
+        form = f->openSetUpWindow();
+        QVERIFY(form->isActiveWindow());
+    }
+    void cleanup() { f.reset(); }
+
+    void opensWithTheListAndEmptyFields()
+    {
+        QCOMPARE(form->windowTitle(), QStringLiteral("バイオリズム [初期設定]"));
+        QCOMPARE(listed(), QStringList({QStringLiteral("山田太郎"), QStringLiteral("佐藤花子")}));
+        QCOMPARE(combo()->currentIndex(), -1);
+        QCOMPARE(combo()->currentText(), QString());
+        QCOMPARE(fields(), QStringList({"", "", ""}));
+        QCOMPARE(QApplication::focusWidget(), combo());
+    }
+
+    void emptyRegisterDisplaysATypedPersonWithoutStoringIt()
+    {
+        f.reset();
+        f = std::make_unique<WindowsFixture>();
+        form = f->openSetUpWindow();
+        QCOMPARE(combo()->count(), 0);
+        typeName(QStringLiteral("新人"));
+        typeInto(field("Text1"), "2000");
+        typeInto(field("Text2"), "1");
+        typeInto(field("Text3"), "1");
+        click(display());
+        deleteClosedWindows();
+        QCOMPARE(f->setUpWindows().size(), 0);
+        QCOMPARE(f->chartWindows().size(), 1);
+        QCOMPARE(Module1::PersonName, QStringLiteral("新人"));
+        QCOMPARE(Module1::BirthDate, *CalendarDate::fromYmd(2000, 1, 1));
+        QCOMPARE(f->store.writeCount(), 0);
+        QVERIFY(f->messages.shown.isEmpty());
+        QCOMPARE(f->windows.count(), 1);
+    }
+
+    void pickingThenClickingDisplayUsesTheStoredDate()
+    {
+        pick(1);
+        QCOMPARE(fields(), QStringList({"", "", ""})); // still in the name box
+        click(display()); // the press moves the focus first, then the click is handled
+        QCOMPARE(Module1::BirthDate, *CalendarDate::fromYmd(1990, 3, 2));
+        QCOMPARE(Module1::PersonName, QStringLiteral("佐藤花子"));
+        deleteClosedWindows();
+        QCOMPARE(f->chartWindows().size(), 1);
+    }
+
+    void enterInTheNameBoxDisplaysWithTheFieldsAsTheyStood()
+    {
+        setFields("2001", "2", "3");
+        pick(0);
+        pressKey(Qt::Key_Return);
+        QCOMPARE(Module1::PersonName, QStringLiteral("山田太郎"));
+        QCOMPARE(Module1::BirthDate, *CalendarDate::fromYmd(2001, 2, 3));
+        deleteClosedWindows();
+        QCOMPARE(f->chartWindows().size(), 1);
+    }
+
+    void enterNeverAddsTheTypedNameToTheList()
+    {
+        typeName(QStringLiteral("新しい人"));
+        pressKey(Qt::Key_Enter); // the fields are empty: refused, window stays
+        QCOMPARE(lastMessage(), message(MessageId::DisplayInvalidDate));
+        QCOMPARE(combo()->count(), 2);
+        QCOMPARE(combo()->currentText(), QStringLiteral("新しい人"));
+        QCOMPARE(combo()->currentIndex(), -1);
+    }
+
+    void escapeDoesNothing()
+    {
+        setFields("1981", "10", "9");
+        pressKey(Qt::Key_Escape);
+        deleteClosedWindows();
+        QCOMPARE(f->setUpWindows(), QList<Form1 *>{form});
+        QVERIFY(f->messages.shown.isEmpty());
+        QCOMPARE(fields(), QStringList({"1981", "10", "9"}));
+    }
+
+    void lostFocusFillsTheFieldsOnlyWhenTheFocusReallyLeaves()
+    {
+        pick(0);
+        combo()->showPopup();
+        QTRY_VERIFY(combo()->view()->isVisible());
+        QCOMPARE(fields(), QStringList({"", "", ""})); // its own list opening is no leaving
+        combo()->hidePopup();
+        QVERIFY(combo()->hasFocus() || QApplication::focusWidget() == combo());
+        QCOMPARE(combo()->currentIndex(), 0);
+        QTest::keyClick(combo(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), field("Text1"));
+        QCOMPARE(fields(), QStringList({"1981", "10", "9"}));
+    }
+
+    void typingLeavesNoEntrySelected()
+    {
+        pick(0);
+        QCOMPARE(combo()->currentIndex(), 0);
+        typeText(combo(), QStringLiteral("様"));
+        QCOMPARE(combo()->currentIndex(), -1);
+        QCOMPARE(combo()->currentText(), QStringLiteral("山田太郎様"));
+        QTest::keyClick(combo(), Qt::Key_Tab);
+        QCOMPARE(fields(), QStringList({"", "", ""}));
+    }
+
+    void pickedThenEditedNameIsStoredAsANewEntry()
+    {
+        pick(0);
+        QTest::keyClick(combo(), Qt::Key_Backspace);
+        setFields("1970", "1", "2");
+        click(store());
+        QCOMPARE(lastMessage(), message(MessageId::RegisterAdded, QStringLiteral("山田太")));
+        QCOMPARE(f->storedName(0), QStringLiteral("山田太郎"));
+        QCOMPARE(f->storedBirth(0), QStringLiteral("1981/10/09"));
+        QCOMPARE(f->storedName(2), QStringLiteral("山田太"));
+        QCOMPARE(f->storedBirth(2), QStringLiteral("1970/01/02"));
+    }
+
+    void typedNameEqualToAListedOneIsAFurtherEntry()
+    {
+        typeName(QStringLiteral("佐藤花子"));
+        typeInto(field("Text1"), "1991");
+        typeInto(field("Text2"), "4");
+        typeInto(field("Text3"), "5");
+        click(store());
+        QCOMPARE(lastMessage().title, QStringLiteral("新規登録完了"));
+        QCOMPARE(f->storedBirth(1), QStringLiteral("1990/03/02"));
+        QCOMPARE(f->storedName(2), QStringLiteral("佐藤花子"));
+        QCOMPARE(f->storedBirth(2), QStringLiteral("1991/04/05"));
+        QCOMPARE(combo()->count(), 3);
+    }
+
+    void storeLeavesTheNameBoxEmptyAndTheFieldsAsTyped_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("expectedList");
+        QTest::newRow("new person")
+            << QStringLiteral("鈴木") << QStringList({"山田太郎", "佐藤花子", "鈴木"});
+        QTest::newRow("blanks only")
+            << QStringLiteral("  ") << QStringList({"山田太郎", "佐藤花子", "  "});
+    }
+    void storeLeavesTheNameBoxEmptyAndTheFieldsAsTyped()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, expectedList);
+        typeName(name);
+        setFields(" 1985", "7", "7.4 ");
+        f->messages.onShow = [&](const Message &) {
+            QCOMPARE(combo()->currentText(), name); // the report comes before the refill
+        };
+        click(store());
+        QCOMPARE(f->messages.shown, QList<Message>{message(MessageId::RegisterAdded, name)});
+        QCOMPARE(listed(), expectedList);
+        QCOMPARE(combo()->currentText(), QString());
+        QCOMPARE(combo()->currentIndex(), -1);
+        QCOMPARE(fields(), QStringList({" 1985", "7", "7.4 "}));
+        QCOMPARE(f->storedName(2), name);
+        QCOMPARE(f->storedBirth(2), QStringLiteral("1985/07/07"));
+    }
+
+    void storeForAListedPersonReplacesOnlyTheirDate()
+    {
+        pick(1);
+        QTest::keyClick(combo(), Qt::Key_Tab); // leaving the box fills the stored date
+        QCOMPARE(fields(), QStringList({"1990", "3", "2"}));
+        typeInto(field("Text3"), "20");
+        click(store());
+        QCOMPARE(lastMessage(), message(MessageId::RegisterUpdated, QStringLiteral("佐藤花子")));
+        QCOMPARE(f->storedName(1), QStringLiteral("佐藤花子"));
+        QCOMPARE(f->storedBirth(1), QStringLiteral("1990/03/20"));
+        QCOMPARE(f->storedBirth(0), QStringLiteral("1981/10/09"));
+        QCOMPARE(f->storedName(2), QStringLiteral("<missing>"));
+        QCOMPARE(combo()->currentIndex(), -1);
+        QCOMPARE(combo()->currentText(), QString());
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("date");
+        QTest::addColumn<bool>("display"); // else the register command
+        QTest::addColumn<int>("expected"); // MessageId
+        const QStringList future = {"2024", "5", "16"};
+        const int noName = int(MessageId::RegisterNoName);
+        QTest::newRow("store: empty name, empty date")
+            << "" << QStringList{"", "", ""} << false << noName;
+        QTest::newRow("store: empty name, good date")
+            << "" << QStringList{"2000", "1", "1"} << false << noName;
+        QTest::newRow("store: future")
+            << "A" << future << false << int(MessageId::RegisterFutureDate);
+        QTest::newRow("display: future")
+            << "A" << future << true << int(MessageId::DisplayFutureDate);
+        const QList<QStringList> bad = {{"", "1", "1"},           {"2000", "", "1"},
+                                        {"2000", "1", ""},        {"2000", "x", "1"},
+                                        {"２０００年", "1", "1"}, {"2000", "40000", "1"},
+                                        {"10000", "1", "1"},      {"9999", "12", "32"}};
+        for (const QStringList &date : bad) {
+            const QByteArray row = date.join('/').toUtf8();
+            QTest::newRow(("store: " + row).constData())
+                << "A" << date << false << int(MessageId::RegisterInvalidData);
+            QTest::newRow(("display: " + row).constData())
+                << "A" << date << true << int(MessageId::DisplayInvalidDate);
+        }
+    }
+    void refusals()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, date);
+        QFETCH(bool, display);
+        QFETCH(int, expected);
+        if (!name.isEmpty())
+            typeName(name);
+        setFields(date.at(0), date.at(1), date.at(2));
+        click(display ? this->display() : store());
+        QCOMPARE(f->messages.shown, QList<Message>{message(MessageId(expected))});
+        QCOMPARE(f->messages.parents.last(), form);
+        deleteClosedWindows();
+        QCOMPARE(f->setUpWindows(), QList<Form1 *>{form});
+        QCOMPARE(f->chartWindows().size(), 0);
+        QCOMPARE(fields(), date);
+        QCOMPARE(combo()->currentText(), name);
+        QCOMPARE(combo()->count(), 2);
+        QCOMPARE(f->storedName(2), QStringLiteral("<missing>"));
+    }
+
+    void todayIsAccepted_data()
+    {
+        QTest::addColumn<bool>("display");
+        QTest::newRow("display") << true;
+        QTest::newRow("store") << false;
+    }
+    void todayIsAccepted()
+    {
+        QFETCH(bool, display);
+        typeName(QStringLiteral("今日"));
+        setFields("2024", "5", "15");
+        click(display ? this->display() : store());
+        deleteClosedWindows();
+        if (display) {
+            QVERIFY(f->messages.shown.isEmpty());
+            QCOMPARE(f->chartWindows().size(), 1);
+        } else {
+            QCOMPARE(lastMessage(), message(MessageId::RegisterAdded, QStringLiteral("今日")));
+            QCOMPARE(f->storedBirth(2), QStringLiteral("2024/05/15"));
+        }
+    }
+
+    void displayWithAnEmptyNameDraws()
+    {
+        setFields("1981", "10", "9");
+        click(display());
+        deleteClosedWindows();
+        QCOMPARE(Module1::PersonName, QString());
+        const QList<MainForm *> charts = f->chartWindows();
+        QCOMPARE(charts.size(), 1);
+        QVERIFY(control<QLabel>(charts.first(), "Label1")
+                    ->text()
+                    .contains(QStringLiteral("日の  さんのバイオリズムです。")));
+    }
+
+    void failedWriteLeavesTheListAsItWas()
+    {
+        typeName(QStringLiteral("鈴木"));
+        setFields("1985", "7", "7");
+        f->store.setFailWrites(true);
+        click(store());
+        QCOMPARE(f->messages.shown, QList<Message>{message(MessageId::RegisterInvalidData)});
+        QCOMPARE(listed(), QStringList({"山田太郎", "佐藤花子"}));
+        QCOMPARE(combo()->currentText(), QStringLiteral("鈴木"));
+        QCOMPARE(fields(), QStringList({"1985", "7", "7"}));
+    }
+
+    void theRealMessageBoxShowsTheMessage()
+    {
+        form->close();
+        MessageBoxPresenter real;
+        AppContext withRealBoxes{f->calendar, f->people, real, f->windows};
+        Form1 *withBox = Form1::showNew(withRealBoxes);
+        QVERIFY(activate(withBox));
+        QString text, title;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QList<QAbstractButton *> buttons;
+        bool modal = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            auto *shown = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!shown)
+                return;
+            poll.stop();
+            text = shown->text();
+            title = shown->windowTitle();
+            icon = shown->icon();
+            buttons = shown->buttons();
+            modal = shown->isModal();
+            QTest::keyClick(shown, Qt::Key_Return);
+        });
+        poll.start(10);
+        click(control<QPushButton>(withBox, "Command2")); // empty name
+        QCOMPARE(text, QStringLiteral("名前が入力されていません。"));
+        QCOMPARE(title, QStringLiteral("登録エラー"));
+        QCOMPARE(icon, QMessageBox::Warning);
+        QCOMPARE(buttons.size(), 1);
+        QVERIFY(modal);
+        QVERIFY(!QApplication::activeModalWidget());
+        delete withBox;
+    }
+
+    void inputMethodIsOffInTheDateFieldsAndOnInTheNameBox()
+    {
+        for (const char *name : {"Text1", "Text2", "Text3"}) {
+            QVERIFY(!field(name)->testAttribute(Qt::WA_InputMethodEnabled));
+            QVERIFY(field(name)->inputMethodHints() & Qt::ImhDigitsOnly);
+        }
+        QVERIFY(combo()->testAttribute(Qt::WA_InputMethodEnabled));
+    }
+
+    void closeBoxEndsTheProgram()
+    {
+        QSignalSpy allClosed(&f->windows, &OpenWindows::allClosed);
+        form->close();
+        deleteClosedWindows();
+        QCOMPARE(allClosed.size(), 1);
+        QCOMPARE(f->windows.count(), 0);
+    }
+};
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"
