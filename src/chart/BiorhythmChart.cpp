@@ -71,10 +71,9 @@ class Drawing
 public:
     Drawing(DrawingSurface &surface, const Calendar &calendar, const qint32 &totalDay,
             const QString &personName, const CalendarDate &birthDate)
-        : m_surface(surface), m_calendar(calendar), m_totalDay(totalDay),
-          m_personName(personName), m_birthDate(birthDate)
-    {
-    }
+        : m_surface(surface), m_calendar(calendar), m_totalDay(totalDay), m_personName(personName),
+          m_birthDate(birthDate)
+    {}
 
     ChartCaptions run()
     {
@@ -160,8 +159,9 @@ private:
     {
         const CalendarDate start = spanDate(1);
         const CalendarDate end = spanDate(dayLineCount);
-        return number(start.year()) + QStringLiteral("年") + number(start.month()) + QStringLiteral("月") +
-               number(start.day()) + QStringLiteral("日～") + number(end.month()) + QStringLiteral("月") + number(end.day()) +
+        return number(start.year()) + QStringLiteral("年") + number(start.month()) +
+               QStringLiteral("月") + number(start.day()) + QStringLiteral("日～") +
+               number(end.month()) + QStringLiteral("月") + number(end.day()) +
                QStringLiteral("日の ") + m_personName + QStringLiteral(" さんのバイオリズムです。");
     }
 
@@ -171,16 +171,18 @@ private:
             m_calendar.DaysBetween(m_calendar.Today(), m_birthDate);
         if (!daysLived)
             throw Failure{ChartError::OutsideCalendar};
-        return number(m_birthDate.year()) + QStringLiteral("年") + number(m_birthDate.month()) + QStringLiteral("月") +
-               number(m_birthDate.day()) + QStringLiteral("日生まれ。現在 ") + number(*daysLived) +
+        return number(m_birthDate.year()) + QStringLiteral("年") + number(m_birthDate.month()) +
+               QStringLiteral("月") + number(m_birthDate.day()) +
+               QStringLiteral("日生まれ。現在 ") + number(*daysLived) +
                QStringLiteral("日生きています。");
     }
 
     QString todayCaption()
     {
         const CalendarDate today = m_calendar.Today();
-        return QStringLiteral("今日は") + number(today.year()) + QStringLiteral("年") + number(today.month()) + QStringLiteral("月") +
-               number(today.day()) + QStringLiteral("日です。");
+        return QStringLiteral("今日は") + number(today.year()) + QStringLiteral("年") +
+               number(today.month()) + QStringLiteral("月") + number(today.day()) +
+               QStringLiteral("日です。");
     }
 
     DrawingSurface &m_surface;

@@ -5,8 +5,7 @@
 ImageSurface::ImageSurface(qreal devicePixelRatio, QSize size)
     : PainterSurface(QSizeF(size), Qt::black), m_size(size),
       m_image(blankImage(size, devicePixelRatio))
-{
-}
+{}
 
 ImageSurface::~ImageSurface()
 {

@@ -7,8 +7,7 @@
 
 PainterSurface::PainterSurface(QSizeF area, QColor background)
     : PainterSurface(area, background, UiFont::defaultFont())
-{
-}
+{}
 
 PainterSurface::PainterSurface(QSizeF area, QColor background, const QFont &font)
     : m_area(area), m_background(background), m_font(font), m_metrics(font)

@@ -114,8 +114,9 @@ int scaleOption(const QString &value)
     bool ok = false;
     const int scale = value.toInt(&ok);
     if (!ok || scale < 1 || scale > maxScale)
-        throw BadRequest{
-            QStringLiteral("--scale '%1' is not a whole number from 1 to %2").arg(value).arg(maxScale)};
+        throw BadRequest{QStringLiteral("--scale '%1' is not a whole number from 1 to %2")
+                             .arg(value)
+                             .arg(maxScale)};
     return scale;
 }
 
@@ -127,8 +128,8 @@ QHash<QString, QString> optionValues(const QStringList &arguments)
         const QString &argument = arguments.at(i);
         const QString name = optionName(argument);
         if (!valueOptions.contains(name))
-            throw BadRequest{QStringLiteral("unknown argument '%1' (see biorhythm --help)")
-                                 .arg(argument)};
+            throw BadRequest{
+                QStringLiteral("unknown argument '%1' (see biorhythm --help)").arg(argument)};
         if (values.contains(name))
             throw BadRequest{QStringLiteral("%1 is given more than once").arg(name)};
         if (argument.size() > name.size()) {
@@ -155,8 +156,8 @@ Request parse(const QStringList &arguments, const Calendar &calendar)
     Request request;
     request.file = required(values, QStringLiteral("--render"), QStringLiteral("FILE"));
     request.name = required(values, QStringLiteral("--name"), QStringLiteral("NAME"));
-    request.born = dateOption(QStringLiteral("--born"),
-                              required(values, QStringLiteral("--born"), QStringLiteral("YYYY-MM-DD")));
+    request.born = dateOption(QStringLiteral("--born"), required(values, QStringLiteral("--born"),
+                                                                 QStringLiteral("YYYY-MM-DD")));
     if (values.contains(QStringLiteral("--date")))
         request.date = dateOption(QStringLiteral("--date"), values.value(QStringLiteral("--date")));
     if (values.contains(QStringLiteral("--scale")))
@@ -164,8 +165,8 @@ Request parse(const QStringList &arguments, const Calendar &calendar)
 
     const QString suffix = request.file.section(QLatin1Char('.'), -1).toLower();
     if (!request.file.contains(QLatin1Char('.')) || (suffix != u"png" && suffix != u"svg"))
-        throw BadRequest{
-            QStringLiteral("--render '%1' must name a file ending in .png or .svg").arg(request.file)};
+        throw BadRequest{QStringLiteral("--render '%1' must name a file ending in .png or .svg")
+                             .arg(request.file)};
     request.svg = suffix == u"svg";
 
     const CalendarDate today = calendar.Today();
@@ -274,8 +275,7 @@ bool wanted(int argc, char **argv)
     return wanted(arguments);
 }
 
-int run(const QStringList &arguments, const Calendar &calendar, QTextStream &out,
-        QTextStream &err)
+int run(const QStringList &arguments, const Calendar &calendar, QTextStream &out, QTextStream &err)
 {
     if (std::any_of(arguments.begin(), arguments.end(), isHelp)) {
         out << helpText() << Qt::flush;

@@ -27,7 +27,6 @@ int main(int argc, char **argv);
 // The command itself, for `arguments` without the program's name; today and the short
 // date format come from `calendar`. Writes the captions to `out` and any failure, as one
 // line, to `err`. Needs a QGuiApplication (fonts and painting).
-int run(const QStringList &arguments, const Calendar &calendar, QTextStream &out,
-        QTextStream &err);
+int run(const QStringList &arguments, const Calendar &calendar, QTextStream &out, QTextStream &err);
 
 } // namespace RenderCommand

@@ -41,7 +41,8 @@ QList<Curve> curves(const QList<Operation> &operations)
             Curve curve;
             curve.colour = operations.at(i + 1).colour;
             curve.points << QPointF(op.a, op.b);
-            for (qsizetype j = i + 1; j < operations.size() && operations.at(j).kind == Kind::DrawLineTo; ++j)
+            for (qsizetype j = i + 1;
+                 j < operations.size() && operations.at(j).kind == Kind::DrawLineTo; ++j)
                 curve.points << QPointF(operations.at(j).a, operations.at(j).b);
             found << curve;
         }
@@ -84,10 +85,10 @@ class ChartFixture
 public:
     explicit ChartFixture(QDate today = QDate(2026, 12, 20), QLocale locale = QLocale::c())
         : clock(today), calendar(clock, locale)
-    {
-    }
+    {}
 
-    ChartResult draw(qint32 totalDay, const CalendarDate &birth, const QString &name = QStringLiteral("山田"))
+    ChartResult draw(qint32 totalDay, const CalendarDate &birth,
+                     const QString &name = QStringLiteral("山田"))
     {
         surface.clearRecording();
         return BiorhythmChart::draw(surface, calendar, totalDay, name, birth);
@@ -111,7 +112,10 @@ class TestBiorhythmChart : public QObject
     Q_OBJECT
 
 private slots:
-    void waitText() { QCOMPARE(BiorhythmChart::waitText(), QStringLiteral("しばらくお待ちください...")); }
+    void waitText()
+    {
+        QCOMPARE(BiorhythmChart::waitText(), QStringLiteral("しばらくお待ちください..."));
+    }
 
     void gridComesFirst()
     {
@@ -125,7 +129,8 @@ private slots:
             const float x = float(10 * i);
             QCOMPARE(ops.at(1 + i), (Operation{Kind::DrawLine, x, 1.0f, x, -1.0f, blue, {}, 0.0f}));
         }
-        QCOMPARE(ops.at(41), (Operation{Kind::DrawLine, 0.0f, 0.0f, 400.0f, 0.0f, white, {}, 0.0f}));
+        QCOMPARE(ops.at(41),
+                 (Operation{Kind::DrawLine, 0.0f, 0.0f, 400.0f, 0.0f, white, {}, 0.0f}));
         QCOMPARE(ops.at(42).kind, Kind::SetTextColour);
         QCOMPARE(ops.at(42).colour, white);
         QCOMPARE(f.surface.operations(Kind::DrawLine).size(), 40);
@@ -147,8 +152,9 @@ private slots:
         }
         // The curves are drawn last, over the numbers.
         QCOMPARE(f.surface.operations().constLast().kind, Kind::DrawLineTo);
-        const auto firstCurveMove = std::find_if(f.surface.operations().begin(), f.surface.operations().end(),
-                                                 [](const Operation &op) { return op.kind == Kind::DrawLineTo; });
+        const auto firstCurveMove =
+            std::find_if(f.surface.operations().begin(), f.surface.operations().end(),
+                         [](const Operation &op) { return op.kind == Kind::DrawLineTo; });
         QVERIFY(std::none_of(firstCurveMove, f.surface.operations().end(),
                              [](const Operation &op) { return op.kind == Kind::DrawText; }));
     }
@@ -175,7 +181,10 @@ private slots:
                 const double expected = cycleValue(periods[c], totalDay, x);
                 if (std::abs(found.at(c).points.at(x).y() - expected) > 1e-6)
                     QFAIL(qPrintable(QStringLiteral("cycle %1 at x = %2: %3, expected %4")
-                                         .arg(periods[c]).arg(x).arg(found.at(c).points.at(x).y()).arg(expected)));
+                                         .arg(periods[c])
+                                         .arg(x)
+                                         .arg(found.at(c).points.at(x).y())
+                                         .arg(expected)));
             }
         }
     }
@@ -198,7 +207,8 @@ private slots:
         QCOMPARE(float(physicalStart), float(std::sin(30 * 3.14159265358979 / 115)));
         // The left half shows the days before the birth date, without a failure.
         QCOMPARE(placedTexts(f.surface.operations()).constFirst().text, QStringLiteral("1"));
-        QCOMPARE(result.captions.birth, QStringLiteral("2026年12月20日生まれ。現在 0日生きています。"));
+        QCOMPARE(result.captions.birth,
+                 QStringLiteral("2026年12月20日生まれ。現在 0日生きています。"));
     }
 
     void negativeTotalDayRepeatsAWholePeriodLater_data()
@@ -226,7 +236,8 @@ private slots:
         QVERIFY(f.draw(laterTotalDay, birth).ok());
         const Curve later = curves(f.surface.operations()).at(cycle);
         for (int x = 0; x <= 400; ++x)
-            QVERIFY2(std::abs(before.points.at(x).y() - later.points.at(x).y()) < 1e-6, qPrintable(QString::number(x)));
+            QVERIFY2(std::abs(before.points.at(x).y() - later.points.at(x).y()) < 1e-6,
+                     qPrintable(QString::number(x)));
     }
 
     void yearEndSpan()
@@ -255,7 +266,9 @@ private slots:
         QCOMPARE(dayNumbers, expectedDays);
 
         // Day line 23 (x = 230) carries day 1, and the month 1 stands above the axis.
-        const auto atLine23 = [](const PlacedText &text) { return text.x + 4.0f * text.text.size() / 2 == 230.0f; };
+        const auto atLine23 = [](const PlacedText &text) {
+            return text.x + 4.0f * text.text.size() / 2 == 230.0f;
+        };
         QList<PlacedText> line23;
         std::copy_if(texts.begin(), texts.end(), std::back_inserter(line23), atLine23);
         QCOMPARE(line23.size(), 2);
@@ -269,7 +282,8 @@ private slots:
     {
         ChartFixture f;
         f.surface.setTextMeasure(3.0f, -0.2f);
-        QVERIFY(f.draw(f.totalDayStarting(date(2000, 2, 15), date(1981, 10, 9)), date(1981, 10, 9)).ok());
+        QVERIFY(f.draw(f.totalDayStarting(date(2000, 2, 15), date(1981, 10, 9)), date(1981, 10, 9))
+                    .ok());
         const QList<PlacedText> texts = placedTexts(f.surface.operations());
         int line = 0;
         for (const PlacedText &text : texts) {
@@ -324,7 +338,8 @@ private slots:
                 QCOMPARE(first.day(), 1);
                 QCOMPARE(texts.at(i).text, QString::number(first.month()));
             }
-            QVERIFY2(months == 1 || months == 2, qPrintable(QStringLiteral("%1: %2 month numbers").arg(totalDay).arg(months)));
+            QVERIFY2(months == 1 || months == 2,
+                     qPrintable(QStringLiteral("%1: %2 month numbers").arg(totalDay).arg(months)));
         }
     }
 
@@ -348,10 +363,15 @@ private slots:
 
         const QDate start = today.addDays(-19);
         const QDate end = today.addDays(19);
-        QCOMPARE(result.captions.span, QStringLiteral("%1年%2月%3日～%4月%5日の 山田太郎 さんのバイオリズムです。")
-                                           .arg(start.year()).arg(start.month()).arg(start.day())
-                                           .arg(end.month()).arg(end.day()));
-        QCOMPARE(result.captions.birth, QStringLiteral("1921年10月9日生まれ。現在 %1日生きています。").arg(days));
+        QCOMPARE(result.captions.span,
+                 QStringLiteral("%1年%2月%3日～%4月%5日の 山田太郎 さんのバイオリズムです。")
+                     .arg(start.year())
+                     .arg(start.month())
+                     .arg(start.day())
+                     .arg(end.month())
+                     .arg(end.day()));
+        QCOMPARE(result.captions.birth,
+                 QStringLiteral("1921年10月9日生まれ。現在 %1日生きています。").arg(days));
         QCOMPARE(result.captions.today, QStringLiteral("今日は2026年12月20日です。"));
     }
 
@@ -383,14 +403,21 @@ private slots:
 
         const qint32 max = std::numeric_limits<qint32>::max();
         const qint32 min = std::numeric_limits<qint32>::min();
-        QTest::newRow("day line 1 on 1 January 100") << date(100, 1, 1) << -1 << ChartError::None << 39;
-        QTest::newRow("day line 1 on 31 December 99") << date(100, 1, 1) << -2 << ChartError::OutsideCalendar << 0;
-        QTest::newRow("day line 39 on 31 December 9999") << date(9999, 11, 22) << 0 << ChartError::None << 39;
-        QTest::newRow("day line 31 past 31 December 9999") << date(9999, 12, 1) << 0 << ChartError::OutsideCalendar << 30;
+        QTest::newRow("day line 1 on 1 January 100")
+            << date(100, 1, 1) << -1 << ChartError::None << 39;
+        QTest::newRow("day line 1 on 31 December 99")
+            << date(100, 1, 1) << -2 << ChartError::OutsideCalendar << 0;
+        QTest::newRow("day line 39 on 31 December 9999")
+            << date(9999, 11, 22) << 0 << ChartError::None << 39;
+        QTest::newRow("day line 31 past 31 December 9999")
+            << date(9999, 12, 1) << 0 << ChartError::OutsideCalendar << 30;
         QTest::newRow("largest day count") << date(1981, 10, 9) << max << ChartError::Overflow << 0;
-        QTest::newRow("day count 38 below the largest") << date(1981, 10, 9) << max - 38 << ChartError::OutsideCalendar << 0;
-        QTest::newRow("smallest day count") << date(1981, 10, 9) << min << ChartError::OutsideCalendar << 0;
-        QTest::newRow("a tenth of the smallest") << date(1981, 10, 9) << min / 10 << ChartError::OutsideCalendar << 0;
+        QTest::newRow("day count 38 below the largest")
+            << date(1981, 10, 9) << max - 38 << ChartError::OutsideCalendar << 0;
+        QTest::newRow("smallest day count")
+            << date(1981, 10, 9) << min << ChartError::OutsideCalendar << 0;
+        QTest::newRow("a tenth of the smallest")
+            << date(1981, 10, 9) << min / 10 << ChartError::OutsideCalendar << 0;
     }
     void failures()
     {
@@ -428,7 +455,8 @@ private slots:
         ChartFixture f;
         f.surface.setTextMeasure(width, height);
         // The span holds a first of the month, so the height is asked for too.
-        const ChartResult result = f.draw(f.totalDayStarting(date(2000, 1, 20), date(1981, 10, 9)), date(1981, 10, 9));
+        const ChartResult result =
+            f.draw(f.totalDayStarting(date(2000, 1, 20), date(1981, 10, 9)), date(1981, 10, 9));
         QCOMPARE(result.error, ChartError::FloatingPoint);
         QCOMPARE(f.surface.operations(Kind::DrawLineTo).size(), 0);
     }

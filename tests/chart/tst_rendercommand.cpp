@@ -1,0 +1,243 @@
+#include "chart/RenderCommand.h"
+#include "chart/UiFont.h"
+#include "core/Calendar.h"
+
+#include <QFile>
+#include <QImage>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+namespace {
+
+// One run of the command against a fixed today, with its output caught.
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run run(const QStringList &arguments, QDate today = QDate(2026, 12, 20))
+{
+    const FixedClock clock(today);
+    const Calendar calendar(clock, QLocale::c());
+    Run result;
+    QTextStream out(&result.out);
+    QTextStream err(&result.err);
+    result.exitCode = RenderCommand::run(arguments, calendar, out, err);
+    out.flush();
+    err.flush();
+    return result;
+}
+
+QStringList lines(const QString &text)
+{
+    QStringList split = text.split(QLatin1Char('\n'));
+    if (!split.isEmpty() && split.constLast().isEmpty())
+        split.removeLast();
+    return split;
+}
+
+} // namespace
+
+class TestRenderCommand : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        UiFont::installSubstitutions();
+    }
+
+    void wanted_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("wanted");
+        QTest::newRow("no arguments: the windows") << QStringList() << false;
+        QTest::newRow("settings file: the windows") << QStringList{"--settings", "x.ini"} << false;
+        QTest::newRow("render") << QStringList{"--render", "x.png"} << true;
+        QTest::newRow("render=") << QStringList{"--render=x.png"} << true;
+        QTest::newRow("a render option alone") << QStringList{"--born", "1981-10-09"} << true;
+        QTest::newRow("help") << QStringList{"--help"} << true;
+        QTest::newRow("-h") << QStringList{"-h"} << true;
+        QTest::newRow("version after settings")
+            << QStringList{"--settings", "x.ini", "--version"} << true;
+    }
+    void wanted()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, wanted);
+        QCOMPARE(RenderCommand::wanted(arguments), wanted);
+        QList<QByteArray> bytes{"biorhythm"};
+        for (const QString &argument : arguments)
+            bytes << argument.toLocal8Bit();
+        QList<char *> argv;
+        for (QByteArray &b : bytes)
+            argv << b.data();
+        QCOMPARE(RenderCommand::wanted(int(argv.size()), argv.data()), wanted);
+    }
+
+    void helpAndVersion()
+    {
+        const Run help = run({"--help"});
+        QCOMPARE(help.exitCode, 0);
+        QVERIFY(help.err.isEmpty());
+        for (const char *mentioned :
+             {"--render FILE", "--name NAME", "--born YYYY-MM-DD", "--date YYYY-MM-DD", "--scale N",
+              "--settings FILE", "--version"})
+            QVERIFY2(help.out.contains(QLatin1String(mentioned)), mentioned);
+        // Help wins over anything else on the line, even a bad argument.
+        QCOMPARE(run({"--render", "x.png", "--bogus", "-h"}).exitCode, 0);
+
+        const Run version = run({"--version"});
+        QCOMPARE(version.exitCode, 0);
+        QCOMPARE(version.out,
+                 QStringLiteral("biorhythm %1\n").arg(QLatin1String(BIORHYTHM_VERSION)));
+    }
+
+    void rendersPng_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("scale 1") << QStringList() << QSize(617, 161);
+        QTest::newRow("scale 2") << QStringList{"--scale", "2"} << QSize(1234, 322);
+        QTest::newRow("scale=3") << QStringList{"--scale=3"} << QSize(1851, 483);
+    }
+    void rendersPng()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QSize, size);
+        const QString file =
+            m_dir.filePath(QStringLiteral("chart-%1.png").arg(QTest::currentDataTag()));
+        const Run result = run(QStringList{"--render", file, "--name", "山田", "--born",
+                                           "1981-10-09", "--date", "1998-12-29"} +
+                               options);
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY(result.err.isEmpty());
+        // The year-end example: day line 20 is the chosen date, day line 1 19 days before.
+        QCOMPARE(lines(result.out),
+                 (QStringList{
+                     QStringLiteral("1998年12月10日～1月17日の 山田 さんのバイオリズムです。"),
+                     QStringLiteral("1981年10月9日生まれ。現在 16508日生きています。"),
+                     QStringLiteral("今日は2026年12月20日です。"),
+                 }));
+        QImage image(file);
+        QCOMPARE(image.size(), size);
+        // Black background, white axis through the middle row of the picture.
+        QCOMPARE(image.pixel(2, 2) & 0xFFFFFF, 0u);
+        const int axisRow = int(80.1 * size.height() / 161);
+        int white = 0;
+        for (int x = 0; x < image.width(); ++x)
+            white += (image.pixel(x, axisRow) & 0xFFFFFF) == 0xFFFFFF;
+        QVERIFY(white > image.width() * 9 / 10);
+    }
+
+    void rendersSvg()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("chart.SVG"));
+        const Run result = run({"--render", file, "--name=", "--born=2026-12-20", "--scale", "2"});
+        QCOMPARE(result.exitCode, 0);
+        const QStringList captions = lines(result.out);
+        QCOMPARE(captions.size(), 3);
+        // Centred on today, which is the birth date; the name is empty.
+        QCOMPARE(captions.at(0),
+                 QStringLiteral("2026年12月1日～1月8日の  さんのバイオリズムです。"));
+        QCOMPARE(captions.at(1), QStringLiteral("2026年12月20日生まれ。現在 0日生きています。"));
+
+        QSvgRenderer svg(file);
+        QVERIFY(svg.isValid());
+        QCOMPARE(svg.viewBoxF(), QRectF(0, 0, 617, 161));
+        QFile text(file);
+        QVERIFY(text.open(QIODevice::ReadOnly));
+        const QByteArray content = text.readAll();
+        QVERIFY(content.contains("width=\"326.496mm\"")); // 1234 pixels at 96 dpi
+        QVERIFY(content.contains(">31</text>"));
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("mentions");
+        const QString png = QStringLiteral("refused.png");
+        const QStringList base{"--render", png, "--name", "x"};
+        QTest::newRow("unknown option")
+            << (base + QStringList{"--born", "1981-10-09", "--colour", "red"}) << "--colour";
+        QTest::newRow("stray argument")
+            << (base + QStringList{"--born", "1981-10-09", "extra"}) << "extra";
+        QTest::newRow("missing value") << (base + QStringList{"--born"}) << "--born";
+        QTest::newRow("no birth date") << base << "--born";
+        QTest::newRow("no name") << QStringList{"--render", png, "--born", "1981-10-09"}
+                                 << "--name";
+        QTest::newRow("no file") << QStringList{"--name", "x", "--born", "1981-10-09"}
+                                 << "--render";
+        QTest::newRow("twice") << (base + QStringList{"--born", "1981-10-09", "--name", "y"})
+                               << "--name";
+        QTest::newRow("slashes") << (base + QStringList{"--born", "1981/10/09"}) << "1981/10/09";
+        QTest::newRow("no such month")
+            << (base + QStringList{"--born", "1981-13-01"}) << "1981-13-01";
+        QTest::newRow("30 February")
+            << (base + QStringList{"--born", "2000-02-30"}) << "2000-02-30";
+        QTest::newRow("before the calendar")
+            << (base + QStringList{"--born", "0099-12-31"}) << "0099-12-31";
+        QTest::newRow("not a date")
+            << (base + QStringList{"--born", "1981-10-09", "--date", "tomorrow"}) << "tomorrow";
+        QTest::newRow("born tomorrow")
+            << (base + QStringList{"--born", "2026-12-21"}) << "2026-12-21";
+        QTest::newRow("scale 0") << (base + QStringList{"--born", "1981-10-09", "--scale", "0"})
+                                 << "--scale";
+        QTest::newRow("scale 9") << (base + QStringList{"--born", "1981-10-09", "--scale", "9"})
+                                 << "--scale";
+        QTest::newRow("scale 1.5")
+            << (base + QStringList{"--born", "1981-10-09", "--scale", "1.5"}) << "--scale";
+        QTest::newRow("jpeg") << QStringList{"--render", "x.jpg",  "--name",
+                                             "x",        "--born", "1981-10-09"}
+                              << "x.jpg";
+        QTest::newRow("no extension")
+            << QStringList{"--render", "chart", "--name", "x", "--born", "1981-10-09"} << ".png";
+        QTest::newRow("span past 9999")
+            << (base + QStringList{"--born", "1981-10-09", "--date", "9999-12-31"}) << "9999-12-31";
+        QTest::newRow("span before 100")
+            << (base + QStringList{"--born", "0100-01-01", "--date", "0100-01-15"}) << "0100-01-15";
+    }
+    void refusals()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, mentions);
+        // Files go to the temporary directory, named as the row gives them.
+        for (qsizetype i = 0; i + 1 < arguments.size(); ++i) {
+            if (arguments.at(i) == u"--render")
+                arguments[i + 1] = m_dir.filePath(arguments.at(i + 1));
+        }
+        const Run result = run(arguments);
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY(result.out.isEmpty());
+        QCOMPARE(lines(result.err).size(), 1);
+        QVERIFY2(result.err.startsWith(QStringLiteral("biorhythm: ")), qPrintable(result.err));
+        QVERIFY2(result.err.contains(mentions), qPrintable(result.err));
+        const QStringList written = QDir(m_dir.path()).entryList(QDir::Files);
+        QVERIFY2(written.filter(QStringLiteral("refused")).isEmpty() &&
+                     !written.contains(QStringLiteral("x.jpg")) &&
+                     !written.contains(QStringLiteral("chart")),
+                 qPrintable(written.join(u' ')));
+    }
+
+    void unwritableFileFailsWithoutCaptions()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("no-such-dir/chart.png"));
+        const Run result = run({"--render", file, "--name", "x", "--born", "1981-10-09"});
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY(result.out.isEmpty());
+        QCOMPARE(lines(result.err).size(), 1);
+        QVERIFY(result.err.contains(file));
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QTEST_MAIN(TestRenderCommand)
+#include "tst_rendercommand.moc"
