@@ -77,11 +77,13 @@ QString SettingsFileCheck::damage(const QByteArray &raw, const QSettings &parsed
         return QStringLiteral("the file is empty");
     if (!isUtf8(raw))
         return QStringLiteral("bytes that are not UTF-8");
+    // QSettings reads a section only when asked for its keys, and only then finds its
+    // faults.
+    const QStringList keys = parsed.allKeys();
     if (parsed.status() == QSettings::FormatError)
         return QStringLiteral("lines QSettings cannot read");
     if (const QString line = lineDamage(raw); !line.isEmpty())
         return line;
-    const QStringList keys = parsed.allKeys();
     if (hasKeysIn(keys, QStringLiteral("Name")) && !hasKeysIn(keys, QStringLiteral("Born")))
         return QStringLiteral("names without any birth date");
     return valueDamage(parsed, keys);

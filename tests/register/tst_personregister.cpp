@@ -1,0 +1,185 @@
+// The register's layout in the store and its four operations.
+
+#include "RegisterTesting.h"
+#include "register/MemorySettingsStore.h"
+#include "register/PersonRegister.h"
+#include "register/SettingsFileStore.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using RegisterTesting::date;
+
+namespace {
+const QString app = QStringLiteral("HTL2DB");
+const QString nameSection = QStringLiteral("Name");
+const QString bornSection = QStringLiteral("Born");
+const QString missing = QStringLiteral("<missing>");
+} // namespace
+
+class TestPersonRegister : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    std::unique_ptr<SettingsFileStore> m_store;
+    Calendar m_calendar{RegisterTesting::clock(), RegisterTesting::locale()};
+    std::unique_ptr<PersonRegister> m_people;
+
+    QString stored(const QString &section, int key)
+    {
+        return m_store->ReadValue(app, section, QString::number(key), missing);
+    }
+    void put(const QString &section, int key, const QString &text)
+    {
+        QVERIFY(m_store->WriteValue(app, section, QString::number(key), text));
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        m_path = m_dir.filePath(QStringLiteral("HTL2DB.conf"));
+        QFile::remove(m_path);
+        m_store = std::make_unique<SettingsFileStore>(m_path, app);
+        m_people = std::make_unique<PersonRegister>(*m_store, m_calendar);
+    }
+
+    void emptyStoreGivesEmptyListAndFirstAddUsesKeyZero()
+    {
+        QVERIFY(m_people->ReadNames().isEmpty());
+        QVERIFY(m_people->AddPerson(0, QStringLiteral("山田太郎"), date(1981, 10, 9)));
+        QCOMPARE(stored(nameSection, 0), QStringLiteral("山田太郎"));
+        QCOMPARE(stored(bornSection, 0), QStringLiteral("1981/10/09"));
+    }
+
+    void namesComeBackInTheOrderAdded()
+    {
+        const QStringList names = {QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("B")};
+        for (int i = 0; i < names.size(); ++i)
+            QVERIFY(m_people->AddPerson(i, names[i], date(1990, 1, i + 1)));
+        QCOMPARE(m_people->ReadNames(), names);
+        for (int i = 0; i < names.size(); ++i) {
+            QCOMPARE(stored(nameSection, i), names[i]);
+            QCOMPARE(m_people->ReadBirthDate(qint16(i)), date(1990, 1, i + 1));
+        }
+        QCOMPARE(stored(nameSection, 3), missing);
+    }
+
+    void updateRewritesOnlyThatBirthDate()
+    {
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(m_people->AddPerson(i, QStringLiteral("P%1").arg(i), date(1990, 1, 1)));
+        QVERIFY(m_people->UpdateBirthDate(1, date(1970, 5, 6)));
+        QCOMPARE(stored(bornSection, 1), QStringLiteral("1970/05/06"));
+        QCOMPARE(stored(nameSection, 1), QStringLiteral("P1"));
+        QCOMPARE(stored(bornSection, 0), QStringLiteral("1990/01/01"));
+        QCOMPARE(stored(bornSection, 2), QStringLiteral("1990/01/01"));
+        QCOMPARE(m_people->ReadNames(), (QStringList{"P0", "P1", "P2"}));
+    }
+
+    void sameNameTwiceIsTwoEntries()
+    {
+        QVERIFY(m_people->AddPerson(0, QStringLiteral("Ann"), date(1990, 1, 1)));
+        QVERIFY(m_people->AddPerson(1, QStringLiteral("Ann"), date(1991, 1, 1)));
+        QCOMPARE(m_people->ReadNames(), (QStringList{"Ann", "Ann"}));
+        QCOMPARE(m_people->ReadBirthDate(1), date(1991, 1, 1));
+    }
+
+    void missingBirthDateReadsAsTheDefault()
+    {
+        put(nameSection, 0, QStringLiteral("No date"));
+        QCOMPARE(m_people->ReadBirthDate(0), date(1981, 10, 9));
+    }
+
+    void birthTextNamingNoDateFails()
+    {
+        put(nameSection, 0, QStringLiteral("X"));
+        put(bornSection, 0, QStringLiteral("sometime"));
+        QCOMPARE(m_people->ReadBirthDate(0), std::nullopt);
+        QCOMPARE(m_people->ReadBirthDate(-1), std::nullopt);
+    }
+
+    void readingStopsAtTheFirstGap()
+    {
+        for (int key : {0, 1, 3})
+            put(nameSection, key, QStringLiteral("N%1").arg(key));
+        QCOMPARE(m_people->ReadNames(), (QStringList{"N0", "N1"}));
+    }
+
+    void theMissingNameTextEndsTheListButACaseVariantDoesNot()
+    {
+        put(nameSection, 0, QStringLiteral("first"));
+        put(nameSection, 1, QStringLiteral("SDFLBMHBLRTHBLBNLG"));
+        put(nameSection, 2, QStringLiteral("sdflbmhblrthblbnlg"));
+        put(nameSection, 3, QStringLiteral("never read"));
+        QCOMPARE(m_people->ReadNames(), (QStringList{"first", "SDFLBMHBLRTHBLBNLG"}));
+    }
+
+    void keysArePlainDecimal()
+    {
+        for (int i = 0; i <= 10; ++i)
+            QVERIFY(m_people->AddPerson(i, QStringLiteral("P%1").arg(i), date(2000, 1, 1)));
+        const QByteArray text = RegisterTesting::contents(m_path);
+        QVERIFY(text.contains("\n10=P10\n"));
+        QVERIFY(text.contains("\n10=2000/01/01\n"));
+        QVERIFY(!text.contains("\n01="));
+        QCOMPARE(m_people->ReadNames().size(), 11);
+    }
+
+    // Two copies of the program list one person; each then adds someone under item
+    // count 1. The second must not overwrite the first one's addition.
+    void aTakenKeyMovesTheNewPersonToTheNextFreeKey()
+    {
+        QVERIFY(m_people->AddPerson(0, QStringLiteral("Zero"), date(1990, 1, 1)));
+        SettingsFileStore otherStore(m_path, app);
+        PersonRegister other(otherStore, m_calendar);
+        QCOMPARE(other.ReadNames().size(), 1);
+        QVERIFY(m_people->AddPerson(1, QStringLiteral("Mine"), date(1991, 1, 1)));
+        QVERIFY(other.AddPerson(1, QStringLiteral("Theirs"), date(1992, 1, 1)));
+        QCOMPARE(m_people->ReadNames(), (QStringList{"Zero", "Mine", "Theirs"}));
+        QCOMPARE(m_people->ReadBirthDate(1), date(1991, 1, 1));
+        QCOMPARE(m_people->ReadBirthDate(2), date(1992, 1, 1));
+    }
+
+    void theRegisterHoldsAtMost32767People_data()
+    {
+        QTest::addColumn<int>("entry");
+        QTest::newRow("the next entry, 32767") << 32767;
+        QTest::newRow("a taken entry, whose next free key is 32767") << 32766;
+    }
+    void theRegisterHoldsAtMost32767People()
+    {
+        QFETCH(int, entry);
+        QByteArray text = "[Name]\n";
+        for (int i = 0; i < PersonRegister::maxEntries; ++i)
+            text += QByteArray::number(i) + "=P" + QByteArray::number(i) + '\n';
+        text += "[Born]\n0=2000/01/01\n";
+        QVERIFY(RegisterTesting::writeContents(m_path, text));
+        QCOMPARE(m_people->ReadNames().size(), 32767);
+        QVERIFY(!m_people->AddPerson(entry, QStringLiteral("One more"), date(2000, 1, 1)));
+        QCOMPARE(RegisterTesting::contents(m_path), text);
+        QVERIFY(m_people->UpdateBirthDate(32766, date(2001, 1, 1)));
+        QCOMPARE(m_people->ReadBirthDate(32766), date(2001, 1, 1));
+    }
+
+    // Over a store that cannot write in one go, the name goes first; a failure ends it.
+    void aStoreWithoutBatchesGetsTheNameFirst()
+    {
+        MemorySettingsStore memory;
+        PersonRegister people(memory, m_calendar);
+        QVERIFY(people.AddPerson(0, QStringLiteral("A"), date(1990, 1, 1)));
+        QCOMPARE(memory.writeCount(), 2);
+        QVERIFY(people.AddPerson(0, QStringLiteral("B"), date(1990, 1, 1)));
+        QCOMPARE(people.ReadNames(), (QStringList{"A", "B"}));
+        memory.setFailWrites(true);
+        QVERIFY(!people.AddPerson(2, QStringLiteral("C"), date(1990, 1, 1)));
+        QVERIFY(!people.UpdateBirthDate(0, date(1990, 1, 1)));
+        QVERIFY(!memory.contains(app, bornSection, QStringLiteral("2")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPersonRegister)
+#include "tst_personregister.moc"

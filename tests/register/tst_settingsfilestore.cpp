@@ -1,0 +1,407 @@
+// The settings file under the register: exact texts, writes that lose nothing, damaged
+// files, faults of the disk and of permissions, killed and concurrent writers.
+
+#include "RegisterTesting.h"
+#include "register/PersonRegister.h"
+#include "register/SettingsFileStore.h"
+
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <unistd.h>
+
+using RegisterTesting::contents;
+using RegisterTesting::damagedCopies;
+using RegisterTesting::date;
+using RegisterTesting::writeContents;
+
+namespace {
+
+const QString app = QStringLiteral("HTL2DB");
+const QString childPath = QStringLiteral(REGISTER_CHILD_PATH);
+
+struct ChildResult
+{
+    int exitCode = -1;
+    QString output;
+};
+
+ChildResult runChild(const QStringList &args, const QStringList &asUser = {})
+{
+    QProcess child;
+    QStringList command = asUser + QStringList{childPath} + args;
+    child.start(command.takeFirst(), command);
+    if (!child.waitForFinished(60000))
+        child.kill();
+    return {child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1,
+            QString::fromUtf8(child.readAll())};
+}
+
+QStringList storedNames(const QString &path)
+{
+    SettingsFileStore store(path, app);
+    const Calendar calendar(RegisterTesting::clock(), RegisterTesting::locale());
+    return PersonRegister(store, calendar).ReadNames();
+}
+
+} // namespace
+
+class TestSettingsFileStore : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    Calendar m_calendar{RegisterTesting::clock(), RegisterTesting::locale()};
+
+    QStringList writeSomePeople(int count)
+    {
+        SettingsFileStore store(m_path, app);
+        PersonRegister people(store, m_calendar);
+        QStringList names;
+        for (int i = 0; i < count; ++i) {
+            names.append(QStringLiteral("人%1").arg(i));
+            if (!people.AddPerson(i, names.last(), date(1980, 1, 1 + i % 28)))
+                return {};
+        }
+        return names;
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        m_path = m_dir.filePath(QStringLiteral("HTL2DB.conf"));
+        QDir(m_dir.path()).removeRecursively();
+        QVERIFY(QDir().mkpath(m_dir.path()));
+    }
+
+    void readValueGivesTheDefaultForWhatIsMissing()
+    {
+        SettingsFileStore store(m_path, app);
+        QCOMPARE(store.ReadValue(app, "Name", "0", "dflt"), QStringLiteral("dflt"));
+        QVERIFY(store.WriteValue(app, "Name", "0", "first"));
+        QVERIFY(store.WriteValue(app, "Name", "0", "second"));
+        QCOMPARE(store.ReadValue(app, "Name", "0", "dflt"), QStringLiteral("second"));
+        QCOMPARE(store.ReadValue(app, "Name", "1", "dflt"), QStringLiteral("dflt"));
+        QCOMPARE(store.ReadValue(app, "Other", "0", "dflt"), QStringLiteral("dflt"));
+        QCOMPARE(store.ReadValue("Elsewhere", "Name", "0", "dflt"), QStringLiteral("dflt"));
+        QVERIFY(!store.WriteValue("Elsewhere", "Name", "0", "x"));
+        QVERIFY(store.hasValue(app, "Name", "0"));
+        QVERIFY(!store.hasValue(app, "Name", "1"));
+    }
+
+    void namesComeBackExactly_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Japanese") << QStringLiteral("山田 花子");
+        QTest::newRow("emoji") << QStringLiteral("😀👨‍👩‍👧");
+        QTest::newRow("blanks only") << QStringLiteral("   ");
+        QTest::newRow("full-width blank") << QStringLiteral("\u3000");
+        QTest::newRow("leading and trailing blanks") << QStringLiteral("  Ann  ");
+        QTest::newRow("equals") << QStringLiteral("a=b=");
+        QTest::newRow("semicolon") << QStringLiteral("a;b");
+        QTest::newRow("comma") << QStringLiteral("Smith, John");
+        QTest::newRow("brackets") << QStringLiteral("[Born]");
+        QTest::newRow("closing bracket") << QStringLiteral("]");
+        QTest::newRow("backslash") << QStringLiteral("a\\b\\");
+        QTest::newRow("quotes") << QStringLiteral("\"quoted\" 'single'");
+        QTest::newRow("one quote") << QStringLiteral("\"");
+        QTest::newRow("tab") << QStringLiteral("a\tb");
+        QTest::newRow("line break") << QStringLiteral("line\nnext\r\nthird");
+        QTest::newRow("at sign first") << QStringLiteral("@Variant(x)");
+        QTest::newRow("two at signs first") << QStringLiteral("@@x");
+        QTest::newRow("10,000 characters") << QString(10000, QChar(u'長'));
+        QTest::newRow("missing-name text in capitals") << QStringLiteral("SDFLBMHBLRTHBLBNLG");
+        QTest::newRow("missing-name text with a blank") << QStringLiteral("sdflbmhblrthblbnlg ");
+    }
+    void namesComeBackExactly()
+    {
+        QFETCH(QString, name);
+        {
+            SettingsFileStore store(m_path, app);
+            PersonRegister people(store, m_calendar);
+            QVERIFY(people.AddPerson(0, name, date(1981, 10, 9)));
+            QVERIFY(people.AddPerson(1, QStringLiteral("after"), date(1982, 1, 2)));
+        }
+        // Read by another process, so nothing cached in this one can hide the file.
+        const ChildResult child = runChild({"addone", m_path, "third"});
+        QCOMPARE(child.exitCode, 0);
+        QCOMPARE(storedNames(m_path), QStringList({name, "after", "third"}));
+        QVERIFY(damagedCopies(m_path).isEmpty());
+    }
+
+    // A failed write must not linger in the process to be saved by a later one.
+    void aFailedWriteLeavesNothingBehind()
+    {
+        if (::geteuid() == 0)
+            QSKIP("root writes read-only files; the child test covers this as nobody");
+        SettingsFileStore store(m_path, app);
+        QVERIFY(store.WriteValue(app, "Name", "0", "kept"));
+        QFile::setPermissions(m_path, QFile::ReadOwner);
+        QVERIFY(!store.WriteValue(app, "Name", "1", "lost"));
+        QCOMPARE(store.ReadValue(app, "Name", "1", "none"), QStringLiteral("none"));
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
+        QVERIFY(store.WriteValue(app, "Name", "2", "later"));
+        QCOMPARE(storedNames(m_path), QStringList{"kept"});
+        QVERIFY(!contents(m_path).contains("lost"));
+    }
+
+    void damagedFilesAreCopiedAsideBeforeTheFirstWrite_data()
+    {
+        QTest::addColumn<QByteArray>("fixture");
+        QTest::addColumn<QStringList>("readable");
+        QTest::addColumn<bool>("copied");
+
+        const QByteArray born = "[Born]\n0=1990/01/02\n1=1991/02/03\n";
+        QTest::newRow("line without equals")
+            << "[Name]\n0=Alice\nno equals here\n1=Bob\n" + born << QStringList{"Alice", "Bob"}
+            << true;
+        QTest::newRow("unclosed section") << QByteArray("[Name]\n0=Alice\n1=Bob\n[Born\n0=1990/01/02\n")
+                                          << QStringList{"Alice", "Bob"} << true;
+        QTest::newRow("stray quote") << "[Name]\n0=Al\"ice\n1=Bob\n" + born
+                                     << QStringList{"Alice\n1=Bob\n[Born]\n0=1990/01/02\n1=1991/02/03\n"}
+                                     << true;
+        QTest::newRow("not UTF-8") << "[Name]\n0=Al\xff\xfeice\n1=Bob\n" + born
+                                   << QStringList{u"Al\uFFFD\uFFFDice"_qs, "Bob"} << true;
+        QTest::newRow("empty file") << QByteArray() << QStringList{} << true;
+        QTest::newRow("names whose birth dates vanished")
+            << QByteArray("[Name]\n0=Alice\n1=Bob\n") << QStringList{"Alice", "Bob"} << true;
+        QTest::newRow("list value") << "[Name]\n0=Smith, John\n1=Bob\n" + born
+                                    << QStringList{"Smith, John", "Bob"} << true;
+        QTest::newRow("variant value") << "[Name]\n0=@Variant(\\0\\0\\0\\x7f\\0\\0)\n1=Bob\n" + born
+                                       << QStringList{"", "Bob"} << true;
+        QTest::newRow("comment line") << "; kept by hand\n[Name]\n0=Alice\n1=Bob\n" + born
+                                      << QStringList{"Alice", "Bob"} << true;
+
+        QByteArray junk(4096, '\0');
+        QRandomGenerator random(20261220);
+        for (char &byte : junk)
+            byte = char(random.bounded(256));
+        QTest::newRow("binary junk") << junk << QStringList{} << true;
+
+        QTest::newRow("a line of 10 MB")
+            << "[Name]\n0=" + QByteArray(10 * 1024 * 1024, 'x') + "\n1=Bob\n" + born
+            << QStringList{QString(10 * 1024 * 1024, u'x'), "Bob"} << false;
+        QTest::newRow("birth date naming no date")
+            << QByteArray("[Born]\n0=not a date\n\n[Name]\n0=Alice\n") << QStringList{"Alice"}
+            << false;
+        QTest::newRow("clean file written by hand") << "[Name]\n0=Alice\n1=Bob\n\n" + born
+                                                    << QStringList{"Alice", "Bob"} << false;
+    }
+    void damagedFilesAreCopiedAsideBeforeTheFirstWrite()
+    {
+        QFETCH(QByteArray, fixture);
+        QFETCH(QStringList, readable);
+        QFETCH(bool, copied);
+        QVERIFY(writeContents(m_path, fixture));
+
+        SettingsFileStore store(m_path, app);
+        PersonRegister people(store, m_calendar);
+        const QStringList before = people.ReadNames();
+        if (!QTest::currentDataTag() || QByteArray(QTest::currentDataTag()) != "binary junk")
+            QCOMPARE(before, readable);
+        QList<std::optional<CalendarDate>> datesBefore;
+        for (int i = 0; i < before.size(); ++i)
+            datesBefore.append(people.ReadBirthDate(qint16(i)));
+
+        QVERIFY(damagedCopies(m_path).isEmpty());
+        QVERIFY2(people.AddPerson(int(before.size()), "New", date(2000, 1, 1)),
+                 qPrintable(store.lastError()));
+        QVERIFY(people.AddPerson(int(before.size()) + 1, "Newer", date(2000, 1, 2)));
+
+        const QStringList copies = damagedCopies(m_path);
+        QCOMPARE(copies.size(), copied ? 1 : 0);
+        if (copied)
+            QCOMPARE(contents(m_dir.filePath(copies.first())), fixture);
+
+        // Everything readable before is still there, in its place, with its birth date.
+        const QStringList after = storedNames(m_path);
+        QCOMPARE(after, before + QStringList({"New", "Newer"}));
+        for (int i = 0; i < before.size(); ++i)
+            QCOMPARE(people.ReadBirthDate(qint16(i)), datesBefore[i]);
+        QCOMPARE(people.ReadBirthDate(qint16(before.size())), date(2000, 1, 1));
+    }
+
+    void aBirthTextNamingNoDateSurvivesARewrite()
+    {
+        QVERIFY(writeContents(m_path, "[Born]\n0=not a date\n\n[Name]\n0=Alice\n"));
+        SettingsFileStore store(m_path, app);
+        PersonRegister people(store, m_calendar);
+        QVERIFY(people.AddPerson(1, "Bob", date(2000, 1, 1)));
+        QCOMPARE(store.ReadValue(app, "Born", "0", "-"), QStringLiteral("not a date"));
+        QCOMPARE(people.ReadBirthDate(0), std::nullopt);
+    }
+
+    // Permissions mean nothing to root, so these run in a child as nobody.
+    void failedWritesKeepWhatWasStored_data()
+    {
+        QTest::addColumn<QFile::Permissions>("filePermissions");
+        QTest::addColumn<QFile::Permissions>("folderPermissions");
+        QTest::addColumn<bool>("succeeds");
+        const QFile::Permissions all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                       | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+                                       | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+        const QFile::Permissions folderReadOnly = readOnly | QFile::ExeOwner | QFile::ExeGroup
+                                                  | QFile::ExeOther;
+        QTest::newRow("writable (the child can write at all)") << all << all << true;
+        QTest::newRow("read-only file") << readOnly << all << false;
+        QTest::newRow("folder without write permission") << all << folderReadOnly << false;
+    }
+    void failedWritesKeepWhatWasStored()
+    {
+        QFETCH(QFile::Permissions, filePermissions);
+        QFETCH(QFile::Permissions, folderPermissions);
+        QFETCH(bool, succeeds);
+
+        QStringList asUser;
+        if (::geteuid() == 0) {
+            const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+            if (setpriv.isEmpty())
+                QSKIP("running as root without setpriv: cannot test permissions");
+            asUser = {setpriv, "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+        }
+        // The child must be reachable by nobody, wherever the build folder lies.
+        QTemporaryDir outside(QDir::tempPath() + QStringLiteral("/register-perm-XXXXXX"));
+        QVERIFY(outside.isValid());
+        QVERIFY(QFile::setPermissions(outside.path(), QFile::Permissions(0x7777)));
+        const QString folder = outside.filePath(QStringLiteral("config"));
+        QVERIFY(QDir().mkpath(folder));
+        m_path = folder + QStringLiteral("/HTL2DB.conf");
+        const QStringList names = writeSomePeople(3);
+        QCOMPARE(names.size(), 3);
+        const QByteArray before = contents(m_path);
+        const QString child = outside.filePath(QStringLiteral("register_child"));
+        QVERIFY(QFile::copy(childPath, child));
+
+        QVERIFY(QFile::setPermissions(m_path, filePermissions));
+        QVERIFY(QFile::setPermissions(folder, folderPermissions));
+        QProcess process;
+        QStringList command = asUser + QStringList{child, "update", m_path, "1"};
+        process.start(command.takeFirst(), command);
+        QVERIFY(process.waitForFinished(30000));
+        const QString output = QString::fromUtf8(process.readAll());
+        QFile::setPermissions(folder, QFile::Permissions(0x7777));
+        QFile::setPermissions(m_path, QFile::Permissions(0x7777));
+        QCOMPARE(process.exitCode(), succeeds ? 0 : 1);
+        QVERIFY2(!output.isEmpty(), "the child said nothing");
+
+        QCOMPARE(storedNames(m_path), names);
+        if (succeeds) {
+            QVERIFY(contents(m_path) != before);
+        } else {
+            QCOMPARE(contents(m_path), before);
+            QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"HTL2DB.conf"});
+        }
+    }
+
+    void aFullDiskKeepsWhatWasStored()
+    {
+        if (::geteuid() != 0)
+            QSKIP("mounting a small tmpfs needs root");
+        const QString disk = m_dir.filePath(QStringLiteral("disk"));
+        QVERIFY(QDir().mkpath(disk));
+        if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", disk}) != 0)
+            QSKIP("mounting a small tmpfs is not allowed here");
+        const auto unmount =
+            qScopeGuard([&] { QProcess::execute("umount", {"-l", disk}); });
+
+        m_path = disk + QStringLiteral("/HTL2DB.conf");
+        const QStringList names = writeSomePeople(200);
+        QCOMPARE(names.size(), 200);
+        const QByteArray before = contents(m_path);
+        QVERIFY(before.size() > 4096);
+
+        // Fill the disk: room for the lock file, none for a second copy of the register.
+        QFile filler(disk + QStringLiteral("/filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(1024, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        filler.close();
+        QVERIFY(filler.resize(filler.size() - 8192));
+
+        SettingsFileStore store(m_path, app);
+        PersonRegister people(store, m_calendar);
+        QVERIFY(!people.AddPerson(200, QStringLiteral("no room"), date(2000, 1, 1)));
+        QVERIFY(!people.UpdateBirthDate(3, date(2000, 1, 1)));
+        QCOMPARE(contents(m_path), before);
+        QCOMPARE(people.ReadNames(), names);
+        QCOMPARE(storedNames(m_path), names);
+
+        QVERIFY(filler.remove());
+        QVERIFY2(people.AddPerson(200, QStringLiteral("room again"), date(2000, 1, 1)),
+                 qPrintable(store.lastError()));
+        QCOMPARE(storedNames(m_path), names + QStringList({"room again"}));
+    }
+
+    // A writer killed at any moment leaves a file from which everyone stored reads back.
+    void killedWritersLoseNoOne()
+    {
+        const int kills = 60;
+        QRandomGenerator random(1220);
+        QSet<QString> confirmed;
+        for (int round = 0; round < kills; ++round) {
+            const QStringList before = storedNames(m_path);
+            QProcess child;
+            child.start(childPath, {"add", m_path, QStringLiteral("k%1").arg(round), "1000",
+                                    "1", "1"});
+            QVERIFY(child.waitForStarted());
+            QTest::qWait(int(random.bounded(15, 60)));
+            ::kill(pid_t(child.processId()), SIGKILL);
+            QVERIFY(child.waitForFinished(10000));
+            const QString output = QString::fromUtf8(child.readAllStandardOutput());
+            for (const QString &line : output.split(u'\n', Qt::SkipEmptyParts)) {
+                if (line.startsWith(QStringLiteral("stored ")))
+                    confirmed.insert(line.mid(7));
+            }
+            const QStringList after = storedNames(m_path);
+            QCOMPARE(after.mid(0, before.size()), before);
+            for (const QString &name : std::as_const(confirmed))
+                QVERIFY2(after.contains(name), qPrintable(name));
+        }
+        QVERIFY2(confirmed.size() > kills, "the children stored too little to tell");
+        // A file replaced as a whole is never found damaged.
+        QVERIFY(damagedCopies(m_path).isEmpty());
+    }
+
+    void concurrentWritersLoseNoOne()
+    {
+        const int writers = 4;
+        const int each = 100;
+        QList<QProcess *> children;
+        for (int w = 0; w < writers; ++w) {
+            auto *child = new QProcess(this);
+            // Each reads the list only every 7 additions, as a copy of the program
+            // left open would: its item counts are often taken by then.
+            child->start(childPath, {"add", m_path, QStringLiteral("w%1").arg(w),
+                                     QString::number(each), "7", QString::number(w + 1)});
+            children.append(child);
+        }
+        for (QProcess *child : children) {
+            QVERIFY(child->waitForFinished(120000));
+            QCOMPARE(child->exitCode(), 0);
+        }
+        const QStringList names = storedNames(m_path);
+        QCOMPARE(names.size(), writers * each);
+        QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), writers * each);
+        SettingsFileStore store(m_path, app);
+        PersonRegister people(store, m_calendar);
+        for (int i = 0; i < names.size(); ++i) {
+            const int writer = names[i].mid(1, 1).toInt();
+            QCOMPARE(people.ReadBirthDate(qint16(i)), date(2000, 1, writer + 1));
+        }
+        qDeleteAll(children);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettingsFileStore)
+#include "tst_settingsfilestore.moc"
