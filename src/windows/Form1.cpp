@@ -32,6 +32,12 @@ Form1::Form1(AppContext &context)
     connect(qApp, &QApplication::focusChanged, this, &Form1::focusChanged);
 }
 
+Form1::~Form1()
+{
+    // The focus moves while the controls go; this window no longer hears of it.
+    disconnect(qApp, &QApplication::focusChanged, this, &Form1::focusChanged);
+}
+
 Form1 *Form1::showNew(AppContext &context)
 {
     auto *form = new Form1(context);

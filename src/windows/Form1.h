@@ -17,6 +17,7 @@ class Form1 : public QDialog
 
 public:
     explicit Form1(AppContext &context);
+    ~Form1() override;
     // Creates a set-up window, loads it and shows it modeless.
     static Form1 *showNew(AppContext &context);
 

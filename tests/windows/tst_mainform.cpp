@@ -1,0 +1,382 @@
+// The chart window: opening on today's span, the moves, the jump, change person, exit,
+// and what happens when a handler runs inside BioPaint's event step.
+#include "WindowsFixture.h"
+
+#include "chart/BiorhythmChart.h"
+#include "core/Module1.h"
+#include "windows/Form1.h"
+#include "windows/Form2.h"
+#include "windows/MainForm.h"
+#include "windows/PictureBox.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// Runs `action` on the jump dialog once it is open and modal.
+void whenJumpDialogOpens(std::function<void(Form2 *)> action)
+{
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, action] {
+        auto *dialog = qobject_cast<Form2 *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        action(dialog);
+    });
+    poll->start(5);
+}
+
+void typeDate(Form2 *dialog, const QString &year, const QString &month, const QString &day)
+{
+    control<QLineEdit>(dialog, "Text1")->setText(year);
+    control<QLineEdit>(dialog, "Text2")->setText(month);
+    control<QLineEdit>(dialog, "Text3")->setText(day);
+}
+
+} // namespace
+
+class TestMainForm : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<WindowsFixture> f;
+    QPointer<MainForm> chart;
+    const QDate born{1981, 10, 9};
+    qint32 openingTotalDay = 0; // today 20 days after the left edge
+
+    QPushButton *button(const char *name) const { return control<QPushButton>(chart, name); }
+    QString caption(const char *name) const { return control<QLabel>(chart, name)->text(); }
+    // The captions and picture of the span at `totalDay`, drawn the way BioPaint does.
+    QString spanCaptionAt(qint32 totalDay) const
+    {
+        ImageSurface surface;
+        return BiorhythmChart::draw(surface, f->calendar, totalDay, Module1::PersonName,
+                                    Module1::BirthDate)
+            .captions.span;
+    }
+    void jump(const QString &year, const QString &month, const QString &day)
+    {
+        whenJumpDialogOpens([=](Form2 *dialog) {
+            typeDate(dialog, year, month, day);
+            QTest::keyClick(dialog, Qt::Key_Return);
+        });
+        click(button("Command1_4"));
+    }
+
+private slots:
+    void init()
+    {
+        f = std::make_unique<WindowsFixture>();
+        openingTotalDay = qint32(born.daysTo(WindowsFixture::today)) - 20;
+        chart = f->openChartWindow(QStringLiteral("山田太郎"), born);
+        QVERIFY(chart);
+    }
+    void cleanup() { f.reset(); }
+
+    void opensOnTodaysSpan()
+    {
+        QCOMPARE(chart->windowTitle(), QStringLiteral("バイオリズム for Hartlume Ver.2.0"));
+        QCOMPARE(chart->totalDay(), openingTotalDay);
+        QCOMPARE(caption("Label1"),
+                 QStringLiteral("2024年4月26日～6月3日の 山田太郎 さんのバイオリズムです。"));
+        QCOMPARE(caption("Label2"),
+                 QStringLiteral("1981年10月9日生まれ。現在 15559日生きています。"));
+        QCOMPARE(caption("Label4"), QStringLiteral("今日は2024年5月15日です。"));
+        QCOMPARE(caption("Label5"), QString());
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Picture1"));
+        QVERIFY(!chart->windowIcon().isNull());
+        QCOMPARE(f->setUpWindows().size(), 0);
+    }
+
+    void thePictureKeepsTheChart()
+    {
+        const QImage image = control<PictureBox>(chart, "Picture1")->image();
+        QCOMPARE(image.deviceIndependentSize().toSize(), QSize(617, 161));
+        int lit = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                lit += image.pixel(x, y) != qRgb(0, 0, 0);
+        QVERIFY2(lit > 2000, qPrintable(QString::number(lit)));
+    }
+
+    void moves_data()
+    {
+        QTest::addColumn<QList<int>>("clicks"); // button indices
+        QTest::addColumn<int>("moved");
+        QTest::newRow("<<") << QList<int>{0} << -38;
+        QTest::newRow("<") << QList<int>{1} << -5;
+        QTest::newRow(">") << QList<int>{2} << 5;
+        QTest::newRow(">>") << QList<int>{3} << 38;
+        QTest::newRow("< then >") << QList<int>{1, 2} << 0;
+        QTest::newRow("<< then >>") << QList<int>{0, 3} << 0;
+        QTest::newRow("past the birth date") << QList<int>{0, 0, 0, 0} << -152;
+    }
+    void moves()
+    {
+        QFETCH(QList<int>, clicks);
+        QFETCH(int, moved);
+        const QImage opening = control<PictureBox>(chart, "Picture1")->image().copy();
+        for (int index : clicks) {
+            const QByteArray name = "Command1_" + QByteArray::number(index);
+            click(button(name.constData()));
+        }
+        QCOMPARE(chart->totalDay(), openingTotalDay + moved);
+        QCOMPARE(caption("Label1"), spanCaptionAt(openingTotalDay + moved));
+        QCOMPARE(caption("Label5"), QString());
+        QVERIFY(f->messages.shown.isEmpty());
+        if (moved == 0)
+            QCOMPARE(control<PictureBox>(chart, "Picture1")->image(), opening);
+    }
+
+    void moveBeforeTheBirthDateDrawsWithoutAMessage()
+    {
+        f.reset();
+        f = std::make_unique<WindowsFixture>();
+        chart = f->openChartWindow(QStringLiteral("赤ちゃん"), WindowsFixture::today);
+        QCOMPARE(chart->totalDay(), -20);
+        click(button("Command1_0"));
+        QCOMPARE(chart->totalDay(), -58);
+        QCOMPARE(caption("Label1"),
+                 QStringLiteral("2024年3月19日～4月26日の 赤ちゃん さんのバイオリズムです。"));
+        QCOMPARE(caption("Label2"), QStringLiteral("2024年5月15日生まれ。現在 0日生きています。"));
+        QVERIFY(f->messages.shown.isEmpty());
+    }
+
+    void jumps_data()
+    {
+        QTest::addColumn<QStringList>("date");
+        QTest::addColumn<int>("expected"); // TotalDay after the jump, from the opening one
+        QTest::newRow("today") << QStringList{"2024", "5", "15"} << 0;
+        QTest::newRow("a week on") << QStringList{"2024", "5", "22"} << 7;
+        QTest::newRow("carried day") << QStringList{"2024", "4", "52"} << 7;
+        const int beforeBirth = -int(QDate(1980, 1, 1).daysTo(WindowsFixture::today));
+        QTest::newRow("before the birth date") << QStringList{"1980", "1", "1"} << beforeBirth;
+    }
+    void jumps()
+    {
+        QFETCH(QStringList, date);
+        QFETCH(int, expected);
+        jump(date.at(0), date.at(1), date.at(2));
+        QCOMPARE(chart->totalDay(), openingTotalDay + expected);
+        QCOMPARE(Module1::JumpDay, openingTotalDay + expected);
+        QCOMPARE(caption("Label1"), spanCaptionAt(openingTotalDay + expected));
+        QCOMPARE(caption("Label5"), QString());
+        QVERIFY(f->messages.shown.isEmpty());
+    }
+
+    void cancelledJumpKeepsTheSpan_data()
+    {
+        QTest::addColumn<int>("how"); // 0 中止, 1 Esc, 2 close box
+        QTest::newRow("中止") << 0;
+        QTest::newRow("Esc") << 1;
+        QTest::newRow("close box") << 2;
+    }
+    void cancelledJumpKeepsTheSpan()
+    {
+        QFETCH(int, how);
+        click(button("Command1_2"));
+        const qint32 before = chart->totalDay();
+        int paints = 0;
+        whenJumpDialogOpens([&](Form2 *dialog) {
+            typeDate(dialog, "2000", "x", "1");
+            QTest::keyClick(dialog, Qt::Key_Return); // fails: reported, stays open
+            QCOMPARE(f->messages.shown.size(), 1);
+            QVERIFY(dialog->isVisible());
+            typeDate(dialog, "2000", "1", "1");
+            // Redrawn after the dialog: the wait text shows once more.
+            QTimer::singleShot(0, chart,
+                               [&] { paints += caption("Label5") == BiorhythmChart::waitText(); });
+            if (how == 0)
+                click(control<QPushButton>(dialog, "Command2"));
+            else if (how == 1)
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            else
+                dialog->close();
+        });
+        click(button("Command1_4"));
+        QCOMPARE(f->messages.shown, QList<Message>{message(MessageId::JumpInvalidDate)});
+        QCOMPARE(chart->totalDay(), before);
+        QCOMPARE(caption("Label1"), spanCaptionAt(before));
+        QCOMPARE(paints, 1);
+        QCOMPARE(caption("Label5"), QString());
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    }
+
+    void jumpDialogOpensEmptyEachTime()
+    {
+        for (int opening = 0; opening < 2; ++opening) {
+            QStringList seen;
+            QString focus;
+            whenJumpDialogOpens([&](Form2 *dialog) {
+                for (const char *name : {"Text1", "Text2", "Text3"})
+                    seen << control<QLineEdit>(dialog, name)->text();
+                focus = QApplication::focusWidget()->objectName();
+                typeDate(dialog, "1999", "9", "9");
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            });
+            click(button("Command1_4"));
+            QCOMPARE(seen, QStringList({"", "", ""}));
+            QCOMPARE(focus, QStringLiteral("Text3"));
+        }
+    }
+
+    void spansTheCalendarCannotHoldKeepTheLastSpan_data()
+    {
+        QTest::addColumn<QStringList>("jumpTo");
+        QTest::addColumn<int>("then"); // a move after the jump, or -1
+        QTest::newRow("jump to 1 January 100") << QStringList{"100", "1", "1"} << -1;
+        QTest::newRow("jump to 31 December 9999") << QStringList{"9999", "12", "31"} << -1;
+        QTest::newRow("< at the start") << QStringList{"100", "1", "20"} << 1;
+        QTest::newRow("<< at the start") << QStringList{"100", "1", "20"} << 0;
+        QTest::newRow("> at the end") << QStringList{"9999", "12", "12"} << 2;
+        QTest::newRow(">> at the end") << QStringList{"9999", "12", "12"} << 3;
+    }
+    void spansTheCalendarCannotHoldKeepTheLastSpan()
+    {
+        QFETCH(QStringList, jumpTo);
+        QFETCH(int, then);
+        if (then >= 0) {
+            jump(jumpTo.at(0), jumpTo.at(1), jumpTo.at(2));
+            QCOMPARE(caption("Label5"), QString()); // the edge span itself can be drawn
+        }
+        const qint32 shown = chart->totalDay();
+        const QString span = caption("Label1");
+        const QImage picture = control<PictureBox>(chart, "Picture1")->image().copy();
+        if (then >= 0) {
+            const QByteArray name = "Command1_" + QByteArray::number(then);
+            click(button(name.constData()));
+        } else {
+            jump(jumpTo.at(0), jumpTo.at(1), jumpTo.at(2));
+        }
+        QCOMPARE(chart->totalDay(), shown);
+        QCOMPARE(caption("Label1"), span);
+        QCOMPARE(control<PictureBox>(chart, "Picture1")->image(), picture);
+        QCOMPARE(caption("Label5"), MainForm::spanLimitText());
+        QVERIFY(f->messages.shown.isEmpty());
+        // The window goes on: a move back draws and clears the note.
+        click(button(then == 2 || then == 3 ? "Command1_1" : "Command1_2"));
+        QCOMPARE(caption("Label5"), QString());
+        QVERIFY(chart->totalDay() != shown);
+    }
+
+    void enterRightAfterOpeningEndsTheProgram()
+    {
+        QSignalSpy allClosed(&f->windows, &OpenWindows::allClosed);
+        pressKey(Qt::Key_Return);
+        deleteClosedWindows();
+        QVERIFY(!chart);
+        QCOMPARE(allClosed.size(), 1);
+    }
+
+    void exitAndCloseBoxEndTheProgram_data()
+    {
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("終了") << false;
+        QTest::newRow("close box") << true;
+    }
+    void exitAndCloseBoxEndTheProgram()
+    {
+        QFETCH(bool, closeBox);
+        QSignalSpy allClosed(&f->windows, &OpenWindows::allClosed);
+        if (closeBox)
+            chart->close();
+        else
+            click(button("Command2"));
+        deleteClosedWindows();
+        QVERIFY(!chart);
+        QCOMPARE(allClosed.size(), 1);
+        QCOMPARE(f->windows.count(), 0);
+    }
+
+    void escapeDoesNothing()
+    {
+        pressKey(Qt::Key_Escape);
+        deleteClosedWindows();
+        QVERIFY(chart && chart->isVisible());
+    }
+
+    void changePersonOpensAFreshSetUpWindow()
+    {
+        f->addPerson(QStringLiteral("佐藤花子"), QDate(1990, 3, 2));
+        click(button("Command1_3"));
+        QSignalSpy allClosed(&f->windows, &OpenWindows::allClosed);
+        click(button("Command3"));
+        deleteClosedWindows();
+        QVERIFY(!chart);
+        QCOMPARE(allClosed.size(), 0);
+        const QList<Form1 *> setUp = f->setUpWindows();
+        QCOMPARE(setUp.size(), 1);
+        Form1 *form = setUp.first();
+        QVERIFY(activate(form));
+        auto *combo = control<QComboBox>(form, "Combo1");
+        QCOMPARE(combo->count(), 1);
+        QCOMPARE(combo->currentText(), QString());
+        QCOMPARE(control<QLineEdit>(form, "Text1")->text(), QString());
+        combo->setCurrentIndex(0);
+        click(control<QPushButton>(form, "Command1"));
+        deleteClosedWindows();
+        const QList<MainForm *> charts = f->chartWindows();
+        QCOMPARE(charts.size(), 1);
+        QCOMPARE(charts.first()->totalDay(),
+                 qint32(QDate(1990, 3, 2).daysTo(WindowsFixture::today)) - 20);
+        QVERIFY(
+            control<QLabel>(charts.first(), "Label1")->text().contains(QStringLiteral("佐藤花子")));
+    }
+
+    void waitTextShowsDuringTheEventStep()
+    {
+        QString during;
+        QTimer::singleShot(0, chart, [&] { during = caption("Label5"); });
+        click(button("Command1_1"));
+        QCOMPARE(during, BiorhythmChart::waitText());
+        QCOMPARE(caption("Label5"), QString());
+    }
+
+    void moveHandledInTheEventStepIsDrawn()
+    {
+        // ">" waits in the queue while "<" is clicked: it runs inside the event step.
+        QMetaObject::invokeMethod(button("Command1_3"), "click", Qt::QueuedConnection);
+        click(button("Command1_1"));
+        QCOMPARE(chart->totalDay(), openingTotalDay - 5 + 38);
+        QCOMPARE(caption("Label1"), spanCaptionAt(openingTotalDay + 33));
+        QCOMPARE(caption("Label5"), QString());
+    }
+
+    void closeHandledInTheEventStep_data()
+    {
+        QTest::addColumn<QByteArray>("closer");
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("終了") << QByteArray("Command2") << true;
+        QTest::newRow("人の変更") << QByteArray("Command3") << false;
+    }
+    void closeHandledInTheEventStep()
+    {
+        QFETCH(QByteArray, closer);
+        QFETCH(bool, ends);
+        QSignalSpy allClosed(&f->windows, &OpenWindows::allClosed);
+        const QString span = caption("Label1");
+        QMetaObject::invokeMethod(button(closer.constData()), "click", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(button("Command1_2"), "click", Qt::QueuedConnection);
+        click(button("Command1_1")); // its drawing yields; the window closes under it
+        QVERIFY(chart);              // still there while the click unwinds
+        QVERIFY(!chart->isVisible());
+        QCOMPARE(caption("Label1"), span); // the interrupted drawing stopped
+        deleteClosedWindows();
+        QVERIFY(!chart);
+        QCOMPARE(allClosed.size(), ends ? 1 : 0);
+        QCOMPARE(f->setUpWindows().size(), ends ? 0 : 1);
+        QCOMPARE(f->windows.count(), ends ? 0 : 1);
+    }
+};
+
+QTEST_MAIN(TestMainForm)
+#include "tst_mainform.moc"
