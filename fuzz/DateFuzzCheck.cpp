@@ -76,9 +76,9 @@ std::optional<std::optional<CalendarDate>> expectedFromIntegers(const QStringLis
 QString checkFields(const Calendar &calendar, const QString &text, int todayYear)
 {
     const QStringList fields = text.split(u'\n');
-    const auto date =
-        calendar.DateFromFields(fields.value(0), fields.value(1), fields.value(2));
-    if (const auto expected = expectedFromIntegers(fields, todayYear); expected && *expected != date)
+    const auto date = calendar.DateFromFields(fields.value(0), fields.value(1), fields.value(2));
+    if (const auto expected = expectedFromIntegers(fields, todayYear);
+        expected && *expected != date)
         return QStringLiteral("DateFromFields(%1) gives %2, expected %3")
             .arg(fields.join(u'|'), date ? describe(*date) : QStringLiteral("failure"),
                  *expected ? describe(**expected) : QStringLiteral("failure"));

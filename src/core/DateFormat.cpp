@@ -273,7 +273,7 @@ bool DateFormat::readMarker(QStringView text, qsizetype &pos) const
 }
 
 // "H:mm", "H:mm:ss", "H:mm:ss.zzz", with an am/pm marker before or after, as QDateTime and
-// the locales' time formats write them; after a blank or ISO's 'T'.
+// the locales' time formats write them, or with an ISO zone; after a blank or ISO's 'T'.
 bool DateFormat::readTimeOfDay(QStringView text) const
 {
     if (text.isEmpty())
@@ -311,12 +311,38 @@ bool DateFormat::readTimeOfDay(QStringView text) const
                 return false;
         }
     }
+    if (!readZone(text, pos))
+        return false;
     while (isSpaceAt(pos))
         ++pos;
     const bool marker = markerFirst || readMarker(text, pos);
     while (isSpaceAt(pos))
         ++pos;
     return pos == text.size() && hour <= (marker ? 12 : 23) && minute <= 59 && second <= 59;
+}
+
+// An ISO zone after the time: nothing, "Z", "+09", "+09:00" or "-0930".
+bool DateFormat::readZone(QStringView text, qsizetype &pos) const
+{
+    if (pos >= text.size())
+        return true;
+    const QChar c = FieldNumber::foldWidth(text[pos]);
+    if (c == u'Z') {
+        ++pos;
+        return true;
+    }
+    if (c != u'+' && c != u'-')
+        return true;
+    ++pos;
+    int hours, minutes = 0, digits;
+    if (!readNumber(text, pos, 2, hours, digits) || digits != 2)
+        return false;
+    if (pos < text.size() && FieldNumber::foldWidth(text[pos]) == u':')
+        ++pos;
+    if (pos < text.size() && FieldNumber::digitValue(text[pos]) >= 0 &&
+        (!readNumber(text, pos, 2, minutes, digits) || digits != 2))
+        return false;
+    return hours <= 14 && minutes <= 59;
 }
 
 std::optional<DateFormat::Fields> DateFormat::read(QStringView text) const

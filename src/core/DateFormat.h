@@ -72,6 +72,7 @@ private:
     static bool readName(QStringView text, qsizetype &pos, const QList<Name> &names, int &value);
     bool readTimeOfDay(QStringView text) const;
     bool readMarker(QStringView text, qsizetype &pos) const;
+    bool readZone(QStringView text, qsizetype &pos) const;
 
     QLocale m_locale;
     QString m_pattern;

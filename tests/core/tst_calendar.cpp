@@ -335,6 +335,10 @@ void TestCalendar::dateFromText_data()
     QTest::newRow("ja_JP blanks around") << ja << "  1981/10/09  " << oct9;
     QTest::newRow("ja_JP with seconds") << ja << "1981/10/09 12:34:56" << oct9;
     QTest::newRow("ja_JP with milliseconds") << ja << "1981/10/09 12:34:56.789" << oct9;
+    QTest::newRow("ja_JP ISO with zone Z") << ja << "1981-10-09T12:34:56Z" << oct9;
+    QTest::newRow("ja_JP ISO with offset") << ja << "1981-10-09T12:34:56+09:00" << oct9;
+    QTest::newRow("ja_JP ISO with short offset") << ja << "1981-10-09T12:34:56.120-0930" << oct9;
+    QTest::newRow("ja_JP ISO with bad offset") << ja << "1981-10-09T12:34:56+9" << QDate();
     QTest::newRow("ja_JP afternoon marker") << ja << "1981/10/09 午後3:45" << oct9;
     QTest::newRow("ja_JP full-width") << ja << "１９８１／１０／０９" << oct9;
     QTest::newRow("ja_JP dots") << ja << "1981.10.09" << QDate();
