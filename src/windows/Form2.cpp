@@ -6,6 +6,7 @@
 #include "windows/MessagePresenter.h"
 #include "windows/OpenWindows.h"
 
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,8 @@ Form2::Form2(AppContext &context, QWidget *parent)
     setObjectName(QStringLiteral("Form2"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("ジャンプ"));
+    setWindowIcon(QIcon()); // none, not the chart window's
+
     setModal(true);
     Controls::fixClientSize(this, 4260, 1425);
     buildControls();
