@@ -10,8 +10,10 @@ constexpr int windowYearsBefore = 80; // and 19 after: a hundred years in all
 
 Calendar::Calendar(const Clock &clock, QLocale locale)
     : m_clock(clock), m_locale(std::move(locale)), m_decimalPoint(m_locale.decimalPoint()),
-      m_shortFormat(m_locale), m_slashFormat(QLocale::c(), QStringLiteral("yyyy/M/d")),
-      m_isoFormat(QLocale::c(), QStringLiteral("yyyy-M-d"))
+      m_shortFormat(m_locale),
+      // The locale's am/pm markers and digits serve the fixed forms, too.
+      m_slashFormat(m_locale, QStringLiteral("yyyy/M/d")),
+      m_isoFormat(m_locale, QStringLiteral("yyyy-M-d"))
 {}
 
 int Calendar::windowedYear(int twoDigitYear, int todayYear)

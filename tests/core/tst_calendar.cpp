@@ -340,6 +340,9 @@ void TestCalendar::dateFromText_data()
     QTest::newRow("ja_JP ISO with short offset") << ja << "1981-10-09T12:34:56.120-0930" << oct9;
     QTest::newRow("ja_JP ISO with bad offset") << ja << "1981-10-09T12:34:56+9" << QDate();
     QTest::newRow("ja_JP afternoon marker") << ja << "1981/10/09 午後3:45" << oct9;
+    QTest::newRow("ja_JP marker, fixed form") << ja << "1981/10/9 午後3:45" << oct9;
+    QTest::newRow("ja_JP marker, ISO") << ja << "1981-10-09 午前0:05" << oct9;
+    QTest::newRow("en_US foreign marker") << us << "10/9/1981 午後3:45" << QDate();
     QTest::newRow("ja_JP full-width") << ja << "１９８１／１０／０９" << oct9;
     QTest::newRow("ja_JP dots") << ja << "1981.10.09" << QDate();
     QTest::newRow("ja_JP first day") << ja << "0100/01/01" << QDate(100, 1, 1);
