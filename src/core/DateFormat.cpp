@@ -26,8 +26,11 @@ DateFormat::DateFormat(const QLocale &locale)
 
 DateFormat::DateFormat(const QLocale &locale, const QString &pattern) : m_locale(locale)
 {
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 10; ++i) {
         m_digits[i] = locale.toString(i);
+        // Digits outside the basic plane come as surrogate pairs.
+        m_digitsOutsideBmp = m_digitsOutsideBmp || m_digits[i].size() > 1;
+    }
     for (int format : {QLocale::LongFormat, QLocale::ShortFormat}) {
         const auto type = QLocale::FormatType(format);
         for (int m = 1; m <= 12; ++m) {
@@ -209,16 +212,16 @@ bool DateFormat::readNumber(QStringView text, qsizetype &pos, int maxDigits, int
 {
     value = 0;
     digits = 0;
-    while (digits < maxDigits && pos < text.size()) {
-        int d = FieldNumber::digitValue(text[pos]);
+    const char16_t *const chars = text.utf16();
+    const qsizetype size = text.size();
+    while (digits < maxDigits && pos < size) {
+        const char16_t c = chars[pos];
+        int d = c >= u'0' && c <= u'9' ? c - u'0' : (c < 0x80 ? -1 : FieldNumber::digitValue(c));
         qsizetype length = 1;
-        if (d < 0) {
-            // Digits outside the basic plane come as surrogate pairs.
-            for (int i = 0; i < 10 && d < 0; ++i) {
-                if (m_digits[i].size() > 1 && text.sliced(pos).startsWith(m_digits[i])) {
-                    d = i;
-                    length = m_digits[i].size();
-                }
+        for (int i = 0; d < 0 && m_digitsOutsideBmp && i < 10; ++i) {
+            if (text.sliced(pos).startsWith(m_digits[i])) {
+                d = i;
+                length = m_digits[i].size();
             }
         }
         if (d < 0)
@@ -233,7 +236,7 @@ bool DateFormat::readNumber(QStringView text, qsizetype &pos, int maxDigits, int
 bool DateFormat::readLiteral(QStringView text, qsizetype &pos, const QString &literal) const
 {
     for (const QChar expected : literal) {
-        if (pos < text.size() && text[pos] == expected && !expected.isSpace()) {
+        if (pos < text.size() && text.utf16()[pos] == expected.unicode() && !expected.isSpace()) {
             ++pos;
             continue;
         }

@@ -79,6 +79,7 @@ private:
     QList<Token> m_tokens;
     qsizetype m_maxLength = 0; // of any text write() forms
     std::array<QString, 10> m_digits;
+    bool m_digitsOutsideBmp = false;
     std::array<QStringList, 2> m_monthNames; // [QLocale::LongFormat, ShortFormat], 12 each
     std::array<QStringList, 2> m_dayNames;   // Monday first
     QList<Name> m_monthNamesToRead;          // every form, longest first
