@@ -1,6 +1,8 @@
 #include "chart/BiorhythmChart.h"
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -143,7 +145,23 @@ private:
     static float cycleValue(const Cycle &cycle, qint32 tenths)
     {
         const qint32 r = tenths % cycle.period;
-        return float(std::sin(double(r) * chartPi / cycle.half));
+        return sineTable(cycle)[std::size_t(r + cycle.period - 1)];
+    }
+
+    // A remainder has only 2P - 1 values, so the sines are worked out once for all
+    // drawings, each exactly as a drawing would compute it.
+    static const std::vector<float> &sineTable(const Cycle &cycle)
+    {
+        static const std::array<std::vector<float>, std::size(cycles)> tables = [] {
+            std::array<std::vector<float>, std::size(cycles)> built;
+            for (std::size_t c = 0; c < std::size(cycles); ++c) {
+                const Cycle &cycle = cycles[c];
+                for (qint32 r = -(cycle.period - 1); r <= cycle.period - 1; ++r)
+                    built[c].push_back(float(std::sin(double(r) * chartPi / cycle.half)));
+            }
+            return built;
+        }();
+        return tables[std::size_t(&cycle - cycles)];
     }
 
     void drawCurve(const Cycle &cycle)

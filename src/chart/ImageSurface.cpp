@@ -26,6 +26,9 @@ QImage ImageSurface::blankImage(QSize size, qreal devicePixelRatio)
 
 const QImage &ImageSurface::image() const
 {
+    // Finishing the painting changes what the image holds, not what was drawn on it.
+    auto *self = const_cast<ImageSurface *>(this);
+    self->flush();
     if (m_painter.isActive())
         m_painter.end();
     return m_image;
@@ -35,6 +38,7 @@ bool ImageSurface::setDevicePixelRatio(qreal devicePixelRatio)
 {
     if (devicePixelRatio <= 0.0 || qFuzzyCompare(devicePixelRatio, m_image.devicePixelRatio()))
         return false;
+    discardPending();
     if (m_painter.isActive())
         m_painter.end();
     m_image = blankImage(m_size, devicePixelRatio);

@@ -17,6 +17,7 @@ PainterSurface::PainterSurface(QSizeF area, QColor background, const QFont &font
 
 void PainterSurface::setPainter(QPainter *painter)
 {
+    Q_ASSERT(m_pending.isEmpty() || !painter); // flush() before changing painters
     m_painter = painter;
     m_penValid = false;
     if (!painter)
@@ -53,8 +54,30 @@ void PainterSurface::usePen(QPainter &painter, Colour colour)
     m_penValid = true;
 }
 
+void PainterSurface::flush()
+{
+    if (m_pending.size() < 2)
+        return;
+    QPainter &painter = activePainter();
+    usePen(painter, m_pendingColour);
+    // A pen one device pixel wide draws a polyline fastest; a wider one (high DPI)
+    // strokes separate segments far more cheaply than one joined path.
+    const QTransform toDevice = painter.deviceTransform();
+    if (toDevice.type() <= QTransform::TxTranslate) {
+        painter.drawPolyline(m_pending);
+        m_pending.clear();
+        return;
+    }
+    m_segments.clear();
+    for (qsizetype i = 1; i < m_pending.size(); ++i)
+        m_segments.append(QLineF(m_pending.at(i - 1), m_pending.at(i)));
+    painter.drawLines(m_segments);
+    m_pending.clear();
+}
+
 void PainterSurface::Clear()
 {
+    discardPending(); // it would be covered at once
     QPainter &painter = activePainter();
     painter.fillRect(QRectF(QPointF(0.0, 0.0), m_area), m_background);
     m_currentX = m_left;
@@ -73,6 +96,7 @@ void PainterSurface::SetScale(float left, float top, float right, float bottom)
 
 void PainterSurface::DrawLine(float x1, float y1, float x2, float y2, Colour colour)
 {
+    flush();
     QPainter &painter = activePainter();
     usePen(painter, colour);
     painter.drawLine(toArea(x1, y1), toArea(x2, y2));
@@ -80,9 +104,16 @@ void PainterSurface::DrawLine(float x1, float y1, float x2, float y2, Colour col
 
 void PainterSurface::DrawLineTo(float x, float y, Colour colour)
 {
-    QPainter &painter = activePainter();
-    usePen(painter, colour);
-    painter.drawLine(toArea(m_currentX, m_currentY), toArea(x, y));
+    const QPointF from = toArea(m_currentX, m_currentY);
+    const QPointF to = toArea(x, y);
+    if (m_pending.isEmpty() || m_pendingColour != colour || m_pending.constLast() != from) {
+        flush();
+        m_pending.clear();
+        m_pending.reserve(512);
+        m_pending << from;
+        m_pendingColour = colour;
+    }
+    m_pending << to;
     m_currentX = x;
     m_currentY = y;
 }
@@ -106,6 +137,19 @@ qreal PainterSurface::textWidthPixels(const QString &text)
     return width;
 }
 
+const QStaticText &PainterSurface::staticText(const QString &text)
+{
+    auto cached = m_texts.constFind(text);
+    if (cached != m_texts.constEnd())
+        return *cached;
+    if (m_texts.size() >= 64)
+        m_texts.clear();
+    QStaticText laidOut(text);
+    laidOut.setTextFormat(Qt::PlainText);
+    laidOut.prepare(QTransform(), m_font);
+    return *m_texts.insert(text, laidOut);
+}
+
 float PainterSurface::MeasureTextWidth(const QString &text)
 {
     return float(textWidthPixels(text) * m_xUnitsPerPixel);
@@ -120,12 +164,13 @@ float PainterSurface::MeasureTextHeight(const QString &text)
 
 void PainterSurface::DrawText(const QString &text)
 {
+    flush();
     QPainter &painter = activePainter();
     usePen(painter, m_textColour);
     const QPointF topLeft = toArea(m_currentX, m_currentY);
     if (!text.contains(QLatin1Char('\n'))) {
-        // The quick path for one line: the baseline lies one ascent below the top.
-        painter.drawText(QPointF(topLeft.x(), topLeft.y() + m_metrics.ascent()), text);
+        // One line: laid out once and kept, as the chart draws the same few numbers.
+        painter.drawStaticText(topLeft, staticText(text));
         return;
     }
     painter.drawText(QRectF(topLeft, QSizeF(m_area.width() * 4, m_area.height() * 4)),

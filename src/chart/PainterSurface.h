@@ -6,8 +6,12 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QLineF>
+#include <QList>
 #include <QPointF>
+#include <QPolygonF>
 #include <QSizeF>
+#include <QStaticText>
 
 class QPainter;
 
@@ -19,6 +23,10 @@ class QPainter;
 // Lines are one device-independent pixel wide and not anti-aliased, so every curve pixel
 // carries its cycle's pure colour and a later line covers an earlier one; text is
 // anti-aliased.
+//
+// Consecutive DrawLineTo segments of one colour are painted together as one polyline when
+// the next other operation comes, or at flush(): a curve costs one call instead of 400.
+// Whoever ends the painter calls flush() first (ImageSurface does so itself).
 class PainterSurface : public DrawingSurface
 {
 public:
@@ -28,6 +36,9 @@ public:
     // The painter to draw with from now on (not owned; active while operations run).
     // The scale, the current position and the text colour carry over.
     void setPainter(QPainter *painter);
+
+    // Paints the segments still held back.
+    void flush();
 
     QSizeF area() const { return m_area; }
     const QFont &font() const { return m_font; }
@@ -48,11 +59,14 @@ protected:
     // The painter for the next operation; a subclass that owns its device may open it
     // here on demand and call setPainter().
     virtual QPainter &activePainter();
+    // Drops the segments still held back, for a device about to be replaced.
+    void discardPending() { m_pending.clear(); }
 
 private:
     QPointF toArea(float x, float y) const;
     void usePen(QPainter &painter, Colour colour);
     qreal textWidthPixels(const QString &text);
+    const QStaticText &staticText(const QString &text);
 
     QSizeF m_area;
     QColor m_background;
@@ -76,6 +90,12 @@ private:
     Colour m_penColour = 0;
     bool m_penValid = false;
 
+    // The current run of DrawLineTo segments, in area pixels, and its colour.
+    QPolygonF m_pending;
+    Colour m_pendingColour = 0;
+    QList<QLineF> m_segments;
+
     // Widths of the few texts a chart measures (the numbers 1 to 31), in area pixels.
     QHash<QString, qreal> m_widths;
+    QHash<QString, QStaticText> m_texts;
 };

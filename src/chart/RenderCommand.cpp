@@ -202,6 +202,7 @@ QByteArray drawChart(const Request &request, const Calendar &calendar, qint32 to
         PainterSurface surface{QSizeF(size)};
         surface.setPainter(&painter);
         result = BiorhythmChart::draw(surface, calendar, totalDay, request.name, request.born);
+        surface.flush();
         painter.end();
     } else {
         // A high-DPI image of the picture box: the same picture, scale times the pixels.
