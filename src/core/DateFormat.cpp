@@ -77,18 +77,23 @@ void DateFormat::compile(const QString &pattern)
         const QChar c = pattern[i];
         if (c == u'\'') {
             // Quoted text; '' is one quote, inside quotes as outside.
-            const qsizetype close = pattern.indexOf(u'\'', i + 1);
-            if (close == i + 1) {
+            qsizetype j = i + 1;
+            if (j < pattern.size() && pattern[j] == u'\'') {
                 literal += u'\'';
                 m_pattern += QStringLiteral("''");
                 i += 2;
                 continue;
             }
-            const qsizetype end = close < 0 ? pattern.size() : close;
-            literal += pattern.sliced(i + 1, end - i - 1)
-                           .replace(QStringLiteral("''"), QStringLiteral("'"));
-            m_pattern += pattern.sliced(i, qMin(end + 1, pattern.size()) - i);
-            i = end + 1;
+            for (; j < pattern.size(); ++j) {
+                if (pattern[j] == u'\'') {
+                    if (j + 1 >= pattern.size() || pattern[j + 1] != u'\'')
+                        break;
+                    ++j;
+                }
+                literal += pattern[j];
+            }
+            m_pattern += pattern.sliced(i, qMin(j + 1, pattern.size()) - i);
+            i = j + 1;
             continue;
         }
         if (!isPatternLetter(c)) {
@@ -136,7 +141,7 @@ void DateFormat::compile(const QString &pattern)
         case Kind::Day:
         case Kind::Month:
         case Kind::Year:
-            m_maxLength += longestDigit * qMax(token.width, 5);
+            m_maxLength += longestDigit * qMax(token.width, 4);
             break;
         case Kind::DayName:
             m_maxLength += longest(m_dayNames[token.width]);
@@ -178,6 +183,10 @@ QChar *DateFormat::writeText(QChar *out, const QString &text)
 
 QString DateFormat::write(int year, int month, int day, int dayOfWeek) const
 {
+    // The buffer is sized for these ranges.
+    if (year < 0 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31 ||
+        dayOfWeek < 1 || dayOfWeek > 7)
+        return {};
     QString result(m_maxLength, Qt::Uninitialized);
     QChar *const begin = result.data();
     QChar *out = begin;

@@ -21,6 +21,8 @@ public:
     // The locale's short date format.
     explicit DateFormat(const QLocale &locale);
 
+    // Year 0..9999, month 1..12, day 1..31, day of the week 1 (Monday) to 7; an empty text
+    // for anything else.
     QString write(int year, int month, int day, int dayOfWeek) const;
 
     struct Fields

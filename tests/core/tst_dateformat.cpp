@@ -10,6 +10,7 @@ class TestDateFormat : public QObject
 private slots:
     void pattern_data();
     void pattern();
+    void writeRefusesWhatIsNoDate();
 };
 
 void TestDateFormat::pattern_data()
@@ -29,6 +30,12 @@ void TestDateFormat::pattern_data()
     QTest::newRow("escaped quote") << "d''M''yy"
                                    << "5'3'2005"
                                    << "d''M''yyyy";
+    QTest::newRow("quote inside quotes") << "d 'o''clock' M yy"
+                                         << "5 o'clock 3 2005"
+                                         << "d 'o''clock' M yyyy";
+    QTest::newRow("unclosed quote") << "yyyy-M-d 'x"
+                                    << "2005-3-5 x"
+                                    << "yyyy-M-d 'x";
     QTest::newRow("day name") << "ddd, d.M.yyyy"
                               << "Sat, 5.3.2005"
                               << "ddd, d.M.yyyy";
@@ -51,6 +58,17 @@ void TestDateFormat::pattern()
     QCOMPARE(fields->yearDigits, 4);
     QCOMPARE(fields->month, 3);
     QCOMPARE(fields->day, 5);
+}
+
+void TestDateFormat::writeRefusesWhatIsNoDate()
+{
+    const DateFormat format(QLocale::c(), QStringLiteral("dddd d MMMM yyyy"));
+    QCOMPARE(format.write(9999, 12, 31, 5), QStringLiteral("Friday 31 December 9999"));
+    QCOMPARE(format.write(10000, 1, 1, 1), QString());
+    QCOMPARE(format.write(-1, 1, 1, 1), QString());
+    QCOMPARE(format.write(2000, 13, 1, 1), QString());
+    QCOMPARE(format.write(2000, 1, 0, 1), QString());
+    QCOMPARE(format.write(2000, 1, 1, 8), QString());
 }
 
 QTEST_APPLESS_MAIN(TestDateFormat)
