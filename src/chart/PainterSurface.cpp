@@ -17,7 +17,6 @@ PainterSurface::PainterSurface(QSizeF area, QColor background, const QFont &font
 
 void PainterSurface::setPainter(QPainter *painter)
 {
-    Q_ASSERT(m_pending.isEmpty() || !painter); // flush() before changing painters
     m_painter = painter;
     m_penValid = false;
     if (!painter)

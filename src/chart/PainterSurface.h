@@ -34,7 +34,8 @@ public:
     PainterSurface(QSizeF area, QColor background, const QFont &font);
 
     // The painter to draw with from now on (not owned; active while operations run).
-    // The scale, the current position and the text colour carry over.
+    // The scale, the current position and the text colour carry over; segments still
+    // held back go to whichever painter is set when they are flushed.
     void setPainter(QPainter *painter);
 
     // Paints the segments still held back.
