@@ -85,8 +85,8 @@ public:
         m_surface.DrawLine(0.0f, 0.0f, scaleRight, 0.0f, white);
         m_surface.SetTextColour(white);
         drawDayAndMonthNumbers();
-        for (const Cycle &cycle : cycles)
-            drawCurve(cycle);
+        for (std::size_t c = 0; c < std::size(cycles); ++c)
+            drawCurve(c);
         ChartCaptions captions;
         captions.span = spanCaption();
         captions.birth = birthCaption();
@@ -118,39 +118,51 @@ private:
         return *date;
     }
 
-    void drawCentredText(int dayLine, float top, const QString &text, bool aboveTop)
+    // x at which a text stands centred on day line i.
+    float centredX(int dayLine, const QString &text)
     {
-        const float width = m_surface.MeasureTextWidth(text);
-        const float x = finite(lineX(dayLine) - width / 2.0f);
-        const float y = aboveTop ? finite(top - m_surface.MeasureTextHeight(text)) : top;
-        m_surface.MoveTo(x, y);
-        m_surface.DrawText(text);
+        return finite(lineX(dayLine) - m_surface.MeasureTextWidth(text) / 2.0f);
     }
 
     // The day number hangs just below the axis; a month's first day also gets the month
-    // number standing just above it.
+    // number, which stands on y = 0.01 just above it (the height is negative: y grows
+    // upward).
     void drawDayAndMonthNumbers()
     {
         for (int i = 1; i <= dayLineCount; ++i) {
             const CalendarDate date = spanDate(i);
-            drawCentredText(i, -0.01f, number(date.day()), false);
-            if (date.day() == 1)
-                drawCentredText(i, 0.01f, number(date.month()), true);
+            const QString day = number(date.day());
+            m_surface.MoveTo(centredX(i, day), -0.01f);
+            m_surface.DrawText(day);
+            if (date.day() != 1)
+                continue;
+            const QString month = number(date.month());
+            const float x = centredX(i, month);
+            m_surface.MoveTo(x, finite(0.01f - m_surface.MeasureTextHeight(month)));
+            m_surface.DrawText(month);
         }
     }
 
     // The integer remainder keeps the sine's argument small for any day count; a negative
     // remainder gives the same sine as its positive counterpart, so the curve runs on
     // without a break across the birth date.
-    static float cycleValue(const Cycle &cycle, qint32 tenths)
+    void drawCurve(std::size_t c)
     {
-        const qint32 r = tenths % cycle.period;
-        return sineTable(cycle)[std::size_t(r + cycle.period - 1)];
+        const Cycle &cycle = cycles[c];
+        const std::vector<float> &sines = sineTables()[c];
+        const auto value = [&](qint32 tenths) {
+            return sines[std::size_t(tenths % cycle.period + cycle.period - 1)];
+        };
+        m_surface.MoveTo(0.0f, value(checkedMul(unitsPerDay, m_totalDay)));
+        for (qint32 x = 1; x <= lastX; ++x) {
+            const qint32 tenths = checkedAdd(checkedMul(unitsPerDay, m_totalDay), x);
+            m_surface.DrawLineTo(float(x), value(tenths), cycle.colour);
+        }
     }
 
-    // A remainder has only 2P - 1 values, so the sines are worked out once for all
-    // drawings, each exactly as a drawing would compute it.
-    static const std::vector<float> &sineTable(const Cycle &cycle)
+    // A remainder r has only 2P - 1 values, so each sine is worked out once for all
+    // drawings, exactly as a drawing would compute it: index r + P - 1.
+    static const std::array<std::vector<float>, std::size(cycles)> &sineTables()
     {
         static const std::array<std::vector<float>, std::size(cycles)> tables = [] {
             std::array<std::vector<float>, std::size(cycles)> built;
@@ -161,16 +173,7 @@ private:
             }
             return built;
         }();
-        return tables[std::size_t(&cycle - cycles)];
-    }
-
-    void drawCurve(const Cycle &cycle)
-    {
-        m_surface.MoveTo(0.0f, cycleValue(cycle, checkedMul(unitsPerDay, m_totalDay)));
-        for (qint32 x = 1; x <= lastX; ++x) {
-            const qint32 tenths = checkedAdd(checkedMul(unitsPerDay, m_totalDay), x);
-            m_surface.DrawLineTo(float(x), cycleValue(cycle, tenths), cycle.colour);
-        }
+        return tables;
     }
 
     QString spanCaption()

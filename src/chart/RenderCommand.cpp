@@ -8,13 +8,14 @@
 
 #include <QBuffer>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSvgGenerator>
 #include <QTextStream>
 
-#include <memory>
+#include <algorithm>
 #include <optional>
 
 namespace {
