@@ -1,6 +1,7 @@
 #include "windows/Controls.h"
 
 #include "chart/PainterSurface.h"
+#include "windows/FormLabel.h"
 #include "windows/Twips.h"
 
 #include <QGuiApplication>
@@ -20,7 +21,7 @@ QRect place(const QRect &twips)
 QLabel *label(QWidget *parent, const char *name, const QString &caption, const QRect &twips,
               Qt::Alignment horizontal)
 {
-    auto *label = new QLabel(caption, parent);
+    auto *label = new FormLabel(caption, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setAlignment(horizontal | Qt::AlignTop);
     label->setGeometry(place(twips));

@@ -15,7 +15,7 @@ class QWidget;
 // position in twips (no layouts: the windows have fixed sizes).
 namespace Controls {
 
-// A label with its text at the top, as the windows' labels draw it.
+// A label with its text at the top, kept inside its fixed height (FormLabel).
 QLabel *label(QWidget *parent, const char *name, const QString &caption, const QRect &twips,
               Qt::Alignment horizontal = Qt::AlignLeft);
 // A single-line field for a number of a date: the input method is off, so what is typed
