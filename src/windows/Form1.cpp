@@ -96,9 +96,10 @@ void Form1::keyPressEvent(QKeyEvent *event)
 
 void Form1::focusChanged(QWidget *old, QWidget *now)
 {
-    // Only a move to another control counts: not the name box's own drop-down list
-    // opening, and not the window losing activation (no widget has the focus then).
-    if (now && m_combo1->owns(old) && !m_combo1->owns(now))
+    // Only a move to another control of this window counts: not the name box's own
+    // drop-down list opening, not a message box taking the focus, and not the window
+    // losing activation (no widget has the focus then).
+    if (now && now->window() == this && m_combo1->owns(old) && !m_combo1->owns(now))
         Combo1_LostFocus();
 }
 

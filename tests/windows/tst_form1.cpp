@@ -369,6 +369,19 @@ private slots:
         QCOMPARE(buttons.size(), 1);
         QVERIFY(modal);
         QVERIFY(!QApplication::activeModalWidget());
+
+        // A box taking the focus from the name box is no leaving of the box: Enter on a
+        // picked person with empty fields is refused, and the fields stay empty.
+        auto *withBoxCombo = control<QComboBox>(withBox, "Combo1");
+        QVERIFY(activate(withBox));
+        withBoxCombo->setFocus();
+        withBoxCombo->setCurrentIndex(0);
+        poll.start(10);
+        pressKey(Qt::Key_Return);
+        QCOMPARE(text, QStringLiteral("無効な日付が指定されています。"));
+        QCOMPARE(title, QStringLiteral("入力ミス"));
+        QCOMPARE(control<QLineEdit>(withBox, "Text1")->text(), QString());
+        QCOMPARE(withBoxCombo->currentIndex(), 0);
         delete withBox;
     }
 
