@@ -1,6 +1,5 @@
 #include "windows/NameBox.h"
 
-#include <QAbstractItemView>
 #include <QLineEdit>
 
 NameBox::NameBox(QWidget *parent) : QComboBox(parent)
@@ -26,12 +25,7 @@ void NameBox::clearAll()
 
 bool NameBox::owns(const QWidget *widget) const
 {
-    if (!widget)
-        return false;
-    if (widget == this || isAncestorOf(widget))
-        return true;
-    const QWidget *popup = view() ? view()->window() : nullptr;
-    return popup && popup != window() && (widget == popup || popup->isAncestorOf(widget));
+    return widget && (widget == this || isAncestorOf(widget));
 }
 
 void NameBox::leaveSelection(const QString &typed)

@@ -15,7 +15,7 @@ public:
 
     // Empties the list and the text.
     void clearAll();
-    // True while the widget with the focus belongs to this box or to its drop-down list.
+    // True for the box itself and its line edit.
     bool owns(const QWidget *widget) const;
 
 private:
