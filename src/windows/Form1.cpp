@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <utility>
 
 Form1::Form1(AppContext &context)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -94,12 +95,19 @@ void Form1::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void Form1::focusChanged(QWidget *old, QWidget *now)
+void Form1::focusChanged(QWidget *, QWidget *now)
 {
-    // Only a move to another control of this window counts: not the name box's own
-    // drop-down list opening, not a message box taking the focus, and not the window
-    // losing activation (no widget has the focus then).
-    if (now && now->window() == this && m_combo1->owns(old) && !m_combo1->owns(now))
+    // Only a move to another control of this window is a leaving of the name box: not
+    // its own drop-down list opening, not a message box taking the focus, and not the
+    // window losing activation (no widget has the focus then). The box counts as left
+    // only once, however the focus travelled in between.
+    if (!now || now->window() != this)
+        return;
+    if (m_combo1->owns(now)) {
+        m_nameBoxHasFocus = true;
+        return;
+    }
+    if (std::exchange(m_nameBoxHasFocus, false))
         Combo1_LostFocus();
 }
 

@@ -45,5 +45,7 @@ private:
     QLineEdit *m_text3 = nullptr;
     QPushButton *m_command1 = nullptr;
     QPushButton *m_command2 = nullptr;
-    bool m_opening = false; // "表示" has opened the chart window; this window goes
+    bool m_nameBoxHasFocus = false; // the focus is in the name box or went on from it to
+                                    // its list or a message box
+    bool m_opening = false;         // "表示" has opened the chart window; this window goes
 };

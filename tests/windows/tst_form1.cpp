@@ -159,6 +159,19 @@ private slots:
         QCOMPARE(fields(), QStringList({"1981", "10", "9"}));
     }
 
+    void leavingFromTheOpenListFillsTheFields()
+    {
+        pick(0);
+        combo()->showPopup();
+        QTRY_VERIFY(combo()->view()->isVisible());
+        combo()->view()->setFocus(Qt::PopupFocusReason);
+        QCOMPARE(QApplication::focusWidget(), combo()->view());
+        field("Text3")->setFocus(Qt::MouseFocusReason); // straight from the list
+        combo()->hidePopup();
+        QCOMPARE(fields(), QStringList({"1981", "10", "9"}));
+        QCOMPARE(QApplication::focusWidget(), field("Text3"));
+    }
+
     void typingLeavesNoEntrySelected()
     {
         pick(0);
