@@ -217,8 +217,11 @@ void MainForm::keepLastSpan()
         m_totalDay = *m_shownTotalDay;
         drawSpan(m_totalDay);
     } else {
+        // Nothing drawn yet (today lies at the end of the calendar): no placeholders.
         m_picture1->surface().Clear();
         m_picture1->update();
+        for (QLabel *label : {m_label1, m_label2, m_label4})
+            label->clear();
     }
     m_label5->setText(spanLimitText());
 }

@@ -268,6 +268,21 @@ private slots:
         QVERIFY(chart->totalDay() != shown);
     }
 
+    void openingWhereTheSpanLeavesTheCalendar()
+    {
+        f.reset();
+        f = std::make_unique<WindowsFixture>();
+        f->clock.set(QDate(9999, 12, 25));
+        chart = f->openChartWindow(QStringLiteral("山田太郎"), born);
+        QVERIFY(chart);
+        QCOMPARE(caption("Label5"), MainForm::spanLimitText());
+        QCOMPARE(caption("Label1"), QString());
+        QCOMPARE(caption("Label4"), QString());
+        click(button("Command1_0")); // back into the calendar: drawn
+        QCOMPARE(caption("Label5"), QString());
+        QCOMPARE(caption("Label4"), QStringLiteral("今日は9999年12月25日です。"));
+    }
+
     void enterRightAfterOpeningEndsTheProgram()
     {
         QSignalSpy allClosed(&f->windows, &OpenWindows::allClosed);
