@@ -54,8 +54,8 @@ bool PersonRegister::AddPerson(int entry, const QString &name, const CalendarDat
             ++key;
         if (key >= maxEntries)
             return false;
-        return m_store.writeValues(application, {{nameSection, keyOf(key), name},
-                                                 {bornSection, keyOf(key), born}});
+        return m_store.writeValues(
+            application, {{nameSection, keyOf(key), name}, {bornSection, keyOf(key), born}});
     });
 }
 

@@ -1,50 +1,9 @@
 #include "register/SettingsFileCheck.h"
 
+#include <QSet>
 #include <QStringDecoder>
 
-#include <algorithm>
-
 namespace {
-
-bool isLineEnd(char c)
-{
-    return c == '\n' || c == '\r';
-}
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\f' || c == '\v' || isLineEnd(c);
-}
-
-// Follows the line reading of QSettings' INI parser: a quote runs over line ends, a
-// backslash escapes the next byte, ';' starts a comment.
-QString lineDamage(const QByteArray &raw)
-{
-    bool inQuotes = false;
-    bool atLineStart = true;
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        const char c = raw.at(i);
-        if (atLineStart) {
-            if (isBlank(c))
-                continue;
-            if (c == ';')
-                return QStringLiteral("a comment line, which a rewrite drops");
-            atLineStart = false;
-        }
-        if (c == '\\') {
-            ++i;
-        } else if (c == '"') {
-            inQuotes = !inQuotes;
-        } else if (isLineEnd(c)) {
-            if (inQuotes)
-                return QStringLiteral("a quote left open over a line end");
-            atLineStart = true;
-        } else if (c == ';' && !inQuotes) {
-            return QStringLiteral("text after ';', which a rewrite drops");
-        }
-    }
-    return inQuotes ? QStringLiteral("a quote left open at the end") : QString();
-}
 
 bool isUtf8(const QByteArray &raw)
 {
@@ -53,38 +12,72 @@ bool isUtf8(const QByteArray &raw)
     return !decoder.hasError();
 }
 
-QString valueDamage(const QSettings &parsed, const QStringList &keys)
+// The fault of one "key=value" line as QSettings reads it: quotes, backslash escapes,
+// ';' starting a comment, ',' splitting a value into a list, '@' starting a typed value.
+QString entryDamage(QByteArrayView line)
 {
-    for (const QString &key : keys) {
-        if (parsed.value(key).typeId() != QMetaType::QString)
-            return QStringLiteral("the value of %1 does not read as plain text").arg(key);
+    bool inQuotes = false;
+    qsizetype equals = -1;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '\\') {
+            if (++i == line.size())
+                return QStringLiteral("a line continued by a backslash");
+        } else if (c == '"') {
+            inQuotes = !inQuotes;
+        } else if (!inQuotes && c == '=' && equals < 0) {
+            equals = i;
+        } else if (!inQuotes && c == ';') {
+            return QStringLiteral("text after ';', which QSettings drops");
+        } else if (!inQuotes && c == ',' && equals >= 0) {
+            return QStringLiteral("a value QSettings reads as a list");
+        }
     }
+    if (inQuotes)
+        return QStringLiteral("a quote left open, which swallows the lines after it");
+    if (equals <= 0)
+        return QStringLiteral("a line QSettings cannot read");
+    QByteArrayView value = line.sliced(equals + 1).trimmed();
+    if (value.startsWith('"'))
+        value = value.sliced(1);
+    if (value.startsWith('@') && !value.startsWith("@@"))
+        return QStringLiteral("a value QSettings reads as a typed value");
     return {};
-}
-
-bool hasKeysIn(const QStringList &keys, const QString &section)
-{
-    const QString prefix = section + QLatin1Char('/');
-    return std::any_of(keys.begin(), keys.end(),
-                       [&](const QString &key) { return key.startsWith(prefix); });
 }
 
 } // namespace
 
-QString SettingsFileCheck::damage(const QByteArray &raw, const QSettings &parsed)
+QString SettingsFileCheck::damage(const QByteArray &raw)
 {
     if (raw.trimmed().isEmpty())
         return QStringLiteral("the file is empty");
     if (!isUtf8(raw))
         return QStringLiteral("bytes that are not UTF-8");
-    // QSettings reads a section only when asked for its keys, and only then finds its
-    // faults.
-    const QStringList keys = parsed.allKeys();
-    if (parsed.status() == QSettings::FormatError)
-        return QStringLiteral("lines QSettings cannot read");
-    if (const QString line = lineDamage(raw); !line.isEmpty())
-        return line;
-    if (hasKeysIn(keys, QStringLiteral("Name")) && !hasKeysIn(keys, QStringLiteral("Born")))
+
+    QByteArray section;
+    QSet<QByteArray> sectionsWithEntries;
+    qsizetype start = 0;
+    while (start <= raw.size()) {
+        qsizetype end = start;
+        while (end < raw.size() && raw[end] != '\n' && raw[end] != '\r')
+            ++end;
+        const QByteArrayView line = QByteArrayView(raw).sliced(start, end - start).trimmed();
+        start = end + 1;
+        if (line.isEmpty())
+            continue;
+        if (line.startsWith(';'))
+            return QStringLiteral("a comment line, which QSettings drops");
+        if (line.startsWith('[')) {
+            if (!line.endsWith(']'))
+                return QStringLiteral("a section name without its ']'");
+            section = line.sliced(1, line.size() - 2).toByteArray();
+            continue;
+        }
+        if (const QString fault = entryDamage(line); !fault.isEmpty())
+            return fault;
+        sectionsWithEntries.insert(section);
+    }
+    if (sectionsWithEntries.contains("Name") && !sectionsWithEntries.contains("Born"))
         return QStringLiteral("names without any birth date");
-    return valueDamage(parsed, keys);
+    return {};
 }

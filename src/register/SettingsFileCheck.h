@@ -1,16 +1,16 @@
 #pragma once
 
 #include <QByteArray>
-#include <QSettings>
 #include <QString>
 
-// Tells whether a settings file would come back different after QSettings had read and
-// written it again: QSettings drops what it cannot read, replaces bytes that are not UTF-8
-// and rewrites values it reads as something other than text.
+// Tells whether a settings file is in the plain form QSettings writes: one entry a line,
+// sections closed, no comments, UTF-8, every value plain text. Anything else (a damaged
+// file, or one edited by hand) would not survive QSettings' rewrite unchanged: it drops
+// what it cannot read, replaces bytes that are not UTF-8, swallows the lines after a
+// stray quote and rewrites values it reads as lists or typed values.
 namespace SettingsFileCheck {
 
-// Why `raw`, the bytes of an existing file that `parsed` has read, would not survive a
-// rewrite; empty where it would.
-QString damage(const QByteArray &raw, const QSettings &parsed);
+// Why the bytes of an existing file are not in that form; empty where they are.
+QString damage(const QByteArray &raw);
 
 } // namespace SettingsFileCheck

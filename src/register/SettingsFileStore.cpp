@@ -1,18 +1,19 @@
 #include "register/SettingsFileStore.h"
 
+#include "register/IniTextEdit.h"
 #include "register/SettingsFileCheck.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -162,9 +163,8 @@ QString SettingsFileStore::ReadValue(const QString &application, const QString &
         return defaultText;
     refreshReader(false);
     const QVariant value = reader().value(section + QLatin1Char('/') + key);
-    return value.isValid() || reader().contains(section + QLatin1Char('/') + key)
-               ? valueText(value)
-               : defaultText;
+    return value.isValid() || reader().contains(section + QLatin1Char('/') + key) ? valueText(value)
+                                                                                  : defaultText;
 }
 
 bool SettingsFileStore::hasValue(const QString &application, const QString &section,
@@ -182,8 +182,7 @@ bool SettingsFileStore::WriteValue(const QString &application, const QString &se
     return writeValues(application, {{section, key, text}});
 }
 
-bool SettingsFileStore::writeValues(const QString &application,
-                                    const QList<SettingsWrite> &writes)
+bool SettingsFileStore::writeValues(const QString &application, const QList<SettingsWrite> &writes)
 {
     for (const SettingsWrite &write : writes) {
         if (!accepts(application, write.section, write.key))
@@ -198,14 +197,23 @@ bool SettingsFileStore::withExclusiveAccess(const std::function<bool()> &steps)
     if (m_exclusiveDepth > 0)
         return steps();
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    // The lock QSettings takes while it saves this file: plain QSettings writers of the
-    // file wait for us too. Only drafts are saved through QSettings here, so this process
-    // never asks for it twice.
-    QLockFile lock(m_filePath + QStringLiteral(".lock"));
-    if (!lock.tryLock(lockWaitMs)) {
-        return fail(lock.error() == QLockFile::LockFailedError
-                        ? QStringLiteral("another copy of the program keeps the settings locked")
-                        : QStringLiteral("cannot lock the settings file"));
+    // A lock the system lets go of when its holder ends, killed or not: no lock is ever
+    // left behind. The lock file stays; removing it would let two holders in.
+    const QByteArray lockPath = QFile::encodeName(m_filePath + QStringLiteral(".writer-lock"));
+    int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        fd = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(QStringLiteral("cannot lock the settings file: ") + systemError());
+    const auto closeLock = qScopeGuard([fd] { ::close(fd); }); // closing lets go of the lock
+    QElapsedTimer waiting;
+    waiting.start();
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return fail(QStringLiteral("cannot lock the settings file: ") + systemError());
+        if (waiting.elapsed() > lockWaitMs)
+            return fail(QStringLiteral("another copy of the program keeps the settings locked"));
+        ::usleep(1000 + QRandomGenerator::global()->bounded(2000));
     }
     ++m_exclusiveDepth;
     const auto leave = qScopeGuard([this] { --m_exclusiveDepth; });
@@ -229,17 +237,35 @@ bool SettingsFileStore::replaceFile(const QList<SettingsWrite> &writes)
     }
     removeLeftoverDrafts();
 
-    const QString draftPath = m_filePath + draftInfix + QString::number(::getpid()) + QLatin1Char('-')
-                              + QString::number(QRandomGenerator::global()->generate(), 16);
+    const QString draftPath = m_filePath + draftInfix + QString::number(::getpid()) +
+                              QLatin1Char('-') +
+                              QString::number(QRandomGenerator::global()->generate(), 16);
     const auto dropDraft = qScopeGuard([&] {
         QFile::remove(draftPath);
         QFile::remove(draftPath + QStringLiteral(".lock"));
     });
-    if (!writeDraft(draftPath, before, current, writes) || !giveLaterTime(draftPath, before))
+    // A version this object wrote is known to be clean; any other is checked.
+    bool clean = !before.exists || before == m_lastWritten;
+    if (!clean) {
+        const QString damage = SettingsFileCheck::damage(current);
+        if (!damage.isEmpty() && before != m_lastCopiedAside) {
+            if (!copyAside(current))
+                return false;
+            m_lastCopiedAside = before;
+        }
+        clean = damage.isEmpty();
+    }
+    // Editing the lines is much quicker than QSettings' reading and writing of the whole
+    // file; a damaged file is written by QSettings, which leaves out what it cannot read.
+    const std::optional<QByteArray> edited =
+        clean ? IniTextEdit::apply(current, writes) : std::nullopt;
+    const bool drafted = edited ? writeDraft(draftPath, before, *edited, true)
+                                : writeDraft(draftPath, before, current, false) &&
+                                      saveThroughQSettings(draftPath, writes);
+    if (!drafted || !giveLaterTime(draftPath, before))
         return false;
     if (::rename(QFile::encodeName(draftPath).constData(),
-                 QFile::encodeName(m_filePath).constData())
-        != 0) {
+                 QFile::encodeName(m_filePath).constData()) != 0) {
         return fail(QStringLiteral("cannot replace the settings file: ") + systemError());
     }
     m_lastWritten = stampOf(m_filePath);
@@ -251,28 +277,22 @@ bool SettingsFileStore::replaceFile(const QList<SettingsWrite> &writes)
 }
 
 bool SettingsFileStore::writeDraft(const QString &draftPath, const FileStamp &before,
-                                   const QByteArray &current, const QList<SettingsWrite> &writes)
+                                   const QByteArray &bytes, bool durable)
 {
-    {
-        QFile draft(draftPath);
-        if (!draft.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return fail(QStringLiteral("cannot write in the settings folder: ")
-                        + draft.errorString());
-        if (before.exists)
-            draft.setPermissions(QFile::permissions(m_filePath));
-        // QSettings saves the draft again as a whole and syncs that, so no sync here.
-        if (draft.write(current) != current.size() || !draft.flush())
-            return fail(QStringLiteral("cannot write the settings: ") + draft.errorString());
-    }
+    QFile draft(draftPath);
+    if (!draft.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return fail(QStringLiteral("cannot write in the settings folder: ") + draft.errorString());
+    if (before.exists)
+        draft.setPermissions(QFile::permissions(m_filePath));
+    if (draft.write(bytes) != bytes.size() || !draft.flush() || (durable && !syncFile(draft)))
+        return fail(QStringLiteral("cannot write the settings: ") + draft.errorString());
+    return true;
+}
+
+bool SettingsFileStore::saveThroughQSettings(const QString &draftPath,
+                                             const QList<SettingsWrite> &writes)
+{
     QSettings settings(draftPath, fileFormat);
-    if (before.exists && before != m_lastWritten && before != m_lastCopiedAside) {
-        const QString damage = SettingsFileCheck::damage(current, settings);
-        if (!damage.isEmpty()) {
-            if (!copyAside(current))
-                return false;
-            m_lastCopiedAside = before;
-        }
-    }
     for (const SettingsWrite &write : writes)
         settings.setValue(write.section + QLatin1Char('/') + write.key, write.text);
     const quint64 draftInode = stampOf(draftPath).inode;
@@ -286,20 +306,20 @@ bool SettingsFileStore::writeDraft(const QString &draftPath, const FileStamp &be
 
 bool SettingsFileStore::copyAside(const QByteArray &current)
 {
-    const QString stem = m_filePath + QStringLiteral(".damaged-")
-                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stem = m_filePath + QStringLiteral(".damaged-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QFile copy(stem);
     for (int n = 2; !copy.open(QIODevice::WriteOnly | QIODevice::NewOnly); ++n) {
         if (copy.error() != QFileDevice::OpenError || !QFile::exists(copy.fileName()) || n > 1000)
-            return fail(QStringLiteral("cannot keep a copy of the damaged settings: ")
-                        + copy.errorString());
+            return fail(QStringLiteral("cannot keep a copy of the damaged settings: ") +
+                        copy.errorString());
         copy.setFileName(stem + QLatin1Char('-') + QString::number(n));
     }
     if (copy.write(current) != current.size() || !syncFile(copy)) {
         copy.close();
         copy.remove();
-        return fail(QStringLiteral("cannot keep a copy of the damaged settings: ")
-                    + copy.errorString());
+        return fail(QStringLiteral("cannot keep a copy of the damaged settings: ") +
+                    copy.errorString());
     }
     copy.close();
     if (!syncDirectory(QFileInfo(m_filePath).absolutePath()))

@@ -12,9 +12,10 @@
 // Nothing stored is ever lost:
 // - every write replaces the file as a whole (a draft next to it, renamed over it) and
 //   counts only once the draft has reached the disk; a failed write leaves the file and
-//   this object as they were;
-// - writes from several processes are serialised by the lock QSettings itself takes
-//   for this file ("<file>.lock"), and each write starts from the file as it is then;
+//   this object as they were (QSettings itself would keep a failed value and save it
+//   with the next write, so it never writes the file in place);
+// - writes from several processes are serialised by a lock on "<file>.writer-lock", and
+//   each write starts from the file as it is then;
 // - a file that would not survive QSettings' rewrite unchanged (damaged or edited by
 //   hand) is first copied aside as "<file>.damaged-<date-time>".
 class SettingsFileStore final : public SettingsStore
@@ -28,8 +29,7 @@ public:
     bool WriteValue(const QString &application, const QString &section, const QString &key,
                     const QString &text) override;
     bool withExclusiveAccess(const std::function<bool()> &steps) override;
-    bool hasValue(const QString &application, const QString &section,
-                  const QString &key) override;
+    bool hasValue(const QString &application, const QString &section, const QString &key) override;
     // All texts in one replacement of the file: all of them are stored, or none.
     bool writeValues(const QString &application, const QList<SettingsWrite> &writes) override;
 
@@ -54,8 +54,9 @@ private:
     void refreshReader(bool force);
     bool accepts(const QString &application, const QString &section, const QString &key) const;
     bool replaceFile(const QList<SettingsWrite> &writes);
-    bool writeDraft(const QString &draftPath, const FileStamp &before, const QByteArray &current,
-                    const QList<SettingsWrite> &writes);
+    bool writeDraft(const QString &draftPath, const FileStamp &before, const QByteArray &bytes,
+                    bool durable);
+    bool saveThroughQSettings(const QString &draftPath, const QList<SettingsWrite> &writes);
     bool copyAside(const QByteArray &current);
     void removeLeftoverDrafts() const;
     bool fail(const QString &reason);

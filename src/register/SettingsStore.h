@@ -22,8 +22,8 @@ public:
     virtual QString ReadValue(const QString &application, const QString &section,
                               const QString &key, const QString &defaultText) = 0;
     // Stores the text; true only once it has reached the disk.
-    virtual bool WriteValue(const QString &application, const QString &section,
-                            const QString &key, const QString &text) = 0;
+    virtual bool WriteValue(const QString &application, const QString &section, const QString &key,
+                            const QString &text) = 0;
 
     // Runs `steps` so that no other process writes the store in between: reads inside
     // see the store as it is on disk now. False when the lock could not be had or
@@ -36,8 +36,8 @@ public:
         // Only a missing key gives back two different defaults.
         const QString first = QStringLiteral("\x01missing\x01");
         const QString second = QStringLiteral("\x02missing\x02");
-        return ReadValue(application, section, key, first) != first
-               || ReadValue(application, section, key, second) != second;
+        return ReadValue(application, section, key, first) != first ||
+               ReadValue(application, section, key, second) != second;
     }
 
     // Stores the texts in order; true only once all of them have reached the disk. A store

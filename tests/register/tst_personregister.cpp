@@ -122,10 +122,11 @@ private slots:
     {
         for (int i = 0; i <= 10; ++i)
             QVERIFY(m_people->AddPerson(i, QStringLiteral("P%1").arg(i), date(2000, 1, 1)));
-        const QByteArray text = RegisterTesting::contents(m_path);
-        QVERIFY(text.contains("\n10=P10\n"));
-        QVERIFY(text.contains("\n10=2000/01/01\n"));
-        QVERIFY(!text.contains("\n01="));
+        QCOMPARE(stored(nameSection, 10), QStringLiteral("P10"));
+        QCOMPARE(stored(bornSection, 10), QStringLiteral("2000/01/01"));
+        for (const QString odd : {"010", "+10", "01"})
+            QVERIFY2(!m_store->hasValue(app, nameSection, odd), qPrintable(odd));
+        QVERIFY(RegisterTesting::contents(m_path).contains("\n10="));
         QCOMPARE(m_people->ReadNames().size(), 11);
     }
 

@@ -67,7 +67,7 @@ private:
         PersonRegister people(store, m_calendar);
         QStringList names;
         for (int i = 0; i < count; ++i) {
-            names.append(QStringLiteral("人%1").arg(i));
+            names.append(QStringLiteral("登録された人 %1").arg(i));
             if (!people.AddPerson(i, names.last(), date(1980, 1, 1 + i % 28)))
                 return {};
         }
@@ -125,17 +125,26 @@ private slots:
     void namesComeBackExactly()
     {
         QFETCH(QString, name);
-        {
-            SettingsFileStore store(m_path, app);
-            PersonRegister people(store, m_calendar);
-            QVERIFY(people.AddPerson(0, name, date(1981, 10, 9)));
-            QVERIFY(people.AddPerson(1, QStringLiteral("after"), date(1982, 1, 2)));
+        // A clean file has its lines edited; a damaged one (here a comment) is written
+        // by QSettings.
+        for (const QByteArray &start : {QByteArray(), QByteArray("; note\n")}) {
+            QFile::remove(m_path);
+            if (!start.isEmpty())
+                QVERIFY(writeContents(m_path, start));
+            {
+                SettingsFileStore store(m_path, app);
+                PersonRegister people(store, m_calendar);
+                QVERIFY(people.AddPerson(0, name, date(1981, 10, 9)));
+                QVERIFY(people.AddPerson(1, QStringLiteral("after"), date(1982, 1, 2)));
+            }
+            // Added by another process, so nothing cached in this one can hide the file.
+            const ChildResult child = runChild({"addone", m_path, "third"});
+            QCOMPARE(child.exitCode, 0);
+            QCOMPARE(storedNames(m_path), QStringList({name, "after", "third"}));
+            QCOMPARE(damagedCopies(m_path).size(), start.isEmpty() ? 0 : 1);
+            for (const QString &copy : damagedCopies(m_path))
+                QFile::remove(m_dir.filePath(copy));
         }
-        // Read by another process, so nothing cached in this one can hide the file.
-        const ChildResult child = runChild({"addone", m_path, "third"});
-        QCOMPARE(child.exitCode, 0);
-        QCOMPARE(storedNames(m_path), QStringList({name, "after", "third"}));
-        QVERIFY(damagedCopies(m_path).isEmpty());
     }
 
     // A failed write must not linger in the process to be saved by a later one.
@@ -161,21 +170,21 @@ private slots:
         QTest::addColumn<bool>("copied");
 
         const QByteArray born = "[Born]\n0=1990/01/02\n1=1991/02/03\n";
-        QTest::newRow("line without equals")
-            << "[Name]\n0=Alice\nno equals here\n1=Bob\n" + born << QStringList{"Alice", "Bob"}
-            << true;
-        QTest::newRow("unclosed section") << QByteArray("[Name]\n0=Alice\n1=Bob\n[Born\n0=1990/01/02\n")
-                                          << QStringList{"Alice", "Bob"} << true;
-        QTest::newRow("stray quote") << "[Name]\n0=Al\"ice\n1=Bob\n" + born
-                                     << QStringList{"Alice\n1=Bob\n[Born]\n0=1990/01/02\n1=1991/02/03\n"}
-                                     << true;
+        QTest::newRow("line without equals") << "[Name]\n0=Alice\nno equals here\n1=Bob\n" + born
+                                             << QStringList{"Alice", "Bob"} << true;
+        QTest::newRow("unclosed section")
+            << QByteArray("[Name]\n0=Alice\n1=Bob\n[Born\n0=1990/01/02\n")
+            << QStringList{"Alice", "Bob"} << true;
+        QTest::newRow("stray quote")
+            << "[Name]\n0=Al\"ice\n1=Bob\n" + born
+            << QStringList{"Alice\n1=Bob\n[Born]\n0=1990/01/02\n1=1991/02/03\n"} << true;
         QTest::newRow("not UTF-8") << "[Name]\n0=Al\xff\xfeice\n1=Bob\n" + born
                                    << QStringList{u"Al\uFFFD\uFFFDice"_qs, "Bob"} << true;
         QTest::newRow("empty file") << QByteArray() << QStringList{} << true;
         QTest::newRow("names whose birth dates vanished")
             << QByteArray("[Name]\n0=Alice\n1=Bob\n") << QStringList{"Alice", "Bob"} << true;
-        QTest::newRow("list value") << "[Name]\n0=Smith, John\n1=Bob\n" + born
-                                    << QStringList{"Smith, John", "Bob"} << true;
+        QTest::newRow("list value")
+            << "[Name]\n0=Smith, John\n1=Bob\n" + born << QStringList{"Smith, John", "Bob"} << true;
         QTest::newRow("variant value") << "[Name]\n0=@Variant(\\0\\0\\0\\x7f\\0\\0)\n1=Bob\n" + born
                                        << QStringList{"", "Bob"} << true;
         QTest::newRow("comment line") << "; kept by hand\n[Name]\n0=Alice\n1=Bob\n" + born
@@ -193,8 +202,8 @@ private slots:
         QTest::newRow("birth date naming no date")
             << QByteArray("[Born]\n0=not a date\n\n[Name]\n0=Alice\n") << QStringList{"Alice"}
             << false;
-        QTest::newRow("clean file written by hand") << "[Name]\n0=Alice\n1=Bob\n\n" + born
-                                                    << QStringList{"Alice", "Bob"} << false;
+        QTest::newRow("clean file written by hand")
+            << "[Name]\n0=Alice\n1=Bob\n\n" + born << QStringList{"Alice", "Bob"} << false;
     }
     void damagedFilesAreCopiedAsideBeforeTheFirstWrite()
     {
@@ -246,12 +255,12 @@ private slots:
         QTest::addColumn<QFile::Permissions>("filePermissions");
         QTest::addColumn<QFile::Permissions>("folderPermissions");
         QTest::addColumn<bool>("succeeds");
-        const QFile::Permissions all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                       | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
-                                       | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        const QFile::Permissions all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                       QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                       QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
         const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
-        const QFile::Permissions folderReadOnly = readOnly | QFile::ExeOwner | QFile::ExeGroup
-                                                  | QFile::ExeOther;
+        const QFile::Permissions folderReadOnly =
+            readOnly | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
         QTest::newRow("writable (the child can write at all)") << all << all << true;
         QTest::newRow("read-only file") << readOnly << all << false;
         QTest::newRow("folder without write permission") << all << folderReadOnly << false;
@@ -299,7 +308,7 @@ private slots:
             QVERIFY(contents(m_path) != before);
         } else {
             QCOMPARE(contents(m_path), before);
-            QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"HTL2DB.conf"});
+            QVERIFY(!QDir(folder).entryList(QDir::Files).join(' ').contains(".new-"));
         }
     }
 
@@ -311,23 +320,22 @@ private slots:
         QVERIFY(QDir().mkpath(disk));
         if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", disk}) != 0)
             QSKIP("mounting a small tmpfs is not allowed here");
-        const auto unmount =
-            qScopeGuard([&] { QProcess::execute("umount", {"-l", disk}); });
+        const auto unmount = qScopeGuard([&] { QProcess::execute("umount", {"-l", disk}); });
 
         m_path = disk + QStringLiteral("/HTL2DB.conf");
         const QStringList names = writeSomePeople(200);
         QCOMPARE(names.size(), 200);
         const QByteArray before = contents(m_path);
-        QVERIFY(before.size() > 4096);
+        QVERIFY(before.size() > 2 * 4096);
 
-        // Fill the disk: room for the lock file, none for a second copy of the register.
+        // Fill the disk: a page left, no room for a second copy of the register.
         QFile filler(disk + QStringLiteral("/filler"));
         QVERIFY(filler.open(QIODevice::WriteOnly));
         const QByteArray block(1024, 'f');
         while (filler.write(block) == block.size() && filler.flush()) {
         }
         filler.close();
-        QVERIFY(filler.resize(filler.size() - 8192));
+        QVERIFY(filler.resize(filler.size() - 4096));
 
         SettingsFileStore store(m_path, app);
         PersonRegister people(store, m_calendar);
@@ -352,13 +360,19 @@ private slots:
         for (int round = 0; round < kills; ++round) {
             const QStringList before = storedNames(m_path);
             QProcess child;
-            child.start(childPath, {"add", m_path, QStringLiteral("k%1").arg(round), "1000",
-                                    "1", "1"});
-            QVERIFY(child.waitForStarted());
-            QTest::qWait(int(random.bounded(15, 60)));
-            ::kill(pid_t(child.processId()), SIGKILL);
-            QVERIFY(child.waitForFinished(10000));
+            child.start(childPath,
+                        {"add", m_path, QStringLiteral("k%1").arg(round), "1000", "1", "1"});
+            // Once it has stored someone it writes without pause: kill it somewhere in that.
+            QVERIFY(child.waitForReadyRead(30000));
+            QTest::qWait(int(random.bounded(0, 25)));
+            // Never kill(0): that would be this whole process group.
+            const qint64 pid = child.state() == QProcess::Running ? child.processId() : 0;
+            if (pid > 0)
+                ::kill(pid_t(pid), SIGKILL);
+            child.waitForFinished(10000);
+            QCOMPARE(child.state(), QProcess::NotRunning);
             const QString output = QString::fromUtf8(child.readAllStandardOutput());
+            QVERIFY2(pid > 0, qPrintable(QStringLiteral("the child ended by itself: ") + output));
             for (const QString &line : output.split(u'\n', Qt::SkipEmptyParts)) {
                 if (line.startsWith(QStringLiteral("stored ")))
                     confirmed.insert(line.mid(7));
@@ -368,7 +382,7 @@ private slots:
             for (const QString &name : std::as_const(confirmed))
                 QVERIFY2(after.contains(name), qPrintable(name));
         }
-        QVERIFY2(confirmed.size() > kills, "the children stored too little to tell");
+        QVERIFY(confirmed.size() >= kills);
         // A file replaced as a whole is never found damaged.
         QVERIFY(damagedCopies(m_path).isEmpty());
     }

@@ -1,0 +1,238 @@
+// The register at its full size of 32,767 people: listing it into the name box, adding
+// one person and changing one birth date, each beside its floor, what QSettings and
+// QComboBox take for the same work without the register.
+
+#include "register/PersonRegister.h"
+#include "register/SettingsFileStore.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+namespace {
+
+const QString app = QStringLiteral("HTL2DB");
+constexpr int people = PersonRegister::maxEntries;
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    QString full;      // 32,767 people
+    QString allButOne; // 32,766 people: room for one more
+    QString work;      // the copy each write starts from
+    FixedClock clock{QDate(2026, 12, 20)};
+    Calendar calendar{clock, QLocale(QLocale::Japanese, QLocale::Japan)};
+
+    Fixture()
+    {
+        full = dir.filePath(QStringLiteral("full.conf"));
+        allButOne = dir.filePath(QStringLiteral("allbutone.conf"));
+        work = dir.filePath(QStringLiteral("HTL2DB.conf"));
+        write(full, people);
+        write(allButOne, people - 1);
+    }
+
+    void write(const QString &path, int count)
+    {
+        SettingsFileStore store(path, app);
+        QList<SettingsWrite> writes;
+        for (int i = 0; i < count; ++i) {
+            const QString key = QString::number(i);
+            writes.append({QStringLiteral("Name"), key, QStringLiteral("山田 太郎 %1").arg(i)});
+            writes.append({QStringLiteral("Born"), key, QStringLiteral("1981/10/09")});
+        }
+        if (!store.writeValues(app, writes))
+            qFatal("cannot write the fixture: %s", qPrintable(store.lastError()));
+    }
+
+    void freshWorkCopy()
+    {
+        QFile::remove(work);
+        QFile::copy(allButOne, work);
+    }
+};
+
+Fixture *fixture = nullptr;
+
+void reportPeakMemory(benchmark::State &state)
+{
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MiB"] = double(usage.ru_maxrss) / 1024.0;
+}
+
+// Start-up's RefCom: a fresh store, every name read and put into the box one by one.
+void BM_ReadNamesIntoComboBox(benchmark::State &state)
+{
+    QComboBox box;
+    box.setEditable(true);
+    for (auto _ : state) {
+        SettingsFileStore store(fixture->full, app);
+        PersonRegister register_(store, fixture->calendar);
+        box.clear();
+        const QStringList names = register_.ReadNames();
+        for (int n = 0; n < names.size(); ++n)
+            box.insertItem(n, names[n]);
+        if (box.count() != people)
+            state.SkipWithError("not every name was listed");
+    }
+    reportPeakMemory(state);
+}
+
+void BM_FloorQSettingsRead(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QSettings settings(fixture->full, QSettings::IniFormat);
+        QStringList names;
+        for (int n = 0;; ++n) {
+            const QVariant value = settings.value(QStringLiteral("Name/%1").arg(n));
+            if (!value.isValid())
+                break;
+            names.append(value.toString());
+        }
+        benchmark::DoNotOptimize(names);
+        if (names.size() != people)
+            state.SkipWithError("QSettings did not read every name");
+    }
+}
+
+void BM_FloorComboBoxAddItems(benchmark::State &state)
+{
+    QSettings settings(fixture->full, QSettings::IniFormat);
+    QStringList names;
+    for (int n = 0; n < people; ++n)
+        names.append(settings.value(QStringLiteral("Name/%1").arg(n)).toString());
+    QComboBox box;
+    box.setEditable(true);
+    for (auto _ : state) {
+        box.clear();
+        box.addItems(names);
+    }
+}
+
+// The register command in a program that has just listed the register: the first write
+// of the process, so the file is checked before it is replaced.
+void BM_AddPerson(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        fixture->freshWorkCopy();
+        SettingsFileStore store(fixture->work, app);
+        PersonRegister register_(store, fixture->calendar);
+        const int count = int(register_.ReadNames().size());
+        state.ResumeTiming();
+        if (!register_.AddPerson(count, QStringLiteral("新しい 人"),
+                                 *CalendarDate::fromYmd(2000, 1, 1)))
+            state.SkipWithError(qPrintable(store.lastError()));
+    }
+}
+
+// A later write by the same program: the file is the one it wrote, only edited.
+void BM_UpdateBirthDate(benchmark::State &state)
+{
+    static SettingsFileStore *store = nullptr;
+    static PersonRegister *register_ = nullptr;
+    static int day = 1;
+    if (!store) {
+        fixture->freshWorkCopy();
+        store = new SettingsFileStore(fixture->work, app);
+        register_ = new PersonRegister(*store, fixture->calendar);
+        register_->ReadNames();
+        register_->UpdateBirthDate(12345, *CalendarDate::fromYmd(1990, 1, 1));
+    }
+    for (auto _ : state) {
+        if (!register_->UpdateBirthDate(12345, *CalendarDate::fromYmd(1990, 1, ++day % 28 + 1)))
+            state.SkipWithError(qPrintable(store->lastError()));
+    }
+}
+
+void BM_FloorQSettingsWrite(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        fixture->freshWorkCopy();
+        state.ResumeTiming();
+        QSettings settings(fixture->work, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Name/32766"), QStringLiteral("新しい 人"));
+        settings.setValue(QStringLiteral("Born/32766"), QStringLiteral("2000/01/01"));
+        settings.sync();
+        if (settings.status() != QSettings::NoError)
+            state.SkipWithError("QSettings could not write");
+    }
+}
+
+void BM_FloorQSettingsRewrite(benchmark::State &state)
+{
+    fixture->freshWorkCopy();
+    QSettings settings(fixture->work, QSettings::IniFormat);
+    settings.value(QStringLiteral("Name/0"));
+    int day = 1;
+    for (auto _ : state) {
+        settings.setValue(
+            QStringLiteral("Born/12345"),
+            QStringLiteral("1990/01/%1").arg(day++ % 28 + 1, 2, 10, QLatin1Char('0')));
+        settings.sync();
+    }
+}
+
+void BM_FullRegisterPeakMemory(benchmark::State &state)
+{
+    for (auto _ : state) {
+        SettingsFileStore store(fixture->full, app);
+        PersonRegister register_(store, fixture->calendar);
+        QComboBox box;
+        box.setEditable(true);
+        box.addItems(register_.ReadNames());
+        benchmark::DoNotOptimize(box.count());
+    }
+    reportPeakMemory(state);
+}
+
+constexpr int repetitions = 9;
+
+BENCHMARK(BM_ReadNamesIntoComboBox)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(repetitions);
+BENCHMARK(BM_FloorQSettingsRead)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(repetitions);
+BENCHMARK(BM_FloorComboBoxAddItems)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(repetitions);
+BENCHMARK(BM_AddPerson)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(repetitions);
+BENCHMARK(BM_FloorQSettingsWrite)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(repetitions);
+BENCHMARK(BM_UpdateBirthDate)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(repetitions);
+BENCHMARK(BM_FloorQSettingsRewrite)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(repetitions);
+BENCHMARK(BM_FullRegisterPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    Fixture shared;
+    fixture = &shared;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
