@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -82,6 +83,53 @@ void BM_ReadNamesIntoComboBox(benchmark::State &state)
             state.SkipWithError("not every name was listed");
     }
     reportPeakMemory(state);
+}
+
+// The same with the box's completer taken off while the list fills: it follows every
+// single insertion otherwise, which is half of the filling's time.
+void BM_ReadNamesIntoComboBoxCompleterDetached(benchmark::State &state)
+{
+    QComboBox box;
+    box.setEditable(true);
+    for (auto _ : state) {
+        SettingsFileStore store(fixture->full, app);
+        PersonRegister register_(store, fixture->calendar);
+        QCompleter *completer = box.completer();
+        completer->setParent(nullptr);
+        box.setCompleter(nullptr);
+        box.clear();
+        const QStringList names = register_.ReadNames();
+        for (int n = 0; n < names.size(); ++n)
+            box.insertItem(n, names[n]);
+        box.setCompleter(completer);
+        if (box.count() != people)
+            state.SkipWithError("not every name was listed");
+    }
+}
+
+// The two halves of the first, apart.
+void BM_ReadNamesOnly(benchmark::State &state)
+{
+    for (auto _ : state) {
+        SettingsFileStore store(fixture->full, app);
+        PersonRegister register_(store, fixture->calendar);
+        const QStringList names = register_.ReadNames();
+        if (names.size() != people)
+            state.SkipWithError("not every name was read");
+    }
+}
+
+void BM_ComboBoxItemByItem(benchmark::State &state)
+{
+    SettingsFileStore store(fixture->full, app);
+    const QStringList names = PersonRegister(store, fixture->calendar).ReadNames();
+    QComboBox box;
+    box.setEditable(true);
+    for (auto _ : state) {
+        box.clear();
+        for (int n = 0; n < names.size(); ++n)
+            box.insertItem(n, names[n]);
+    }
 }
 
 void BM_FloorQSettingsRead(benchmark::State &state)
@@ -196,6 +244,15 @@ void BM_FullRegisterPeakMemory(benchmark::State &state)
 constexpr int repetitions = 9;
 
 BENCHMARK(BM_ReadNamesIntoComboBox)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(repetitions);
+BENCHMARK(BM_ReadNamesIntoComboBoxCompleterDetached)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(repetitions);
+BENCHMARK(BM_ReadNamesOnly)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(repetitions);
+BENCHMARK(BM_ComboBoxItemByItem)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(repetitions);
