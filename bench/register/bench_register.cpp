@@ -38,17 +38,20 @@ struct Fixture
         write(allButOne, people - 1);
     }
 
-    void write(const QString &path, int count)
+    // The file as the register writes it, made without it so that the fixture adds
+    // nothing to the peak memory measured.
+    static void write(const QString &path, int count)
     {
-        SettingsFileStore store(path, app);
-        QList<SettingsWrite> writes;
+        QByteArray names = "[Name]\n";
+        QByteArray born = "[Born]\n";
         for (int i = 0; i < count; ++i) {
-            const QString key = QString::number(i);
-            writes.append({QStringLiteral("Name"), key, QStringLiteral("山田 太郎 %1").arg(i)});
-            writes.append({QStringLiteral("Born"), key, QStringLiteral("1981/10/09")});
+            const QByteArray key = QByteArray::number(i);
+            names += key + "=\"" + QStringLiteral("山田 太郎 %1").arg(i).toUtf8() + "\"\n";
+            born += key + "=\"1981/10/09\"\n";
         }
-        if (!store.writeValues(app, writes))
-            qFatal("cannot write the fixture: %s", qPrintable(store.lastError()));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(names + '\n' + born) <= 0)
+            qFatal("cannot write the fixture");
     }
 
     void freshWorkCopy()
@@ -241,8 +244,17 @@ void BM_FullRegisterPeakMemory(benchmark::State &state)
     reportPeakMemory(state);
 }
 
+// What the process takes before any register: the floor of the peak above.
+void BM_ProcessBaselineMemory(benchmark::State &state)
+{
+    for (auto _ : state) {
+    }
+    reportPeakMemory(state);
+}
+
 constexpr int repetitions = 9;
 
+BENCHMARK(BM_ProcessBaselineMemory)->Iterations(1);
 BENCHMARK(BM_ReadNamesIntoComboBox)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)

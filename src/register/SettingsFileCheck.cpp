@@ -3,6 +3,8 @@
 #include <QSet>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace {
 
 bool isUtf8(const QByteArray &raw)
@@ -10,6 +12,16 @@ bool isUtf8(const QByteArray &raw)
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString decoded = decoder.decode(raw);
     return !decoder.hasError();
+}
+
+// Section names and keys QSettings reads exactly as they are written (it reads escapes
+// such as "%30" in others, and writes them back changed).
+bool isPlainName(QByteArrayView name)
+{
+    return !name.isEmpty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+               c == '_' || c == '-' || c == '.';
+    });
 }
 
 // The fault of one "key=value" line as QSettings reads it: quotes, backslash escapes,
@@ -37,6 +49,8 @@ QString entryDamage(QByteArrayView line)
         return QStringLiteral("a quote left open, which swallows the lines after it");
     if (equals <= 0)
         return QStringLiteral("a line QSettings cannot read");
+    if (!isPlainName(line.first(equals).trimmed()))
+        return QStringLiteral("a key QSettings reads otherwise than it is written");
     QByteArrayView value = line.sliced(equals + 1).trimmed();
     if (value.startsWith('"'))
         value = value.sliced(1);
@@ -71,6 +85,8 @@ QString SettingsFileCheck::damage(const QByteArray &raw)
             if (!line.endsWith(']'))
                 return QStringLiteral("a section name without its ']'");
             section = line.sliced(1, line.size() - 2).toByteArray();
+            if (!isPlainName(section))
+                return QStringLiteral("a section QSettings reads otherwise than it is written");
             continue;
         }
         if (const QString fault = entryDamage(line); !fault.isEmpty())

@@ -187,6 +187,8 @@ private slots:
             << "[Name]\n0=Smith, John\n1=Bob\n" + born << QStringList{"Smith, John", "Bob"} << true;
         QTest::newRow("variant value") << "[Name]\n0=@Variant(\\0\\0\\0\\x7f\\0\\0)\n1=Bob\n" + born
                                        << QStringList{"", "Bob"} << true;
+        QTest::newRow("escaped key")
+            << "[Name]\n0=Alice\n%31=Bob\n" + born << QStringList{"Alice", "Bob"} << true;
         QTest::newRow("comment line") << "; kept by hand\n[Name]\n0=Alice\n1=Bob\n" + born
                                       << QStringList{"Alice", "Bob"} << true;
 
