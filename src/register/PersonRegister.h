@@ -16,7 +16,8 @@ public:
 
     PersonRegister(SettingsStore &store, const Calendar &calendar);
 
-    // Names of entries 0, 1, 2, ... up to the first missing key.
+    // Names of entries 0, 1, 2, ... up to the first missing key, at most maxEntries of
+    // them (the list holds no more).
     QStringList ReadNames() const;
     // Fails where the stored text names no date.
     std::optional<CalendarDate> ReadBirthDate(qint16 entry) const;

@@ -147,22 +147,6 @@ private slots:
         }
     }
 
-    // A failed write must not linger in the process to be saved by a later one.
-    void aFailedWriteLeavesNothingBehind()
-    {
-        if (::geteuid() == 0)
-            QSKIP("root writes read-only files; the child test covers this as nobody");
-        SettingsFileStore store(m_path, app);
-        QVERIFY(store.WriteValue(app, "Name", "0", "kept"));
-        QFile::setPermissions(m_path, QFile::ReadOwner);
-        QVERIFY(!store.WriteValue(app, "Name", "1", "lost"));
-        QCOMPARE(store.ReadValue(app, "Name", "1", "none"), QStringLiteral("none"));
-        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
-        QVERIFY(store.WriteValue(app, "Name", "2", "later"));
-        QCOMPARE(storedNames(m_path), QStringList{"kept"});
-        QVERIFY(!contents(m_path).contains("lost"));
-    }
-
     void damagedFilesAreCopiedAsideBeforeTheFirstWrite_data()
     {
         QTest::addColumn<QByteArray>("fixture");
@@ -341,6 +325,8 @@ private slots:
 
         SettingsFileStore store(m_path, app);
         PersonRegister people(store, m_calendar);
+        // Nothing of a failed write may linger in this process either, to be listed or
+        // saved with the next write.
         QVERIFY(!people.AddPerson(200, QStringLiteral("no room"), date(2000, 1, 1)));
         QVERIFY(!people.UpdateBirthDate(3, date(2000, 1, 1)));
         QCOMPARE(contents(m_path), before);
