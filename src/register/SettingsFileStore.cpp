@@ -26,7 +26,7 @@ constexpr QSettings::Format fileFormat = QSettings::IniFormat;
 // so that one pass over the register does not stat the file for every key.
 constexpr qint64 refreshIntervalMs = 50;
 
-// A copy of the program that holds the lock longer than this has stopped.
+// A copy of the program that holds the lock longer than this hangs; give up then.
 constexpr int lockWaitMs = 10000;
 
 const QString draftInfix = QStringLiteral(".new-");
