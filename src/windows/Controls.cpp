@@ -46,6 +46,24 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption, c
     return button;
 }
 
+DateFields dateRow(QWidget *parent, QPoint offsetTwips)
+{
+    const auto at = [offsetTwips](int left, int top, int width, int height) {
+        return QRect(left + offsetTwips.x(), top + offsetTwips.y(), width, height);
+    };
+    DateFields fields;
+    label(parent, "Label2", QStringLiteral("西暦"), at(120, 240, 435, 195), Qt::AlignRight);
+    fields.year = dateField(parent, "Text1", at(600, 180, 675, 270));
+    label(parent, "Label3", QStringLiteral("年"), at(1320, 240, 315, 195));
+    fields.month = dateField(parent, "Text2", at(1620, 180, 675, 270));
+    label(parent, "Label4", QStringLiteral("月"), at(2340, 240, 315, 195));
+    fields.day = dateField(parent, "Text3", at(2640, 180, 675, 270));
+    label(parent, "Label5", QStringLiteral("日"), at(3360, 240, 315, 195));
+    label(parent, "Label6", QStringLiteral("半角で入力してください。"), at(540, 540, 3555, 255),
+          Qt::AlignRight);
+    return fields;
+}
+
 void setColours(QWidget *widget, Colour background, Colour text)
 {
     QPalette palette = widget->palette();

@@ -2,6 +2,7 @@
 
 #include "chart/DrawingSurface.h"
 
+#include <QPoint>
 #include <QRect>
 #include <QString>
 #include <Qt>
@@ -22,6 +23,17 @@ QLabel *label(QWidget *parent, const char *name, const QString &caption, const Q
 // arrives as half-width characters.
 QLineEdit *dateField(QWidget *parent, const char *name, const QRect &twips);
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QRect &twips);
+
+struct DateFields
+{
+    QLineEdit *year = nullptr;  // Text1
+    QLineEdit *month = nullptr; // Text2
+    QLineEdit *day = nullptr;   // Text3
+};
+// The row "西暦 [year] 年 [month] 月 [day] 日" with the half-width hint under it, as the
+// jump dialog places it; the set-up window's frame holds the same row `offsetTwips` lower
+// right.
+DateFields dateRow(QWidget *parent, QPoint offsetTwips = QPoint());
 
 void setColours(QWidget *widget, Colour background, Colour text);
 

@@ -58,15 +58,11 @@ void Form1::buildControls()
     auto *frame = new QGroupBox(QStringLiteral("生年月日"), this);
     frame->setObjectName(QStringLiteral("Frame1"));
     frame->setGeometry(Controls::place({120, 660, 4575, 1155}));
-    label(frame, "Label2", QStringLiteral("西暦"), {180, 420, 435, 195}, Qt::AlignRight);
-    m_text1 = Controls::dateField(frame, "Text1", {660, 360, 675, 270});
-    label(frame, "Label3", QStringLiteral("年"), {1380, 420, 315, 195});
-    m_text2 = Controls::dateField(frame, "Text2", {1680, 360, 675, 270});
-    label(frame, "Label4", QStringLiteral("月"), {2400, 420, 315, 195});
-    m_text3 = Controls::dateField(frame, "Text3", {2700, 360, 675, 270});
-    label(frame, "Label5", QStringLiteral("日"), {3420, 420, 315, 195});
-    label(frame, "Label6", QStringLiteral("半角で入力してください。"), {600, 720, 3555, 255},
-          Qt::AlignRight);
+    // The frame holds the jump dialog's date row, 60 twips right and 180 lower.
+    const Controls::DateFields fields = Controls::dateRow(frame, {60, 180});
+    m_text1 = fields.year;
+    m_text2 = fields.month;
+    m_text3 = fields.day;
 
     m_command2 = Controls::button(this, "Command2", QStringLiteral("データベース登録/更新"),
                                   {900, 1980, 2415, 375});

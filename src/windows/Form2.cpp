@@ -32,16 +32,10 @@ Form2::Form2(AppContext &context, QWidget *parent)
 
 void Form2::buildControls()
 {
-    using Controls::label;
-    label(this, "Label2", QStringLiteral("西暦"), {120, 240, 435, 195}, Qt::AlignRight);
-    m_text1 = Controls::dateField(this, "Text1", {600, 180, 675, 270});
-    label(this, "Label3", QStringLiteral("年"), {1320, 240, 315, 195});
-    m_text2 = Controls::dateField(this, "Text2", {1620, 180, 675, 270});
-    label(this, "Label4", QStringLiteral("月"), {2340, 240, 315, 195});
-    m_text3 = Controls::dateField(this, "Text3", {2640, 180, 675, 270});
-    label(this, "Label5", QStringLiteral("日"), {3360, 240, 315, 195});
-    label(this, "Label6", QStringLiteral("半角で入力してください。"), {540, 540, 3555, 255},
-          Qt::AlignRight);
+    const Controls::DateFields fields = Controls::dateRow(this);
+    m_text1 = fields.year;
+    m_text2 = fields.month;
+    m_text3 = fields.day;
     m_command2 =
         Controls::button(this, "Command2", QStringLiteral("中止"), {1380, 1020, 1335, 315});
     m_command1 =
