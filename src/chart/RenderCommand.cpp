@@ -209,14 +209,17 @@ QByteArray drawChart(const Request &request, const Calendar &calendar, qint32 to
         // A high-DPI image of the picture box: the same picture, scale times the pixels.
         ImageSurface surface(request.scale, size);
         result = BiorhythmChart::draw(surface, calendar, totalDay, request.name, request.born);
-        if (result.ok())
-            surface.image().save(&buffer, "PNG");
+        // An image that cannot be encoded must not reach the disk as an empty file.
+        if (result.ok() && !surface.image().save(&buffer, "PNG"))
+            bytes.clear();
     }
     return bytes;
 }
 
 QString write(const QString &path, const QByteArray &bytes)
 {
+    if (bytes.isEmpty())
+        return QStringLiteral("the picture could not be encoded");
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         return file.errorString();
