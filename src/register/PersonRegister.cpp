@@ -50,13 +50,20 @@ bool PersonRegister::AddPerson(int entry, const QString &name, const CalendarDat
         // Another copy of the program may have stored someone under this key since the
         // list was read: that person must stay, so the new one takes the next free key.
         int key = entry;
-        while (key < maxEntries && m_store.hasValue(application, nameSection, keyOf(key)))
+        while (key < maxEntries && isTaken(key))
             ++key;
         if (key >= maxEntries)
             return false;
         return m_store.writeValues(
             application, {{nameSection, keyOf(key), name}, {bornSection, keyOf(key), born}});
     });
+}
+
+bool PersonRegister::isTaken(int entry) const
+{
+    // Taken as the list reads it: a key holding the missing-name text reads as missing,
+    // so a person written past it would never be listed.
+    return m_store.ReadValue(application, nameSection, keyOf(entry), missingName) != missingName;
 }
 
 bool PersonRegister::UpdateBirthDate(qint16 entry, const CalendarDate &birthDate)

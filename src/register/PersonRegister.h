@@ -24,13 +24,15 @@ public:
     // Writes the name, then the birth date, under `entry` (the list's item count), both in
     // one write where the store can, so that neither is stored without the other. Where
     // another copy of the program has taken that key meanwhile, the next free key is used
-    // instead. False when nothing could be stored or the register is full (entry 32766 is
-    // the last); nothing is written then.
+    // instead (a key whose name reads as missing is free). False when nothing could be
+    // stored or the register is full (entry 32766 is the last); nothing is written then.
     bool AddPerson(int entry, const QString &name, const CalendarDate &birthDate);
     // Rewrites only the birth date of `entry`.
     bool UpdateBirthDate(qint16 entry, const CalendarDate &birthDate);
 
 private:
+    bool isTaken(int entry) const;
+
     SettingsStore &m_store;
     const Calendar &m_calendar;
 };

@@ -118,6 +118,19 @@ private slots:
         QCOMPARE(m_people->ReadNames(), (QStringList{"first", "SDFLBMHBLRTHBLBNLG"}));
     }
 
+    // A key holding the missing-name text reads as missing, so the list count points at
+    // it: the next person must go there, where it is read, not one key further.
+    void aKeyHoldingTheMissingNameTextIsFree()
+    {
+        QVERIFY(m_people->AddPerson(0, QStringLiteral("Alice"), date(1990, 1, 1)));
+        QVERIFY(m_people->AddPerson(1, QStringLiteral("sdflbmhblrthblbnlg"), date(1991, 1, 1)));
+        QCOMPARE(m_people->ReadNames(), (QStringList{"Alice"}));
+        QVERIFY(m_people->AddPerson(1, QStringLiteral("Bob"), date(1992, 1, 1)));
+        QCOMPARE(m_people->ReadNames(), (QStringList{"Alice", "Bob"}));
+        QCOMPARE(m_people->ReadBirthDate(1), date(1992, 1, 1));
+        QCOMPARE(stored(nameSection, 2), missing);
+    }
+
     void keysArePlainDecimal()
     {
         for (int i = 0; i <= 10; ++i)
