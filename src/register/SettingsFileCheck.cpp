@@ -70,6 +70,9 @@ QString SettingsFileCheck::damage(const QByteArray &raw)
 
     QByteArray section;
     QSet<QByteArray> sectionsWithEntries;
+    // Section and key of every entry, a repeated section's included: QSettings keeps one
+    // value of a key given twice and its save drops the other.
+    QSet<QByteArray> keys;
     qsizetype start = 0;
     while (start <= raw.size()) {
         qsizetype end = start;
@@ -91,6 +94,11 @@ QString SettingsFileCheck::damage(const QByteArray &raw)
         }
         if (const QString fault = entryDamage(line); !fault.isEmpty())
             return fault;
+        const QByteArray key =
+            section + '\n' + line.first(line.indexOf('=')).trimmed().toByteArray();
+        if (keys.contains(key))
+            return QStringLiteral("a key given twice, one of whose values QSettings drops");
+        keys.insert(key);
         sectionsWithEntries.insert(section);
     }
     if (sectionsWithEntries.contains("Name") && !sectionsWithEntries.contains("Born"))

@@ -259,6 +259,15 @@ bool SettingsFileStore::replaceFile(const QList<SettingsWrite> &writes)
     // file; a damaged file is written by QSettings, which leaves out what it cannot read.
     const std::optional<QByteArray> edited =
         clean ? IniTextEdit::apply(current, writes) : std::nullopt;
+    // A file the check passed but whose lines cannot be edited is rewritten by QSettings
+    // all the same: keep it as it was, in case the check missed what the rewrite changes.
+    // (The edit may also refuse a text it cannot write, which says nothing of the file.)
+    if (clean && !edited && !current.trimmed().isEmpty() && before != m_lastCopiedAside &&
+        !IniTextEdit::apply(current, {})) {
+        if (!copyAside(current))
+            return false;
+        m_lastCopiedAside = before;
+    }
     const bool drafted = edited ? writeDraft(draftPath, before, *edited, true)
                                 : writeDraft(draftPath, before, current, false) &&
                                       saveThroughQSettings(draftPath, writes);

@@ -173,6 +173,17 @@ private slots:
                                        << QStringList{"", "Bob"} << true;
         QTest::newRow("escaped key")
             << "[Name]\n0=Alice\n%31=Bob\n" + born << QStringList{"Alice", "Bob"} << true;
+        // QSettings keeps one value of a repeated key and drops the other with its save.
+        QTest::newRow("repeated key")
+            << "[Name]\n0=Alice\n1=Bob\n1=Carol\n" + born << QStringList{"Alice", "Carol"} << true;
+        QTest::newRow("repeated section with the same key")
+            << QByteArray("[Name]\n0=Alice\n[Born]\n0=1990/01/02\n[Name]\n0=Zed\n")
+            << QStringList{"Zed"} << true;
+        // Nothing is lost here, but the file is not edited line by line: it is rewritten by
+        // QSettings, so it is kept as it was.
+        QTest::newRow("repeated section with other keys")
+            << QByteArray("[Name]\n0=Alice\n[Born]\n0=1990/01/02\n[Name]\n1=Bob\n")
+            << QStringList{"Alice", "Bob"} << true;
         QTest::newRow("comment line") << "; kept by hand\n[Name]\n0=Alice\n1=Bob\n" + born
                                       << QStringList{"Alice", "Bob"} << true;
 
