@@ -117,10 +117,28 @@ bool isPlainName(const QString &name)
     return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
 }
 
+// The file a settings path names. A link (dotfile set-ups) is followed to its target: a
+// renamed draft would replace the link itself, and its target would be left behind. The
+// target need not exist yet; the first write creates it.
+QString linkedFile(const QString &path)
+{
+    // As many links as the system follows; past that the links go round in a circle.
+    constexpr int maxLinks = 40;
+    QString file = QFileInfo(path).absoluteFilePath();
+    for (int links = 0; links < maxLinks; ++links) {
+        const QFileInfo info(file);
+        if (!info.isSymLink())
+            break;
+        file = info.symLinkTarget(); // made absolute against the link's folder
+    }
+    const QString canonical = QFileInfo(file).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(file) : canonical;
+}
+
 } // namespace
 
 SettingsFileStore::SettingsFileStore(const QString &filePath, const QString &application)
-    : m_filePath(QFileInfo(filePath).absoluteFilePath()), m_application(application)
+    : m_filePath(linkedFile(filePath)), m_application(application)
 {}
 
 SettingsFileStore::~SettingsFileStore() = default;

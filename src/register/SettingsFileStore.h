@@ -18,6 +18,7 @@
 //   each write starts from the file as it is then;
 // - a file that would not survive QSettings' rewrite unchanged (damaged or edited by
 //   hand) is first copied aside as "<file>.damaged-<date-time>".
+// A file given as a link is written where the link points, so that the link stays.
 class SettingsFileStore final : public SettingsStore
 {
 public:
@@ -33,6 +34,7 @@ public:
     // All texts in one replacement of the file: all of them are stored, or none.
     bool writeValues(const QString &application, const QList<SettingsWrite> &writes) override;
 
+    // The file written: the one given, or where it links to.
     QString filePath() const { return m_filePath; }
     // Why the last failed operation failed, in English; empty after a success.
     QString lastError() const { return m_lastError; }

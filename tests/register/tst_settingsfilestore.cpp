@@ -246,6 +246,61 @@ private slots:
         QCOMPARE(people.ReadBirthDate(0), std::nullopt);
     }
 
+    // Dotfile set-ups keep the settings file as a link to elsewhere: the link must stay,
+    // and its target receive every write, with the lock and the copies next to it.
+    void aLinkedSettingsFileIsWrittenThroughTheLink_data()
+    {
+        QTest::addColumn<QString>("linkText");    // "@" stands for the target's absolute path
+        QTest::addColumn<QString>("secondLink");  // a link between, or none
+        QTest::addColumn<QByteArray>("existing"); // the target's text, or none
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("relative link to a damaged file")
+            << "dotfiles/HTL2DB.conf" << QString()
+            << QByteArray("; mine\n[Name]\n0=Alice\n[Born]\n0=1990/01/02\n")
+            << QStringList{"Alice", "New"};
+        QTest::newRow("absolute link to a file not there yet")
+            << "@" << QString() << QByteArray() << QStringList{"New"};
+        QTest::newRow("link to a link")
+            << "between.conf"
+            << "dotfiles/HTL2DB.conf" << QByteArray("[Name]\n0=Alice\n[Born]\n0=1990/01/02\n")
+            << QStringList{"Alice", "New"};
+    }
+    void aLinkedSettingsFileIsWrittenThroughTheLink()
+    {
+        QFETCH(QString, linkText);
+        QFETCH(QString, secondLink);
+        QFETCH(QByteArray, existing);
+        QFETCH(QStringList, names);
+        const QString target = m_dir.filePath(QStringLiteral("dotfiles/HTL2DB.conf"));
+        QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("dotfiles"))));
+        if (!existing.isEmpty())
+            QVERIFY(writeContents(target, existing));
+        if (linkText == QStringLiteral("@"))
+            linkText = target;
+        QVERIFY(::symlink(QFile::encodeName(linkText).constData(),
+                          QFile::encodeName(m_path).constData()) == 0);
+        if (!secondLink.isEmpty()) {
+            QVERIFY(::symlink(QFile::encodeName(secondLink).constData(),
+                              QFile::encodeName(m_dir.filePath(linkText)).constData()) == 0);
+        }
+
+        {
+            SettingsFileStore store(m_path, app);
+            PersonRegister people(store, m_calendar);
+            QVERIFY2(people.AddPerson(int(people.ReadNames().size()), "New", date(2000, 1, 1)),
+                     qPrintable(store.lastError()));
+        }
+        QVERIFY(QFileInfo(m_path).isSymLink());
+        if (!secondLink.isEmpty())
+            QVERIFY(QFileInfo(m_dir.filePath(linkText)).isSymLink());
+        QCOMPARE(storedNames(target), names);
+        QCOMPARE(storedNames(m_path), names);
+        QVERIFY(QFile::exists(target + QStringLiteral(".writer-lock")));
+        QVERIFY(!QFile::exists(m_path + QStringLiteral(".writer-lock")));
+        QVERIFY(damagedCopies(m_path).isEmpty());
+        QCOMPARE(damagedCopies(target).size(), existing.startsWith(';') ? 1 : 0);
+    }
+
     // Permissions mean nothing to root, so these run in a child as nobody.
     void failedWritesKeepWhatWasStored_data()
     {
