@@ -139,6 +139,8 @@ void MainForm::Form_Load()
 
 void MainForm::Command1_Click(qint16 Index)
 {
+    if (m_closed)
+        return; // a click queued behind "終了" or "人の変更": no dialog for a gone window
     static constexpr qint32 steps[4] = {-38, -5, +5, +38};
     if (Index >= 0 && Index < 4) {
         qint32 moved = 0;
@@ -185,8 +187,9 @@ void MainForm::BioPaint(const qint32 &TotalDay)
     --m_painting;
     if (m_closed) {
         // Closed by a handler that ran in the event step: nothing left to draw for.
+        // Posted directly: deleteLater() may refuse a second request for the same object.
         if (m_painting == 0 && m_deleteWhenPainted)
-            deleteLater();
+            QCoreApplication::postEvent(this, new QDeferredDeleteEvent);
         return;
     }
     if (!drawSpan(TotalDay))

@@ -9,6 +9,7 @@
 #include "windows/MainForm.h"
 #include "windows/PictureBox.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -369,20 +370,38 @@ private slots:
     void closeHandledInTheEventStep_data()
     {
         QTest::addColumn<QByteArray>("closer");
+        QTest::addColumn<QByteArray>("queuedAfter");
         QTest::addColumn<bool>("ends");
-        QTest::newRow("終了") << QByteArray("Command2") << true;
-        QTest::newRow("人の変更") << QByteArray("Command3") << false;
+        QTest::newRow("終了") << QByteArray("Command2") << QByteArray("Command1_2") << true;
+        QTest::newRow("人の変更") << QByteArray("Command3") << QByteArray("Command1_2") << false;
+        QTest::newRow("終了, then ジャンプ")
+            << QByteArray("Command2") << QByteArray("Command1_4") << true;
+        QTest::newRow("人の変更, then ジャンプ")
+            << QByteArray("Command3") << QByteArray("Command1_4") << false;
     }
     void closeHandledInTheEventStep()
     {
         QFETCH(QByteArray, closer);
+        QFETCH(QByteArray, queuedAfter);
         QFETCH(bool, ends);
         QSignalSpy allClosed(&f->windows, &OpenWindows::allClosed);
         const QString span = caption("Label1");
+        // A jump dialog opened for the closed window would block here: note it and close it.
+        bool jumpOpened = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&jumpOpened] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                jumpOpened = true;
+                modal->close();
+            }
+        });
+        watch.start(0);
         QMetaObject::invokeMethod(button(closer.constData()), "click", Qt::QueuedConnection);
-        QMetaObject::invokeMethod(button("Command1_2"), "click", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(button(queuedAfter.constData()), "click", Qt::QueuedConnection);
         click(button("Command1_1")); // its drawing yields; the window closes under it
-        QVERIFY(chart);              // still there while the click unwinds
+        watch.stop();
+        QVERIFY(!jumpOpened);
+        QVERIFY(chart); // still there while the click unwinds
         QVERIFY(!chart->isVisible());
         QCOMPARE(caption("Label1"), span); // the interrupted drawing stopped
         deleteClosedWindows();
