@@ -15,11 +15,18 @@ QString MemorySettingsStore::ReadValue(const QString &application, const QString
 bool MemorySettingsStore::WriteValue(const QString &application, const QString &section,
                                      const QString &key, const QString &text)
 {
-    if (m_failWrites)
+    if (nextWriteFails())
         return false;
-    ++m_writeCount;
+    m_writeOrder.append(section + QLatin1Char('/') + key);
     m_values.insert(path(application, section, key), text);
     return true;
+}
+
+bool MemorySettingsStore::nextWriteFails()
+{
+    if (m_writesUntilFailure > 0 && --m_writesUntilFailure == 0)
+        return true;
+    return m_failWrites;
 }
 
 bool MemorySettingsStore::contains(const QString &application, const QString &section,

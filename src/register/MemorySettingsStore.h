@@ -3,6 +3,7 @@
 #include "register/SettingsStore.h"
 
 #include <QHash>
+#include <QStringList>
 
 // A store that lives in memory only: for tests, and as a stand-in where no file is wanted.
 class MemorySettingsStore final : public SettingsStore
@@ -15,12 +16,20 @@ public:
 
     // Makes every following write fail, as a full disk would.
     void setFailWrites(bool fail) { m_failWrites = fail; }
-    int writeCount() const { return m_writeCount; }
+    // Makes only the nth write from now on fail (1: the next one); the others succeed.
+    void failOnlyWrite(int nth) { m_writesUntilFailure = nth; }
+    // The writes that succeeded.
+    int writeCount() const { return int(m_writeOrder.size()); }
+    // "section/key" of each write that succeeded, in the order written.
+    QStringList writeOrder() const { return m_writeOrder; }
     bool contains(const QString &application, const QString &section, const QString &key) const;
 
 private:
     static QString path(const QString &application, const QString &section, const QString &key);
+    bool nextWriteFails();
+
     QHash<QString, QString> m_values;
+    QStringList m_writeOrder;
     bool m_failWrites = false;
-    int m_writeCount = 0;
+    int m_writesUntilFailure = 0; // 0: no single write is set to fail
 };

@@ -179,19 +179,42 @@ private slots:
         QCOMPARE(m_people->ReadBirthDate(32766), date(2001, 1, 1));
     }
 
-    // Over a store that cannot write in one go, the name goes first; a failure ends it.
+    // Over a store that cannot write in one go, the name goes first, then the birth date;
+    // a failure ends it there, and a name stored without its birth date reads with the
+    // default one.
+    void aStoreWithoutBatchesGetsTheNameFirst_data()
+    {
+        QTest::addColumn<int>("failingWrite"); // 0: none
+        QTest::addColumn<QStringList>("written");
+        QTest::newRow("both written") << 0 << QStringList{"Name/1", "Born/1"};
+        QTest::newRow("the name fails") << 1 << QStringList{};
+        QTest::newRow("the birth date fails") << 2 << QStringList{"Name/1"};
+    }
     void aStoreWithoutBatchesGetsTheNameFirst()
     {
+        QFETCH(int, failingWrite);
+        QFETCH(QStringList, written);
         MemorySettingsStore memory;
         PersonRegister people(memory, m_calendar);
         QVERIFY(people.AddPerson(0, QStringLiteral("A"), date(1990, 1, 1)));
-        QCOMPARE(memory.writeCount(), 2);
-        QVERIFY(people.AddPerson(0, QStringLiteral("B"), date(1990, 1, 1)));
-        QCOMPARE(people.ReadNames(), (QStringList{"A", "B"}));
+        QCOMPARE(memory.writeOrder(), (QStringList{"Name/0", "Born/0"}));
+
+        if (failingWrite > 0)
+            memory.failOnlyWrite(failingWrite);
+        // Entry 0 is taken by now: "B" goes to the next free key.
+        QCOMPARE(people.AddPerson(0, QStringLiteral("B"), date(1991, 2, 3)), failingWrite == 0);
+        QCOMPARE(memory.writeOrder().mid(2), written);
+        QCOMPARE(people.ReadNames(),
+                 written.isEmpty() ? QStringList{"A"} : (QStringList{"A", "B"}));
+        QCOMPARE(memory.contains(app, bornSection, QStringLiteral("1")),
+                 written.contains(QStringLiteral("Born/1")));
+        QCOMPARE(people.ReadBirthDate(1), failingWrite == 0 ? date(1991, 2, 3) : date(1981, 10, 9));
+
         memory.setFailWrites(true);
         QVERIFY(!people.AddPerson(2, QStringLiteral("C"), date(1990, 1, 1)));
         QVERIFY(!people.UpdateBirthDate(0, date(1990, 1, 1)));
-        QVERIFY(!memory.contains(app, bornSection, QStringLiteral("2")));
+        QCOMPARE(memory.writeOrder().mid(2), written);
+        QCOMPARE(people.ReadBirthDate(0), date(1990, 1, 1));
     }
 };
 
