@@ -68,7 +68,7 @@ bool PersonRegister::isTaken(int entry) const
 
 bool PersonRegister::UpdateBirthDate(qint16 entry, const CalendarDate &birthDate)
 {
-    if (entry < 0)
+    if (entry < 0 || entry >= maxEntries)
         return false;
     return m_store.WriteValue(application, bornSection, keyOf(entry),
                               m_calendar.DateText(birthDate));

@@ -27,7 +27,8 @@ public:
     // instead (a key whose name reads as missing is free). False when nothing could be
     // stored or the register is full (entry 32766 is the last); nothing is written then.
     bool AddPerson(int entry, const QString &name, const CalendarDate &birthDate);
-    // Rewrites only the birth date of `entry`.
+    // Rewrites only the birth date of `entry`. False, and nothing written, for an entry
+    // the list cannot have (outside 0..32766).
     bool UpdateBirthDate(qint16 entry, const CalendarDate &birthDate);
 
 private:

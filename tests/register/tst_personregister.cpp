@@ -174,6 +174,9 @@ private slots:
         QVERIFY(RegisterTesting::writeContents(m_path, text));
         QCOMPARE(m_people->ReadNames().size(), 32767);
         QVERIFY(!m_people->AddPerson(entry, QStringLiteral("One more"), date(2000, 1, 1)));
+        // Nor is a birth date written for an entry the list cannot have.
+        for (const qint16 outside : {qint16(32767), qint16(-1)})
+            QVERIFY(!m_people->UpdateBirthDate(outside, date(2000, 1, 1)));
         QCOMPARE(RegisterTesting::contents(m_path), text);
         QVERIFY(m_people->UpdateBirthDate(32766, date(2001, 1, 1)));
         QCOMPARE(m_people->ReadBirthDate(32766), date(2001, 1, 1));
