@@ -2,6 +2,7 @@
 #include "WindowsFixture.h"
 
 #include "core/Module1.h"
+#include "register/UserSettings.h"
 #include "windows/Form1.h"
 #include "windows/MainForm.h"
 
@@ -11,7 +12,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -348,6 +351,68 @@ private slots:
         QCOMPARE(listed(), QStringList({"山田太郎", "佐藤花子"}));
         QCOMPARE(combo()->currentText(), QStringLiteral("鈴木"));
         QCOMPARE(fields(), QStringList({"1985", "7", "7"}));
+    }
+
+    void failedUpdateLeavesTheListAndTheDateAsTheyWere()
+    {
+        pick(1);
+        QTest::keyClick(combo(), Qt::Key_Tab);
+        typeInto(field("Text3"), "20");
+        f->store.setFailWrites(true);
+        click(store());
+        QCOMPARE(f->messages.shown, QList<Message>{message(MessageId::RegisterInvalidData)});
+        QCOMPARE(listed(), QStringList({"山田太郎", "佐藤花子"}));
+        QCOMPARE(f->storedBirth(1), QStringLiteral("1990/03/02"));
+        QCOMPARE(fields(), QStringList({"1990", "3", "20"}));
+    }
+
+    void aStoredTextThatNamesNoDateLeavesTheFields()
+    {
+        QVERIFY(f->store.WriteValue("HTL2DB", "Born", "0", "not a date"));
+        setFields("2000", "1", "1");
+        pick(0);
+        QTest::keyClick(combo(), Qt::Key_Tab);
+        QCOMPARE(fields(), QStringList({"2000", "1", "1"}));
+        QVERIFY(f->messages.shown.isEmpty());
+        QVERIFY(form->isVisible());
+    }
+
+    void theSettingsFileKeepsWhatWasStored()
+    {
+        form->close();
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("HTL2DB.conf"));
+        {
+            const std::unique_ptr<SettingsStore> file = openSettingsFile(path);
+            PersonRegister people(*file, f->calendar);
+            AppContext onFile{f->calendar, people, f->messages, f->windows};
+            form = Form1::showNew(onFile);
+            QVERIFY(activate(form));
+            typeName(QStringLiteral("鈴木 一郎"));
+            setFields("1985", "7", "7");
+            click(store());
+            QCOMPARE(lastMessage(), message(MessageId::RegisterAdded, QStringLiteral("鈴木 一郎")));
+            QCOMPARE(listed(), QStringList({"鈴木 一郎"}));
+            form->close();
+            deleteClosedWindows();
+        }
+        QSettings written(path, QSettings::IniFormat);
+        QCOMPARE(written.value("Name/0").toString(), QStringLiteral("鈴木 一郎"));
+        QCOMPARE(written.value("Born/0").toString(), QStringLiteral("1985/07/07"));
+
+        // A later start lists the person and fills the stored date.
+        const std::unique_ptr<SettingsStore> again = openSettingsFile(path);
+        PersonRegister people(*again, f->calendar);
+        AppContext later{f->calendar, people, f->messages, f->windows};
+        form = Form1::showNew(later);
+        QVERIFY(activate(form));
+        QCOMPARE(listed(), QStringList({"鈴木 一郎"}));
+        pick(0);
+        QTest::keyClick(combo(), Qt::Key_Tab);
+        QCOMPARE(fields(), QStringList({"1985", "7", "7"}));
+        form->close();
+        deleteClosedWindows();
     }
 
     void theRealMessageBoxShowsTheMessage()
