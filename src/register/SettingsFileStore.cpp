@@ -295,10 +295,13 @@ bool SettingsFileStore::replaceFile(const QList<SettingsWrite> &writes)
                  QFile::encodeName(m_filePath).constData()) != 0) {
         return fail(QStringLiteral("cannot replace the settings file: ") + systemError());
     }
+    // The rename is the commit: from here on the new version is the file, and every reader
+    // sees it. A failed sync of the folder only leaves the rename less sure to outlive a
+    // power cut; reporting that as a failed write would have the caller store the person
+    // a second time, so it counts as success.
     m_lastWritten = stampOf(m_filePath);
     refreshReader(true);
-    if (!syncDirectory(QFileInfo(m_filePath).absolutePath()))
-        return fail(QStringLiteral("the settings folder did not reach the disk"));
+    syncDirectory(QFileInfo(m_filePath).absolutePath());
     m_lastError.clear();
     return true;
 }

@@ -316,6 +316,11 @@ private slots:
         QTest::newRow("writable (the child can write at all)") << all << all << true;
         QTest::newRow("read-only file") << readOnly << all << false;
         QTest::newRow("folder without write permission") << all << folderReadOnly << false;
+        // The renamed file is in place, though the folder cannot be opened to sync it: a
+        // failure reported then would have the caller add the person a second time.
+        const QFile::Permissions folderUnreadable =
+            all & ~(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        QTest::newRow("folder that cannot be opened") << all << folderUnreadable << true;
     }
     void failedWritesKeepWhatWasStored()
     {
