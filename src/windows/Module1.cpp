@@ -14,8 +14,10 @@
 #include <QLocale>
 #include <QStringList>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -29,6 +31,36 @@ bool displayAvailable()
 #else
     return true;
 #endif
+}
+
+const char noDisplayLine[] = "biorhythm: no display to open the windows on";
+
+// While the application connects to the display, Qt's platform warnings are held back: a
+// display that cannot be reached ends in one line of ours, not in Qt's fatal error.
+QList<std::pair<QtMsgType, QString>> heldBack;
+QtMessageHandler previousHandler = nullptr;
+
+void holdBackStartupMessages(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "%s (cannot connect to %s)\n", noDisplayLine,
+                     qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+                         ? qPrintable(QStringLiteral("DISPLAY=") + qEnvironmentVariable("DISPLAY"))
+                         : "the Wayland display");
+        std::_Exit(1);
+    }
+    Q_UNUSED(context);
+    heldBack.append({type, text});
+}
+
+void releaseStartupMessages()
+{
+    qInstallMessageHandler(previousHandler);
+    for (const auto &[type, text] : std::as_const(heldBack)) {
+        if (type != QtDebugMsg)
+            qt_message_output(type, QMessageLogContext(), text);
+    }
+    heldBack.clear();
 }
 
 struct Options
@@ -65,12 +97,12 @@ namespace Module1 {
 int Main(int argc, char **argv)
 {
     if (!displayAvailable()) {
-        std::fputs("biorhythm: no display to open the windows on (DISPLAY and WAYLAND_DISPLAY "
-                   "are not set)\n",
-                   stderr);
+        std::fprintf(stderr, "%s (DISPLAY and WAYLAND_DISPLAY are not set)\n", noDisplayLine);
         return 1;
     }
+    previousHandler = qInstallMessageHandler(holdBackStartupMessages);
     QApplication application(argc, argv);
+    releaseStartupMessages();
     const Options options = parseOptions(QApplication::arguments());
     if (!options.error.isEmpty()) {
         std::fprintf(stderr, "biorhythm: %s\nusage: biorhythm [--settings FILE]\n",
