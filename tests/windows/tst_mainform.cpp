@@ -220,7 +220,9 @@ private slots:
             whenJumpDialogOpens([&](Form2 *dialog) {
                 for (const char *name : {"Text1", "Text2", "Text3"})
                     seen << control<QLineEdit>(dialog, name)->text();
-                focus = QApplication::focusWidget()->objectName();
+                // The dialog's own focus: the window may not be active yet.
+                if (const QWidget *focused = dialog->focusWidget())
+                    focus = focused->objectName();
                 typeDate(dialog, "1999", "9", "9");
                 QTest::keyClick(dialog, Qt::Key_Escape);
             });
