@@ -112,6 +112,28 @@ void chartIntoRecording(benchmark::State &state)
 }
 BENCHMARK(chartIntoRecording)->Name("chart/recording")->Unit(benchmark::kMicrosecond);
 
+QImage floorImage(qreal ratio)
+{
+    QImage image(QSize(617, 161) * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
+// What both floors draw alike: the background, the day lines and the axis.
+void paintGrid(QPainter &painter, const Primitives &primitives, const QFont &font)
+{
+    static const QPen blue(colour(0x00FF0000), 1.0, Qt::SolidLine, Qt::SquareCap);
+    static const QPen white(colour(0x00FFFFFF), 1.0, Qt::SolidLine, Qt::SquareCap);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setFont(font);
+    painter.fillRect(QRectF(0, 0, 617, 161), Qt::black);
+    painter.setPen(blue);
+    for (qsizetype i = 0; i + 1 < primitives.lines.size(); ++i)
+        painter.drawLine(primitives.lines[i].from, primitives.lines[i].to);
+    painter.setPen(white);
+    painter.drawLine(primitives.lines.constLast().from, primitives.lines.constLast().to);
+}
+
 // The floor: the same image, pens, font and primitives, drawn by bare QPainter calls.
 void floorQPainter(benchmark::State &state)
 {
@@ -119,20 +141,10 @@ void floorQPainter(benchmark::State &state)
     const ImageSurface fontSource;
     const QFont font = fontSource.font();
     const qreal ratio = qreal(state.range(0));
-    QImage image(QSize(617, 161) * ratio, QImage::Format_RGB32);
-    image.setDevicePixelRatio(ratio);
-    const QPen blue(colour(0x00FF0000), 1.0, Qt::SolidLine, Qt::SquareCap);
-    const QPen white(colour(0x00FFFFFF), 1.0, Qt::SolidLine, Qt::SquareCap);
+    QImage image = floorImage(ratio);
     for (auto _ : state) {
         QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setFont(font);
-        painter.fillRect(QRectF(0, 0, 617, 161), Qt::black);
-        painter.setPen(blue);
-        for (qsizetype i = 0; i + 1 < primitives.lines.size(); ++i)
-            painter.drawLine(primitives.lines[i].from, primitives.lines[i].to);
-        painter.setPen(white);
-        painter.drawLine(primitives.lines.constLast().from, primitives.lines.constLast().to);
+        paintGrid(painter, primitives, font);
         for (const Primitives::Text &text : primitives.texts)
             painter.drawText(text.baseline, text.text);
         Colour current = ~0u;
@@ -160,8 +172,7 @@ void floorQPainterBatched(benchmark::State &state)
     const QFont font = fontSource.font();
     const QFontMetricsF metrics(font);
     const qreal ratio = qreal(state.range(0));
-    QImage image(QSize(617, 161) * ratio, QImage::Format_RGB32);
-    image.setDevicePixelRatio(ratio);
+    QImage image = floorImage(ratio);
     QHash<QString, QStaticText> texts;
     for (const Primitives::Text &text : primitives.texts) {
         QStaticText laidOut(text.text);
@@ -181,18 +192,9 @@ void floorQPainterBatched(benchmark::State &state)
         polylines.last() << segment.to;
         lineLists.last() << QLineF(segment.from, segment.to);
     }
-    const QPen blue(colour(0x00FF0000), 1.0, Qt::SolidLine, Qt::SquareCap);
-    const QPen white(colour(0x00FFFFFF), 1.0, Qt::SolidLine, Qt::SquareCap);
     for (auto _ : state) {
         QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setFont(font);
-        painter.fillRect(QRectF(0, 0, 617, 161), Qt::black);
-        painter.setPen(blue);
-        for (qsizetype i = 0; i + 1 < primitives.lines.size(); ++i)
-            painter.drawLine(primitives.lines[i].from, primitives.lines[i].to);
-        painter.setPen(white);
-        painter.drawLine(primitives.lines.constLast().from, primitives.lines.constLast().to);
+        paintGrid(painter, primitives, font);
         for (const Primitives::Text &text : primitives.texts)
             painter.drawStaticText(text.baseline - QPointF(0, metrics.ascent()), texts[text.text]);
         for (qsizetype c = 0; c < colours.size(); ++c) {
