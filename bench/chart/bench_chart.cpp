@@ -3,9 +3,10 @@
 //   bench_chart --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 #include "chart/BiorhythmChart.h"
 #include "chart/ImageSurface.h"
-#include "chart/RecordingSurface.h"
+#include "mock/RecordingSurface.h"
 #include "chart/UiFont.h"
 #include "core/Calendar.h"
+#include "mock/FixedClock.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/Calendar.h"
-#include "core/Clock.h"
+#include "mock/FixedClock.h"
 #include "core/Messages.h"
-#include "register/MemorySettingsStore.h"
+#include "mock/MemorySettingsStore.h"
 #include "register/PersonRegister.h"
 #include "windows/AppContext.h"
 #include "windows/MessagePresenter.h"

@@ -1,6 +1,8 @@
-#include "chart/RenderCommand.h"
+#include "app/RenderCommand.h"
+#include "app/Version.h"
 #include "chart/UiFont.h"
 #include "core/Calendar.h"
+#include "mock/FixedClock.h"
 
 #include <QFile>
 #include <QImage>
@@ -8,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+
+Q_DECLARE_METATYPE(CommandLine::Action)
 
 namespace {
 
@@ -26,7 +30,8 @@ Run run(const QStringList &arguments, QDate today = QDate(2026, 12, 20))
     Run result;
     QTextStream out(&result.out);
     QTextStream err(&result.err);
-    result.exitCode = RenderCommand::run(arguments, calendar, out, err);
+    const CommandLine commandLine(QStringList{QStringLiteral("biorhythm")} + arguments);
+    result.exitCode = RenderCommand::run(commandLine, calendar, out, err);
     out.flush();
     err.flush();
     return result;
@@ -53,32 +58,65 @@ private slots:
         UiFont::installSubstitutions();
     }
 
-    void wanted_data()
+    void action_data()
     {
+        using Action = CommandLine::Action;
         QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<bool>("wanted");
-        QTest::newRow("no arguments: the windows") << QStringList() << false;
-        QTest::newRow("settings file: the windows") << QStringList{"--settings", "x.ini"} << false;
-        QTest::newRow("render") << QStringList{"--render", "x.png"} << true;
-        QTest::newRow("render=") << QStringList{"--render=x.png"} << true;
-        QTest::newRow("a render option alone") << QStringList{"--born", "1981-10-09"} << true;
-        QTest::newRow("help") << QStringList{"--help"} << true;
-        QTest::newRow("-h") << QStringList{"-h"} << true;
+        QTest::addColumn<Action>("action");
+        QTest::newRow("no arguments: the windows") << QStringList() << Action::Windows;
+        QTest::newRow("settings file: the windows")
+            << QStringList{"--settings", "x.ini"} << Action::Windows;
+        QTest::newRow("render") << QStringList{"--render", "x.png"} << Action::Render;
+        QTest::newRow("render=") << QStringList{"--render=x.png"} << Action::Render;
+        QTest::newRow("a render option alone")
+            << QStringList{"--born", "1981-10-09"} << Action::Render;
+        QTest::newRow("help") << QStringList{"--help"} << Action::Help;
+        QTest::newRow("-h") << QStringList{"-h"} << Action::Help;
+        QTest::newRow("help after a bad argument")
+            << QStringList{"--bogus", "--help"} << Action::Help;
         QTest::newRow("version after settings")
-            << QStringList{"--settings", "x.ini", "--version"} << true;
+            << QStringList{"--settings", "x.ini", "--version"} << Action::Version;
     }
-    void wanted()
+    void action()
     {
         QFETCH(QStringList, arguments);
-        QFETCH(bool, wanted);
-        QCOMPARE(RenderCommand::wanted(arguments), wanted);
+        QFETCH(CommandLine::Action, action);
+        QCOMPARE(CommandLine(QStringList{QStringLiteral("biorhythm")} + arguments).action(),
+                 action);
+        // argv as the system hands it over reads the same.
         QList<QByteArray> bytes{"biorhythm"};
         for (const QString &argument : arguments)
             bytes << argument.toLocal8Bit();
         QList<char *> argv;
         for (QByteArray &b : bytes)
             argv << b.data();
-        QCOMPARE(RenderCommand::wanted(int(argv.size()), argv.data()), wanted);
+        QCOMPARE(CommandLine(CommandLine::arguments(int(argv.size()), argv.data())).action(),
+                 action);
+    }
+
+    void windowsOptions_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("settingsFile");
+        QTest::addColumn<QString>("errorMentions");
+        QTest::newRow("none") << QStringList() << QString() << QString();
+        QTest::newRow("settings") << QStringList{"--settings", "x.ini"} << "x.ini" << QString();
+        QTest::newRow("settings=") << QStringList{"--settings=y.ini"} << "y.ini" << QString();
+        QTest::newRow("no file") << QStringList{"--settings"} << QString() << "--settings";
+        QTest::newRow("empty file") << QStringList{"--settings="} << QString() << "--settings";
+        QTest::newRow("unknown") << QStringList{"--colour"} << QString() << "--colour";
+        QTest::newRow("stray") << QStringList{"extra"} << QString() << "extra";
+    }
+    void windowsOptions()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, settingsFile);
+        QFETCH(QString, errorMentions);
+        const CommandLine commandLine(QStringList{QStringLiteral("biorhythm")} + arguments);
+        QCOMPARE(commandLine.action(), CommandLine::Action::Windows);
+        QCOMPARE(commandLine.settingsFile().value_or(QString()), settingsFile);
+        QCOMPARE(commandLine.error().isEmpty(), errorMentions.isEmpty());
+        QVERIFY2(commandLine.error().contains(errorMentions), qPrintable(commandLine.error()));
     }
 
     void helpAndVersion()
@@ -177,6 +215,13 @@ private slots:
         QTest::newRow("twice") << (base + QStringList{"--born", "1981-10-09", "--name", "y"})
                                << "--name";
         QTest::newRow("slashes") << (base + QStringList{"--born", "1981/10/09"}) << "1981/10/09";
+        QTest::newRow("line break after the date")
+            << (base + QStringList{"--born", "1981-10-09\n"}) << "--born";
+        QTest::newRow("text after the date")
+            << (base + QStringList{"--born", "1981-10-09", "--date", "1998-12-29T12:00"})
+            << "1998-12-29T12:00";
+        QTest::newRow("settings with render")
+            << (base + QStringList{"--born", "1981-10-09", "--settings", "x.ini"}) << "--settings";
         QTest::newRow("no such month")
             << (base + QStringList{"--born", "1981-13-01"}) << "1981-13-01";
         QTest::newRow("30 February")
