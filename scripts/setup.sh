@@ -13,6 +13,7 @@ packages=(
     fonts-noto-cjk
     libbenchmark-dev
     util-linux
+    python3
 )
 
 missing=()

@@ -1,7 +1,7 @@
 #include "app/Module1.h"
 
 #include "app/CommandLine.h"
-#include "app/RenderCommand.h"
+#include "app/Commands.h"
 
 #include "chart/UiFont.h"
 #include "core/Calendar.h"
@@ -71,7 +71,7 @@ int Main(int argc, char **argv)
 {
     if (const CommandLine command(CommandLine::arguments(argc, argv));
         command.action() != CommandLine::Action::Windows)
-        return RenderCommand::main(argv[0], command);
+        return Commands::main(argv[0], command);
 
     if (!displayAvailable()) {
         std::fprintf(stderr, "%s (DISPLAY and WAYLAND_DISPLAY are not set)\n", noDisplayLine);

@@ -24,6 +24,11 @@ struct Failure
     ChartError error;
 };
 
+std::optional<CalendarDate> spanOrigin(const Calendar &calendar, const CalendarDate &birthDate)
+{
+    return calendar.DateFromText(calendar.DateText(birthDate));
+}
+
 qint32 checkedAdd(qint32 a, qint32 b)
 {
     qint32 sum;
@@ -91,7 +96,7 @@ private:
     CalendarDate spanDate(int dayLine)
     {
         if (!m_origin) {
-            m_origin = m_calendar.DateFromText(m_calendar.DateText(m_birthDate));
+            m_origin = spanOrigin(m_calendar, m_birthDate);
             if (!m_origin)
                 throw Failure{ChartError::OutsideCalendar};
         }
@@ -196,6 +201,13 @@ ChartResult draw(DrawingSurface &surface, const Calendar &calendar, const qint32
         result.error = failure.error;
     }
     return result;
+}
+
+std::optional<CalendarDate> spanDate(const Calendar &calendar, const CalendarDate &birthDate,
+                                     qint32 day)
+{
+    const std::optional<CalendarDate> origin = spanOrigin(calendar, birthDate);
+    return origin ? calendar.AddDays(*origin, day) : std::nullopt;
 }
 
 } // namespace BiorhythmChart

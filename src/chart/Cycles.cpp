@@ -9,6 +9,13 @@ namespace {
 constexpr double chartPi = 3.14159265358979;
 constexpr qint32 tenthsPerDay = 10;
 
+// Zero within the curves' own rounding: the sine of the chart's pi is 3e-15, not 0. Every
+// other value at a day line lies far above this.
+bool isZero(float value)
+{
+    return std::abs(value) < 1e-6f;
+}
+
 const std::array<Cycles::Cycle, Cycles::count> &cycles()
 {
     static const std::array<Cycles::Cycle, Cycles::count> all = {{
@@ -58,7 +65,7 @@ std::optional<Reading> onDay(int index, qint32 days)
         return std::nullopt;
     const float value = valueAt(index, tenths);
     const float next = valueAt(index, nextDay);
-    const bool critical = (value <= 0.0f && next > 0.0f) || (value >= 0.0f && next < 0.0f);
+    const bool critical = isZero(value) || (!isZero(next) && (value < 0.0f) != (next < 0.0f));
     return Reading{value, valueAt(index, nextTenth) > value, critical};
 }
 

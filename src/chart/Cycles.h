@@ -40,7 +40,7 @@ struct Reading
 {
     float value;   // -1 to 1
     bool rising;   // the curve goes up from the day's line
-    bool critical; // the curve meets or crosses zero between this day and the next
+    bool critical; // the curve is at zero on this day, or crosses it before the next
 };
 
 // The cycle on the day `days` days after the birth date (negative before it); nothing where

@@ -96,6 +96,8 @@ private slots:
         QTest::newRow("physical 10") << int(Cycles::Physical) << 10 << false;
         QTest::newRow("physical 23") << int(Cycles::Physical) << 23 << true;
         QTest::newRow("physical -12") << int(Cycles::Physical) << -12 << true;
+        QTest::newRow("emotional -14, at zero") << int(Cycles::Emotional) << -14 << true;
+        QTest::newRow("emotional -15, before zero") << int(Cycles::Emotional) << -15 << false;
         QTest::newRow("emotional 14") << int(Cycles::Emotional) << 14 << true;
         QTest::newRow("emotional 13") << int(Cycles::Emotional) << 13 << false;
         QTest::newRow("emotional 7") << int(Cycles::Emotional) << 7 << false;

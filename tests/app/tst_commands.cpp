@@ -1,15 +1,20 @@
-#include "app/RenderCommand.h"
+#include "app/Commands.h"
 #include "app/Version.h"
 #include "chart/UiFont.h"
 #include "core/Calendar.h"
 #include "mock/FixedClock.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextStream>
+#include <cmath>
+#include <numbers>
 
 Q_DECLARE_METATYPE(CommandLine::Action)
 
@@ -21,6 +26,7 @@ struct Run
     int exitCode = -1;
     QString out;
     QString err;
+    QByteArray outBytes;
 };
 
 Run run(const QStringList &arguments, QDate today = QDate(2026, 12, 20))
@@ -28,12 +34,15 @@ Run run(const QStringList &arguments, QDate today = QDate(2026, 12, 20))
     const FixedClock clock(today);
     const Calendar calendar(clock, QLocale::c());
     Run result;
-    QTextStream out(&result.out);
-    QTextStream err(&result.err);
+    QBuffer out;
+    QBuffer err;
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
     const CommandLine commandLine(QStringList{QStringLiteral("biorhythm")} + arguments);
-    result.exitCode = RenderCommand::run(commandLine, calendar, out, err);
-    out.flush();
-    err.flush();
+    result.exitCode = Commands::run(commandLine, calendar, out, err);
+    result.outBytes = out.data();
+    result.out = QString::fromUtf8(out.data());
+    result.err = QString::fromUtf8(err.data());
     return result;
 }
 
@@ -47,7 +56,7 @@ QStringList lines(const QString &text)
 
 } // namespace
 
-class TestRenderCommand : public QObject
+class TestCommands : public QObject
 {
     Q_OBJECT
 
@@ -247,6 +256,28 @@ private slots:
             << (base + QStringList{"--born", "1981-10-09", "--date", "9999-12-31"}) << "9999-12-31";
         QTest::newRow("span before 100")
             << (base + QStringList{"--born", "0100-01-01", "--date", "0100-01-15"}) << "0100-01-15";
+        QTest::newRow("a picture format --render does not write")
+            << (base + QStringList{"--born", "1981-10-09", "--format", "jpg"}) << "jpg";
+        QTest::newRow("a format the extension contradicts")
+            << (base + QStringList{"--born", "1981-10-09", "--format", "svg"}) << "svg";
+        QTest::newRow("days with render")
+            << (base + QStringList{"--born", "1981-10-09", "--days", "3"}) << "--days";
+
+        const QStringList values{"--values", "--name", "x", "--born", "1981-10-09"};
+        QTest::newRow("values with render")
+            << (values + QStringList{"--render", png}) << "--render";
+        QTest::newRow("values with scale") << (values + QStringList{"--scale", "2"}) << "--scale";
+        QTest::newRow("values without a name")
+            << QStringList{"--values", "--born", "1981-10-09"} << "--name";
+        QTest::newRow("no days") << (values + QStringList{"--days", "0"}) << "--days";
+        QTest::newRow("days past the calendar's length")
+            << (values + QStringList{"--days", "3615901"}) << "--days";
+        QTest::newRow("days past 9999")
+            << (values + QStringList{"--date", "9999-01-01", "--days", "400"}) << "400 days";
+        QTest::newRow("values born tomorrow")
+            << QStringList{"--values", "--name", "x", "--born", "2026-12-21"} << "2026-12-21";
+        QTest::newRow("a table format --values does not write")
+            << (values + QStringList{"--format", "png"}) << "png";
     }
     void refusals()
     {
@@ -270,6 +301,80 @@ private slots:
                  qPrintable(written.join(u' ')));
     }
 
+    // Each row is the day its date names, with the values the curves have there.
+    void valuesFollowTheFormula_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("firstDate");
+        QTest::addColumn<int>("firstDay");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("the span around today") << QStringList() << "2026-11-30" << 16488 << 40;
+        QTest::newRow("the span around a date")
+            << QStringList{"--date", "1998-12-29"} << "1998-12-09" << 6270 << 40;
+        QTest::newRow("a few days")
+            << QStringList{"--date", "1998-12-29", "--days", "3"} << "1998-12-09" << 6270 << 3;
+        QTest::newRow("a year, across the birth date")
+            << QStringList{"--date", "1981-10-09", "--days", "366"} << "1981-09-19" << -20 << 366;
+    }
+    void valuesFollowTheFormula()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, firstDate);
+        QFETCH(int, firstDay);
+        QFETCH(int, rows);
+        const Run result =
+            run(QStringList{"--values", "--name", "x", "--born", "1981-10-09"} + options);
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY(result.err.isEmpty());
+        const QStringList table = lines(result.out);
+        QCOMPARE(table.size(), rows + 1);
+        QCOMPARE(table.at(0), QStringLiteral("date,daysSinceBirth,physical,emotional,intellectual,"
+                                             "physicalCritical,emotionalCritical,"
+                                             "intellectualCritical"));
+        const QDate first = QDate::fromString(firstDate, Qt::ISODate);
+        constexpr int periods[] = {23, 28, 33};
+        for (int i = 0; i < rows; ++i) {
+            const QStringList cells = table.at(i + 1).split(u',');
+            QCOMPARE(cells.size(), 8);
+            QCOMPARE(cells.at(0), first.addDays(i).toString(Qt::ISODate));
+            const int day = firstDay + i;
+            QCOMPARE(cells.at(1).toInt(), day);
+            for (int c = 0; c < 3; ++c) {
+                const double expected = std::sin(2.0 * std::numbers::pi * day / periods[c]);
+                QVERIFY2(std::abs(cells.at(2 + c).toDouble() - expected) < 0.00006,
+                         qPrintable(table.at(i + 1)));
+                QCOMPARE(cells.at(2 + c).section(u'.', 1).size(), 4);
+                // Zero is met or crossed before the next day.
+                const double next = std::sin(2.0 * std::numbers::pi * (day + 1) / periods[c]);
+                const bool zero = std::abs(expected) < 1e-6;
+                const bool crosses =
+                    zero || (std::abs(next) >= 1e-6 && (expected < 0) != (next < 0));
+                QCOMPARE(cells.at(5 + c),
+                         crosses ? QStringLiteral("true") : QStringLiteral("false"));
+            }
+        }
+    }
+
+    void valuesAsJson()
+    {
+        const Run result = run({"--values", "--name", "x", "--born", "2026-12-20", "--date",
+                                "2026-12-20", "--days", "21", "--format", "JSON"});
+        QCOMPARE(result.exitCode, 0);
+        QJsonParseError error;
+        const QJsonArray rows = QJsonDocument::fromJson(result.outBytes, &error).array();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(rows.size(), 21);
+        // Row 20 is the birth date: every cycle at zero, critical.
+        const QJsonObject birth = rows.at(20).toObject();
+        QCOMPARE(birth.value("date").toString(), QStringLiteral("2026-12-20"));
+        QCOMPARE(birth.value("daysSinceBirth").toInt(), 0);
+        for (const char *cycle : {"physical", "emotional", "intellectual"}) {
+            QCOMPARE(birth.value(cycle).toDouble(), 0.0);
+            QVERIFY(birth.value(QLatin1String(cycle) + QStringLiteral("Critical")).toBool());
+        }
+        QCOMPARE(rows.at(0).toObject().value("daysSinceBirth").toInt(), -20);
+    }
+
     void unwritableFileFailsWithoutCaptions()
     {
         const QString file = m_dir.filePath(QStringLiteral("no-such-dir/chart.png"));
@@ -284,5 +389,5 @@ private:
     QTemporaryDir m_dir;
 };
 
-QTEST_MAIN(TestRenderCommand)
-#include "tst_rendercommand.moc"
+QTEST_MAIN(TestCommands)
+#include "tst_commands.moc"
