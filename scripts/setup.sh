@@ -13,6 +13,7 @@ packages=(
     fonts-noto-cjk
     libbenchmark-dev
     util-linux
+    desktop-file-utils appstream man-db
 )
 
 missing=()
