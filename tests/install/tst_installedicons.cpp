@@ -74,16 +74,27 @@ void tst_InstalledIcons::pixelSizes()
     QVERIFY2(topRow.size() == 2 && topRow.contains(qRgb(0, 0, 0)),
              qPrintable(QStringLiteral("%1 colours in the chart's top row").arg(topRow.size())));
 
-    // The axis: a row of pure white where no curve crosses it.
+    // The axis: rows of pure white where no curve crosses them, and no row of the grey that
+    // an axis between two pixel rows smears over the black.
+    const int chartWidth = size - 2 * inside;
     int whitest = 0;
+    int greyest = 0;
     for (int y = inside; y < size - inside; ++y) {
         int white = 0;
-        for (int x = inside; x < size - inside; ++x)
-            white += icon.pixel(x, y) == qRgb(255, 255, 255);
+        int grey = 0;
+        for (int x = inside; x < size - inside; ++x) {
+            const QRgb pixel = icon.pixel(x, y);
+            white += pixel == qRgb(255, 255, 255);
+            grey += qRed(pixel) == qGreen(pixel) && qGreen(pixel) == qBlue(pixel) &&
+                    qRed(pixel) > 0 && qRed(pixel) < 255;
+        }
         whitest = std::max(whitest, white);
+        greyest = std::max(greyest, grey);
     }
-    QVERIFY2(whitest >= (size - 2 * inside) / 2,
+    QVERIFY2(whitest >= chartWidth / 2,
              qPrintable(QStringLiteral("the whitest row has %1 white pixels").arg(whitest)));
+    QVERIFY2(greyest < chartWidth / 4,
+             qPrintable(QStringLiteral("a row has %1 grey pixels").arg(greyest)));
 }
 
 void tst_InstalledIcons::scalable()
