@@ -11,12 +11,14 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Biorhythm developers")
 set(CPACK_PACKAGE_CONTACT ${BIORHYTHM_MAINTAINER})
 set(CPACK_PACKAGE_HOMEPAGE_URL ${BIORHYTHM_HOMEPAGE})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "biorhythm chart with a Japanese user interface")
-set(CPACK_PACKAGE_DESCRIPTION "Draws the physical (23-day), emotional (28-day) and \
-intellectual (33-day) biorhythm of a person over 40 days with today in the middle. The chart \
-moves 5 or 38 days either way and jumps to any date; a list of people and their birth dates \
-is kept in the user's own settings. The chart can also be written to a PNG or SVG file from \
-the command line.")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "chart of a person's biorhythm, with a Japanese user interface")
+# Debian shows the long description as it stands: lines of less than 80 characters.
+set(CPACK_PACKAGE_DESCRIPTION [[
+Draws the physical (23-day), emotional (28-day) and intellectual (33-day)
+biorhythm of a person over 40 days with today in the middle. The chart moves
+5 or 38 days either way and jumps to any date; a list of people and their
+birth dates is kept in the user's own settings. The chart can also be written
+to a PNG or SVG file from the command line.]])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 # Debian's policy: directories 0755, whatever the builder's umask.

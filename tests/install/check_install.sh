@@ -23,7 +23,7 @@ fi
 usr="$stage/usr"
 desktop="$usr/share/applications/$id.desktop"
 metainfo="$usr/share/metainfo/$id.metainfo.xml"
-manpage="$usr/share/man/man1/biorhythm.1"
+manpage="$usr/share/man/man1/biorhythm.1.gz"
 program="$usr/bin/biorhythm"
 sizes=(16 22 32 48 64 128 256)
 
@@ -32,8 +32,9 @@ expected=(
     bin/biorhythm
     "share/applications/$id.desktop"
     "share/metainfo/$id.metainfo.xml"
-    share/man/man1/biorhythm.1
+    share/man/man1/biorhythm.1.gz
     share/doc/biorhythm/copyright
+    share/doc/biorhythm/changelog.gz
     "share/icons/hicolor/scalable/apps/$id.svg"
 )
 for size in "${sizes[@]}"; do
