@@ -28,9 +28,10 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The Qt libraries as dpkg-shlibdeps finds them in the executable; besides them the
-# platform plugins Qt loads at run time and a font with the Japanese texts.
+# The Qt libraries as dpkg-shlibdeps finds them in the executable, and a font for the
+# Japanese texts. Debian ships the platform plugins the program loads, xcb for the windows
+# and offscreen for --render, in libqt6gui6 itself (qt6-qpa-plugins holds only VNC and TUIO).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-noto-cjk | fonts-ipafont-gothic")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk | fonts-ipafont-gothic")
 
 include(CPack)
