@@ -41,7 +41,7 @@ sleep 1
 window_named() {
     local id
     for id in $(xprop -root _NET_CLIENT_LIST | grep -o '0x[0-9a-f]*'); do
-        if xprop -id "$id" _NET_WM_NAME | grep -qF "\"$1\""; then
+        if xprop -id "$id" _NET_WM_NAME 2>/dev/null | grep -qF "\"$1\""; then
             echo "$id"
             return 0
         fi
@@ -58,9 +58,11 @@ wait_for_window() {
     return 1
 }
 
+# The program as installed, wherever the build keeps it.
+DESTDIR="$work/stage" cmake --install "$here/build/default" --prefix /usr >/dev/null
 LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 FAKETIME="@2024-05-01 10:00:00" \
     LANG=C.UTF-8 LC_ALL=C.UTF-8 QT_SCALE_FACTOR=2 \
-    "$here/build/default/biorhythm" --settings "$work/HTL2DB.conf" &
+    "$work/stage/usr/bin/biorhythm" --settings "$work/HTL2DB.conf" &
 pids+=($!)
 
 setup="$(wait_for_window "バイオリズム [初期設定]")"
