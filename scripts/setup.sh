@@ -14,6 +14,7 @@ packages=(
     libbenchmark-dev
     util-linux
     python3
+    desktop-file-utils appstream man-db
 )
 
 missing=()
