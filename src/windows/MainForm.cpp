@@ -3,8 +3,8 @@
 #include "chart/BiorhythmChart.h"
 #include "core/Module1.h"
 #include "windows/Controls.h"
-#include "windows/Form1.h"
 #include "windows/Form2.h"
+#include "windows/Navigation.h"
 #include "windows/OpenWindows.h"
 #include "windows/PictureBox.h"
 #include "windows/Twips.h"
@@ -172,7 +172,7 @@ void MainForm::Command3_Click()
 {
     if (m_closed)
         return;
-    Form1::showNew(m_context);
+    m_context.navigation.showSetUpWindow();
     close();
 }
 

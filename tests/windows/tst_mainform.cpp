@@ -350,6 +350,20 @@ private slots:
             control<QLabel>(charts.first(), "Label1")->text().contains(QStringLiteral("佐藤花子")));
     }
 
+    void changePersonAsksForTheSetUpWindowAndCloses()
+    {
+        // The chart window alone: the navigation opens nothing.
+        f->navigation.requests.clear();
+        f->navigation.onSetUpWindow = nullptr;
+        QSignalSpy allClosed(&f->windows, &OpenWindows::allClosed);
+        click(button("Command3"));
+        QCOMPARE(f->navigation.requests,
+                 QList<RecordingNavigation::Request>{RecordingNavigation::Request::SetUpWindow});
+        deleteClosedWindows();
+        QVERIFY(!chart);
+        QCOMPARE(allClosed.size(), 1);
+    }
+
     void waitTextShowsDuringTheEventStep()
     {
         QString during;
