@@ -3,6 +3,7 @@
 #include "chart/BiorhythmChart.h"
 #include "core/Module1.h"
 #include "windows/Controls.h"
+#include "windows/EventStep.h"
 #include "windows/Form2.h"
 #include "windows/Navigation.h"
 #include "windows/OpenWindows.h"
@@ -10,7 +11,6 @@
 #include "windows/Twips.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -153,7 +153,7 @@ void MainForm::Command1_Click(qint16 Index)
         Module1::JumpDay = m_totalDay;
         auto *dialog = new Form2(m_context, this); // destroyed when it closes
         const QPointer<MainForm> alive(this);
-        dialog->exec();
+        dialog->exec(); // its event loop carries out deletions asked for there
         if (!alive)
             return;
         m_totalDay = Module1::JumpDay;
@@ -179,19 +179,11 @@ void MainForm::Command3_Click()
 void MainForm::BioPaint(const qint32 &TotalDay)
 {
     m_label5->setText(BiorhythmChart::waitText());
-    ++m_painting;
-    const QPointer<MainForm> alive(this);
-    QCoreApplication::processEvents();
-    if (!alive)
+    // Lets the wait text paint. Handlers of this window may run here: a move changes
+    // TotalDay, which is read only afterwards; a close leaves nothing to draw for.
+    EventStep::processPendingEvents();
+    if (m_closed)
         return;
-    --m_painting;
-    if (m_closed) {
-        // Closed by a handler that ran in the event step: nothing left to draw for.
-        // Posted directly: deleteLater() may refuse a second request for the same object.
-        if (m_painting == 0 && m_deleteWhenPainted)
-            QCoreApplication::postEvent(this, new QDeferredDeleteEvent);
-        return;
-    }
     if (!drawSpan(TotalDay))
         keepLastSpan();
 }
@@ -227,17 +219,6 @@ void MainForm::keepLastSpan()
             label->clear();
     }
     m_label5->setText(spanLimitText());
-}
-
-bool MainForm::event(QEvent *event)
-{
-    // Closed by a handler that ran inside BioPaint's event step: the window goes only
-    // once that drawing has returned, so nothing up the call chain meets a dead window.
-    if (event->type() == QEvent::DeferredDelete && m_painting > 0) {
-        m_deleteWhenPainted = true;
-        return true;
-    }
-    return QDialog::event(event);
 }
 
 void MainForm::closeEvent(QCloseEvent *event)

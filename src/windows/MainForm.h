@@ -37,7 +37,6 @@ public:
     static QString spanLimitText();
 
 protected:
-    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -50,9 +49,7 @@ private:
     AppContext &m_context;
     qint32 m_totalDay = 0;
     std::optional<qint32> m_shownTotalDay; // the span the picture box shows
-    int m_painting = 0;                    // BioPaint calls under way (nested ones included)
     bool m_closed = false;                 // closed, possibly in the middle of a drawing
-    bool m_deleteWhenPainted = false;
 
     QLabel *m_label1 = nullptr;
     QLabel *m_label2 = nullptr;

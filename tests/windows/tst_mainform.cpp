@@ -385,24 +385,37 @@ private slots:
 
     void closeHandledInTheEventStep_data()
     {
-        QTest::addColumn<QByteArray>("closer");
-        QTest::addColumn<QByteArray>("queuedAfter");
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("then");
         QTest::addColumn<bool>("ends");
-        QTest::newRow("終了") << QByteArray("Command2") << QByteArray("Command1_2") << true;
-        QTest::newRow("人の変更") << QByteArray("Command3") << QByteArray("Command1_2") << false;
+        QTest::addColumn<bool>("jumpOpens");
+        QTest::newRow("終了") << QByteArray("Command2") << QByteArray("Command1_2") << true
+                              << false;
+        QTest::newRow("人の変更") << QByteArray("Command3") << QByteArray("Command1_2") << false
+                                  << false;
         QTest::newRow("終了, then ジャンプ")
-            << QByteArray("Command2") << QByteArray("Command1_4") << true;
+            << QByteArray("Command2") << QByteArray("Command1_4") << true << false;
         QTest::newRow("人の変更, then ジャンプ")
-            << QByteArray("Command3") << QByteArray("Command1_4") << false;
+            << QByteArray("Command3") << QByteArray("Command1_4") << false << false;
+        QTest::newRow("終了, then 人の変更")
+            << QByteArray("Command2") << QByteArray("Command3") << true << false;
+        // The close is handled inside the jump dialog's own event loop, which carries out
+        // the deletions asked for there: the window must still go only after the step.
+        QTest::newRow("ジャンプ, then 終了 while it is open")
+            << QByteArray("Command1_4") << QByteArray("Command2") << true << true;
+        QTest::newRow("ジャンプ, then 人の変更 while it is open")
+            << QByteArray("Command1_4") << QByteArray("Command3") << false << true;
     }
     void closeHandledInTheEventStep()
     {
-        QFETCH(QByteArray, closer);
-        QFETCH(QByteArray, queuedAfter);
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, then);
         QFETCH(bool, ends);
+        QFETCH(bool, jumpOpens);
         QSignalSpy allClosed(&f->windows, &OpenWindows::allClosed);
         const QString span = caption("Label1");
-        // A jump dialog opened for the closed window would block here: note it and close it.
+        // A jump dialog is noted and closed at once (one opened for a closed window would
+        // block here).
         bool jumpOpened = false;
         QTimer watch;
         connect(&watch, &QTimer::timeout, this, [&jumpOpened] {
@@ -412,11 +425,11 @@ private slots:
             }
         });
         watch.start(0);
-        QMetaObject::invokeMethod(button(closer.constData()), "click", Qt::QueuedConnection);
-        QMetaObject::invokeMethod(button(queuedAfter.constData()), "click", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(button(first.constData()), "click", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(button(then.constData()), "click", Qt::QueuedConnection);
         click(button("Command1_1")); // its drawing yields; the window closes under it
         watch.stop();
-        QVERIFY(!jumpOpened);
+        QCOMPARE(jumpOpened, jumpOpens);
         QVERIFY(chart); // still there while the click unwinds
         QVERIFY(!chart->isVisible());
         QCOMPARE(caption("Label1"), span); // the interrupted drawing stopped
