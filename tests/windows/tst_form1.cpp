@@ -237,6 +237,38 @@ private slots:
         QCOMPARE(combo()->count(), 3);
     }
 
+    void typedNameMatchingAListedOneStaysTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("leave"); // 0 Tab, 1 a click into a date field, 2 Enter
+        for (const auto &[typed, row] :
+             {std::pair{"佐藤花子", "equal"}, std::pair{"taro", "differs in case"}}) {
+            const QString name = QString::fromUtf8(typed);
+            QTest::addRow("%s, Tab", row) << name << 0;
+            QTest::addRow("%s, click", row) << name << 1;
+            QTest::addRow("%s, Enter", row) << name << 2;
+        }
+    }
+    void typedNameMatchingAListedOneStaysTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, leave);
+        f->addPerson(QStringLiteral("Taro"), QDate(1970, 1, 2));
+        form->RefCom();
+        typeName(typed);
+        if (leave == 0) {
+            QTest::keyClick(combo(), Qt::Key_Tab);
+        } else if (leave == 1) {
+            QTest::mouseClick(field("Text2"), Qt::LeftButton);
+        } else {
+            pressKey(Qt::Key_Return); // "表示", refused: the date fields are empty
+            QCOMPARE(Module1::PersonName, typed);
+        }
+        QCOMPARE(combo()->currentIndex(), -1);
+        QCOMPARE(combo()->currentText(), typed);
+        QCOMPARE(fields(), QStringList({"", "", ""})); // no stored date filled in
+    }
+
     void storeLeavesTheNameBoxEmptyAndTheFieldsAsTyped_data()
     {
         QTest::addColumn<QString>("name");
