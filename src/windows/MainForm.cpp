@@ -83,10 +83,7 @@ void MainForm::buildControls()
     m_picture1 = new PictureBox(this);
     m_picture1->setObjectName(QStringLiteral("Picture1"));
     m_picture1->move(Controls::place({0, 840, 9255, 2415}).topLeft());
-    connect(m_picture1, &PictureBox::imageLost, this, [this] {
-        if (m_shownTotalDay)
-            drawSpan(*m_shownTotalDay);
-    });
+    connect(m_picture1, &PictureBox::imageLost, this, &MainForm::redrawPicture);
 
     m_label5 = label(this, "Label5", QString(), {60, 3420, 2475, 195});
 
@@ -202,6 +199,14 @@ bool MainForm::drawSpan(qint32 totalDay)
     m_label4->setText(result.captions.today);
     m_label5->clear();
     return true;
+}
+
+void MainForm::redrawPicture()
+{
+    // The span shown, into the picture box's new image; the captions stay as they are.
+    if (m_shownTotalDay)
+        BiorhythmChart::draw(m_picture1->surface(), m_context.calendar, *m_shownTotalDay,
+                             Module1::PersonName, Module1::BirthDate);
 }
 
 void MainForm::keepLastSpan()

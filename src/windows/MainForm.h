@@ -44,6 +44,7 @@ private:
     void buildControls();
     QLabel *legendLabel(int index, const QString &caption, int left, quint32 colour);
     bool drawSpan(qint32 totalDay);
+    void redrawPicture();
     void keepLastSpan();
 
     AppContext &m_context;
