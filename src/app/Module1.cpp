@@ -10,7 +10,9 @@
 #include "register/UserSettings.h"
 #include "windows/AppContext.h"
 #include "windows/Form1.h"
+#include "windows/MainForm.h"
 #include "windows/MessagePresenter.h"
+#include "windows/Navigation.h"
 #include "windows/OpenWindows.h"
 
 #include <QApplication>
@@ -63,6 +65,20 @@ void releaseStartupMessages()
     heldBack.clear();
 }
 
+// The windows' navigation: opens the real windows with the program's context.
+class WindowNavigation final : public Navigation
+{
+public:
+    // The context holds this navigation, so it comes after it.
+    void setContext(AppContext &context) { m_context = &context; }
+
+    void showChartWindow() override { MainForm::showNew(*m_context); }
+    void showSetUpWindow() override { Form1::showNew(*m_context); }
+
+private:
+    AppContext *m_context = nullptr;
+};
+
 } // namespace
 
 namespace Module1 {
@@ -103,7 +119,9 @@ int Main(int argc, char **argv)
     OpenWindows windows;
     QObject::connect(&windows, &OpenWindows::allClosed, &application, &QCoreApplication::quit,
                      Qt::QueuedConnection);
-    AppContext context{calendar, people, messages, windows};
+    WindowNavigation navigation;
+    AppContext context{calendar, people, messages, windows, navigation};
+    navigation.setContext(context);
 
     Form1::showNew(context);
     return QApplication::exec();
