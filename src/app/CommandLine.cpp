@@ -162,7 +162,8 @@ QString CommandLine::shown(const QString &argument)
 bool CommandLine::isValueOption(const QString &argument) const
 {
     for (const QCommandLineOption &option : options()) {
-        if (!option.valueName().isEmpty() && argument == QStringLiteral("--") + option.names().constFirst())
+        if (!option.valueName().isEmpty() &&
+            argument == QStringLiteral("--") + option.names().constFirst())
             return true;
     }
     return false;

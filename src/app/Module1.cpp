@@ -2,6 +2,8 @@
 
 #include "app/CommandLine.h"
 #include "app/Commands.h"
+#include "app/Version.h"
+#include "app/WindowNavigation.h"
 
 #include "chart/UiFont.h"
 #include "core/Calendar.h"
@@ -10,9 +12,7 @@
 #include "register/UserSettings.h"
 #include "windows/AppContext.h"
 #include "windows/Form1.h"
-#include "windows/MainForm.h"
 #include "windows/MessagePresenter.h"
-#include "windows/Navigation.h"
 #include "windows/OpenWindows.h"
 
 #include <QApplication>
@@ -66,19 +66,6 @@ void releaseStartupMessages()
 }
 
 // The windows' navigation: opens the real windows with the program's context.
-class WindowNavigation final : public Navigation
-{
-public:
-    // The context holds this navigation, so it comes after it.
-    void setContext(AppContext &context) { m_context = &context; }
-
-    void showChartWindow() override { MainForm::showNew(*m_context); }
-    void showSetUpWindow() override { Form1::showNew(*m_context); }
-
-private:
-    AppContext *m_context = nullptr;
-};
-
 } // namespace
 
 namespace Module1 {
@@ -103,6 +90,8 @@ int Main(int argc, char **argv)
                      qPrintable(options.error()));
         return 2;
     }
+    // So that a desktop matches the windows to the menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(BIORHYTHM_APP_ID));
     UiFont::installSubstitutions();
     QApplication::setFont(UiFont::defaultFont());
     // The program ends when its last window has been destroyed (OpenWindows), not when
