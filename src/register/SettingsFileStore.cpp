@@ -170,10 +170,10 @@ bool SettingsFileStore::withExclusiveAccess(const std::function<bool()> &steps)
         return steps();
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
     // Not QLockFile: it creates its lock file first and writes its holder's process id into
-    // it after, and a holder killed in between (about one kill in fifty of a writing copy)
-    // leaves a lock no one can tell dead, which blocks every writer for the stale time.
-    // The system lets go of this lock when its holder ends, killed at any moment or not.
-    // The lock file stays; removing it would let two holders in.
+    // it after, and a holder killed in between (more than one kill in a hundred of a copy
+    // that keeps writing) leaves a lock no one can tell dead, which blocks every writer for
+    // the stale time, seconds. The system lets go of this lock when its holder ends, killed
+    // at any moment or not. The lock file stays; removing it would let two holders in.
     const QByteArray lockPath = QFile::encodeName(m_filePath + QStringLiteral(".writer-lock"));
     int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
@@ -211,7 +211,10 @@ bool SettingsFileStore::replaceFile(const QList<SettingsWrite> &writes)
         if (file.error() != QFileDevice::NoError)
             return fail(QStringLiteral("cannot read the settings file: ") + file.errorString());
     }
-    // Opened first: a file or folder that cannot be written gets no copy either.
+    // Opened first: a file or folder that cannot be written gets no copy either. The draft
+    // has no name until its commit where the file system allows (O_TMPFILE), so a writer
+    // killed meanwhile leaves none behind but in the instant of the rename. Drafts left so
+    // are not removed: their names ("<file>.XXXXXX") cannot be told from the user's own files.
     QSaveFile draft(m_filePath);
     if (!draft.open(QIODevice::WriteOnly))
         return fail(QStringLiteral("cannot write the settings file: ") + draft.errorString());
