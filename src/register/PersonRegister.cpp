@@ -18,7 +18,11 @@ QString keyOf(int entry)
 
 PersonRegister::PersonRegister(SettingsStore &store, const Calendar &calendar)
     : m_store(store), m_calendar(calendar)
-{}
+{
+    // A name is stored with its birth date: names without any birth date mean the birth
+    // dates were lost.
+    m_store.setCompanionSection(application, nameSection, bornSection);
+}
 
 QStringList PersonRegister::ReadNames() const
 {

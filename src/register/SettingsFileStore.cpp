@@ -1,20 +1,20 @@
 #include "register/SettingsFileStore.h"
 
-#include "register/IniTextEdit.h"
-#include "register/SettingsFileCheck.h"
+#include "register/IniText.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSaveFile>
 #include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QThread>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -29,42 +29,11 @@ constexpr qint64 refreshIntervalMs = 50;
 // A copy of the program that holds the lock longer than this hangs; give up then.
 constexpr int lockWaitMs = 10000;
 
-const QString draftInfix = QStringLiteral(".new-");
-
-qint64 nanoseconds(const struct timespec &time)
+// QFile cannot open a folder. Makes a rename or a new name in the folder durable.
+bool syncFolder(const QString &filePath)
 {
-    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
-}
-
-SettingsFileStore::FileStamp stampOf(const QString &path)
-{
-    SettingsFileStore::FileStamp stamp;
-    struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return stamp;
-    stamp.exists = true;
-    stamp.device = info.st_dev;
-    stamp.inode = info.st_ino;
-    stamp.size = info.st_size;
-    stamp.modifiedNs = nanoseconds(info.st_mtim);
-    stamp.changedNs = nanoseconds(info.st_ctim);
-    return stamp;
-}
-
-QString systemError()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-bool syncFile(QFile &file)
-{
-    return file.flush() && ::fsync(file.handle()) == 0;
-}
-
-// Makes a rename or a new name in the directory durable.
-bool syncDirectory(const QString &directory)
-{
-    const int fd = ::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY);
+    const QByteArray folder = QFile::encodeName(QFileInfo(filePath).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool ok = ::fsync(fd) == 0;
@@ -72,24 +41,14 @@ bool syncDirectory(const QString &directory)
     return ok;
 }
 
-// QSettings decides whether to read a file again by its size and its time of change in
-// milliseconds. Giving every new version a later time than the one it replaces keeps two
-// versions written within one tick from looking alike to another process.
-bool giveLaterTime(const QString &draftPath, const SettingsFileStore::FileStamp &replaced)
+// Why the bytes did not reach the disk; empty once they have. QSaveFile's own sync before its
+// rename ignores failures: this one reports them, so that a version the disk could not keep
+// never counts as written.
+QString writeDurably(QFileDevice &file, const QByteArray &bytes)
 {
-    if (!replaced.exists)
-        return true;
-    const SettingsFileStore::FileStamp draft = stampOf(draftPath);
-    const qint64 replacedMs = replaced.modifiedNs / 1000000;
-    if (draft.modifiedNs / 1000000 > replacedMs)
-        return true;
-    const qint64 laterNs = (replacedMs + 1) * 1000000;
-    struct timespec times[2];
-    times[0].tv_sec = 0;
-    times[0].tv_nsec = UTIME_OMIT;
-    times[1].tv_sec = laterNs / 1000000000;
-    times[1].tv_nsec = laterNs % 1000000000;
-    return ::utimensat(AT_FDCWD, QFile::encodeName(draftPath).constData(), times, 0) == 0;
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        return file.errorString();
+    return ::fsync(file.handle()) == 0 ? QString() : qt_error_string(errno);
 }
 
 QString valueText(const QVariant &value)
@@ -112,14 +71,9 @@ QString valueText(const QVariant &value)
     }
 }
 
-bool isPlainName(const QString &name)
-{
-    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
-}
-
-// The file a settings path names. A link (dotfile set-ups) is followed to its target: a
-// renamed draft would replace the link itself, and its target would be left behind. The
-// target need not exist yet; the first write creates it.
+// The file a settings path names. A link (dotfile set-ups) is followed to its target, where
+// the lock and the copies of damaged versions belong. The target need not exist yet; the
+// first write creates it.
 QString linkedFile(const QString &path)
 {
     // As many links as the system follows; past that the links go round in a circle.
@@ -171,7 +125,8 @@ void SettingsFileStore::refreshReader(bool force)
 bool SettingsFileStore::accepts(const QString &application, const QString &section,
                                 const QString &key) const
 {
-    return application == m_application && isPlainName(section) && isPlainName(key);
+    return application == m_application && IniText::isPlainName(section) &&
+           IniText::isPlainName(key);
 }
 
 QString SettingsFileStore::ReadValue(const QString &application, const QString &section,
@@ -191,6 +146,14 @@ bool SettingsFileStore::WriteValue(const QString &application, const QString &se
     return writeValues(application, {{section, key, text}});
 }
 
+void SettingsFileStore::setCompanionSection(const QString &application, const QString &section,
+                                            const QString &companion)
+{
+    const std::pair<QString, QString> pair{section, companion};
+    if (application == m_application && !m_companions.contains(pair))
+        m_companions.append(pair);
+}
+
 bool SettingsFileStore::writeValues(const QString &application, const QList<SettingsWrite> &writes)
 {
     for (const SettingsWrite &write : writes) {
@@ -206,23 +169,27 @@ bool SettingsFileStore::withExclusiveAccess(const std::function<bool()> &steps)
     if (m_exclusiveDepth > 0)
         return steps();
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    // A lock the system lets go of when its holder ends, killed or not: no lock is ever
-    // left behind. The lock file stays; removing it would let two holders in.
+    // Not QLockFile: it creates its lock file first and writes its holder's process id into
+    // it after, and a holder killed in between (more than one kill in a hundred of a copy
+    // that keeps writing) leaves a lock no one can tell dead, which blocks every writer for
+    // the stale time, seconds. The system lets go of this lock when its holder ends, killed
+    // at any moment or not. The lock file stays; removing it would let two holders in.
     const QByteArray lockPath = QFile::encodeName(m_filePath + QStringLiteral(".writer-lock"));
     int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
         fd = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return fail(QStringLiteral("cannot lock the settings file: ") + systemError());
+        return fail(QStringLiteral("cannot lock the settings file: ") + qt_error_string(errno));
     const auto closeLock = qScopeGuard([fd] { ::close(fd); }); // closing lets go of the lock
     QElapsedTimer waiting;
     waiting.start();
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK && errno != EINTR)
-            return fail(QStringLiteral("cannot lock the settings file: ") + systemError());
+            return fail(QStringLiteral("cannot lock the settings file: ") + qt_error_string(errno));
         if (waiting.elapsed() > lockWaitMs)
             return fail(QStringLiteral("another copy of the program keeps the settings locked"));
-        ::usleep(1000 + QRandomGenerator::global()->bounded(2000));
+        // A short, uneven wait: the copies that wait for one another take turns.
+        QThread::usleep(1000 + QRandomGenerator::global()->bounded(2000));
     }
     ++m_exclusiveDepth;
     const auto leave = qScopeGuard([this] { --m_exclusiveDepth; });
@@ -232,96 +199,102 @@ bool SettingsFileStore::withExclusiveAccess(const std::function<bool()> &steps)
 
 bool SettingsFileStore::replaceFile(const QList<SettingsWrite> &writes)
 {
-    const FileStamp before = stampOf(m_filePath);
+    QFile file(m_filePath);
+    const bool exists = file.exists();
     QByteArray current;
-    if (before.exists) {
-        QFile file(m_filePath);
-        if (!QFileInfo(m_filePath).isWritable())
-            return fail(QStringLiteral("the settings file is read-only"));
+    QDateTime replacedTime;
+    if (exists) {
         if (!file.open(QIODevice::ReadOnly))
             return fail(QStringLiteral("cannot read the settings file: ") + file.errorString());
         current = file.readAll();
+        replacedTime = file.fileTime(QFileDevice::FileModificationTime);
         if (file.error() != QFileDevice::NoError)
             return fail(QStringLiteral("cannot read the settings file: ") + file.errorString());
     }
-    removeLeftoverDrafts();
+    // Opened first: a file or folder that cannot be written gets no copy either. The draft
+    // has no name until its commit where the file system allows (O_TMPFILE), so a writer
+    // killed meanwhile leaves none behind but in the instant of the rename. Drafts left so
+    // are not removed: their names ("<file>.XXXXXX") cannot be told from the user's own files.
+    QSaveFile draft(m_filePath);
+    if (!draft.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("cannot write the settings file: ") + draft.errorString());
 
-    const QString draftPath = m_filePath + draftInfix + QString::number(::getpid()) +
-                              QLatin1Char('-') +
-                              QString::number(QRandomGenerator::global()->generate(), 16);
-    const auto dropDraft = qScopeGuard([&] {
-        QFile::remove(draftPath);
-        QFile::remove(draftPath + QStringLiteral(".lock"));
-    });
-    // A version this object wrote is known to be clean; any other is checked.
-    bool clean = !before.exists || before == m_lastWritten;
-    if (!clean) {
-        const QString damage = SettingsFileCheck::damage(current);
-        if (!damage.isEmpty() && before != m_lastCopiedAside) {
-            if (!copyAside(current))
-                return false;
-            m_lastCopiedAside = before;
-        }
-        clean = damage.isEmpty();
-    }
-    // Editing the lines is much quicker than QSettings' reading and writing of the whole
-    // file; a damaged file is written by QSettings, which leaves out what it cannot read.
-    const std::optional<QByteArray> edited =
-        clean ? IniTextEdit::apply(current, writes) : std::nullopt;
-    // A file the check passed but whose lines cannot be edited is rewritten by QSettings
-    // all the same: keep it as it was, in case the check missed what the rewrite changes.
-    // (The edit may also refuse a text it cannot write, which says nothing of the file.)
-    if (clean && !edited && !current.trimmed().isEmpty() && before != m_lastCopiedAside &&
-        !IniTextEdit::apply(current, {})) {
+    const IniText text(current);
+    if (exists && current != m_lastWritten && current != m_lastCopiedAside && isDamaged(text)) {
         if (!copyAside(current))
             return false;
-        m_lastCopiedAside = before;
+        m_lastCopiedAside = current;
     }
-    const bool drafted = edited ? writeDraft(draftPath, before, *edited, true)
-                                : writeDraft(draftPath, before, current, false) &&
-                                      saveThroughQSettings(draftPath, writes);
-    if (!drafted || !giveLaterTime(draftPath, before))
+    // A damaged file is written by QSettings, which leaves out what it cannot read.
+    const std::optional<QByteArray> next =
+        text.isPlain() ? text.withWrites(writes) : rewrittenByQSettings(current, writes);
+    if (!next || !commit(draft, *next, replacedTime))
         return false;
-    if (::rename(QFile::encodeName(draftPath).constData(),
-                 QFile::encodeName(m_filePath).constData()) != 0) {
-        return fail(QStringLiteral("cannot replace the settings file: ") + systemError());
-    }
-    // The rename is the commit: from here on the new version is the file, and every reader
-    // sees it. A failed sync of the folder only leaves the rename less sure to outlive a
-    // power cut; reporting that as a failed write would have the caller store the person
-    // a second time, so it counts as success.
-    m_lastWritten = stampOf(m_filePath);
+    m_lastWritten = *next;
     refreshReader(true);
-    syncDirectory(QFileInfo(m_filePath).absolutePath());
     m_lastError.clear();
     return true;
 }
 
-bool SettingsFileStore::writeDraft(const QString &draftPath, const FileStamp &before,
-                                   const QByteArray &bytes, bool durable)
+bool SettingsFileStore::isDamaged(const IniText &text) const
 {
-    QFile draft(draftPath);
-    if (!draft.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return fail(QStringLiteral("cannot write in the settings folder: ") + draft.errorString());
-    if (before.exists)
-        draft.setPermissions(QFile::permissions(m_filePath));
-    if (draft.write(bytes) != bytes.size() || !draft.flush() || (durable && !syncFile(draft)))
-        return fail(QStringLiteral("cannot write the settings: ") + draft.errorString());
-    return true;
+    // An existing file with nothing in it has lost its contents.
+    if (!text.isPlain() || text.isBlank())
+        return true;
+    return std::any_of(m_companions.cbegin(), m_companions.cend(), [&](const auto &pair) {
+        return text.hasEntries(pair.first) && !text.hasEntries(pair.second);
+    });
 }
 
-bool SettingsFileStore::saveThroughQSettings(const QString &draftPath,
-                                             const QList<SettingsWrite> &writes)
+std::optional<QByteArray>
+SettingsFileStore::rewrittenByQSettings(const QByteArray &current,
+                                        const QList<SettingsWrite> &writes)
 {
-    QSettings settings(draftPath, fileFormat);
-    for (const SettingsWrite &write : writes)
-        settings.setValue(write.section + QLatin1Char('/') + write.key, write.text);
-    const quint64 draftInode = stampOf(draftPath).inode;
-    settings.sync();
-    // QSettings keeps the first error it met, a format error of the draft's old text
-    // included, so the replaced draft is the sign of a save.
-    if (settings.status() == QSettings::AccessError || stampOf(draftPath).inode == draftInode)
-        return fail(QStringLiteral("cannot save the settings (disk full or no permission)"));
+    // QSettings keeps the first error it met, the format error of a damaged text included:
+    // one QSettings reads the text and a fresh one writes it, whose status tells the save.
+    const QTemporaryDir scratch;
+    QFile damaged(scratch.filePath(QStringLiteral("damaged.conf")));
+    QFile rewritten(scratch.filePath(QStringLiteral("rewritten.conf")));
+    bool saved = scratch.isValid() && damaged.open(QIODevice::WriteOnly) &&
+                 damaged.write(current) == current.size() && damaged.flush();
+    damaged.close();
+    if (saved) {
+        const QSettings reading(damaged.fileName(), fileFormat);
+        QSettings writing(rewritten.fileName(), fileFormat);
+        const QStringList keys = reading.allKeys();
+        for (const QString &key : keys)
+            writing.setValue(key, reading.value(key));
+        for (const SettingsWrite &write : writes)
+            writing.setValue(write.section + QLatin1Char('/') + write.key, write.text);
+        writing.sync();
+        saved = writing.status() == QSettings::NoError && rewritten.open(QIODevice::ReadOnly);
+    }
+    if (!saved) {
+        fail(QStringLiteral("cannot save the settings (disk full or no permission)"));
+        return std::nullopt;
+    }
+    return rewritten.readAll();
+}
+
+bool SettingsFileStore::commit(QSaveFile &draft, const QByteArray &bytes,
+                               const QDateTime &replacedTime)
+{
+    if (const QString error = writeDurably(draft, bytes); !error.isEmpty())
+        return fail(QStringLiteral("cannot write the settings: ") + error);
+    // QSettings decides whether to read a file again by its size and its time of change in
+    // milliseconds. Giving every new version a later time than the one it replaces keeps two
+    // versions written within one tick from looking alike to another process.
+    if (replacedTime.isValid() &&
+        draft.fileTime(QFileDevice::FileModificationTime) <= replacedTime &&
+        !draft.setFileTime(replacedTime.addMSecs(1), QFileDevice::FileModificationTime))
+        return fail(QStringLiteral("cannot date the settings: ") + draft.errorString());
+    if (!draft.commit())
+        return fail(QStringLiteral("cannot replace the settings file: ") + draft.errorString());
+    // The rename is the commit: from here on the new version is the file, and every reader
+    // sees it. A failed sync of the folder only leaves the rename less sure to outlive a
+    // power cut; reporting that as a failed write would have the caller store the person
+    // a second time, so it counts as success.
+    syncFolder(m_filePath);
     return true;
 }
 
@@ -331,31 +304,20 @@ bool SettingsFileStore::copyAside(const QByteArray &current)
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QFile copy(stem);
     for (int n = 2; !copy.open(QIODevice::WriteOnly | QIODevice::NewOnly); ++n) {
-        if (copy.error() != QFileDevice::OpenError || !QFile::exists(copy.fileName()) || n > 1000)
+        if (!copy.exists() || n > 1000)
             return fail(QStringLiteral("cannot keep a copy of the damaged settings: ") +
                         copy.errorString());
         copy.setFileName(stem + QLatin1Char('-') + QString::number(n));
     }
-    if (copy.write(current) != current.size() || !syncFile(copy)) {
+    if (const QString error = writeDurably(copy, current); !error.isEmpty()) {
         copy.close();
         copy.remove();
-        return fail(QStringLiteral("cannot keep a copy of the damaged settings: ") +
-                    copy.errorString());
+        return fail(QStringLiteral("cannot keep a copy of the damaged settings: ") + error);
     }
     copy.close();
-    if (!syncDirectory(QFileInfo(m_filePath).absolutePath()))
+    if (!syncFolder(m_filePath))
         return fail(QStringLiteral("the copy of the damaged settings did not reach the disk"));
     return true;
-}
-
-void SettingsFileStore::removeLeftoverDrafts() const
-{
-    // Under the lock no draft is in use: any left is from a copy that was stopped.
-    const QFileInfo file(m_filePath);
-    const QStringList leftovers = file.dir().entryList(
-        {file.fileName() + draftInfix + QLatin1Char('*')}, QDir::Files | QDir::Hidden);
-    for (const QString &leftover : leftovers)
-        file.dir().remove(leftover);
 }
 
 bool SettingsFileStore::fail(const QString &reason)

@@ -30,6 +30,17 @@ public:
     // `steps` returned false.
     virtual bool withExclusiveAccess(const std::function<bool()> &steps) { return steps(); }
 
+    // Tells the store that `section` never holds entries without `companion` holding some
+    // (the two are written together): a store that guards against damage takes a version
+    // with entries in the first and none in the second for one that lost part of its data.
+    virtual void setCompanionSection(const QString &application, const QString &section,
+                                     const QString &companion)
+    {
+        Q_UNUSED(application)
+        Q_UNUSED(section)
+        Q_UNUSED(companion)
+    }
+
     // Stores the texts in order; true only once all of them have reached the disk. A store
     // that can should store all or none; this one stops at the first failure.
     virtual bool writeValues(const QString &application, const QList<SettingsWrite> &writes)

@@ -94,6 +94,29 @@ private slots:
         QCOMPARE(store.ReadValue(app, "Other", "0", "dflt"), QStringLiteral("dflt"));
         QCOMPARE(store.ReadValue("Elsewhere", "Name", "0", "dflt"), QStringLiteral("dflt"));
         QVERIFY(!store.WriteValue("Elsewhere", "Name", "0", "x"));
+        // QSettings reads '/' as a group and '%' as an escape: such names address other keys.
+        for (const QString odd : {"a/b", "a\\b", "%30", "a b"}) {
+            QVERIFY2(!store.WriteValue(app, "Name", odd, "x"), qPrintable(odd));
+            QVERIFY2(!store.WriteValue(app, odd, "0", "x"), qPrintable(odd));
+        }
+        QCOMPARE(store.ReadValue(app, "Name", "0", "dflt"), QStringLiteral("second"));
+    }
+
+    // One replacement of the file stores the last text of a key given twice, on one line.
+    void aKeyWrittenTwiceInOneGoKeepsItsLastText()
+    {
+        SettingsFileStore store(m_path, app);
+        QVERIFY(store.WriteValue(app, "Born", "0", "old"));
+        QVERIFY(store.writeValues(app, {{"Name", "0", "first"},
+                                        {"Born", "0", "first"},
+                                        {"Name", "0", "second"},
+                                        {"Born", "0", "second"}}));
+        SettingsFileStore other(m_path, app);
+        QCOMPARE(other.ReadValue(app, "Name", "0", "-"), QStringLiteral("second"));
+        QCOMPARE(other.ReadValue(app, "Born", "0", "-"), QStringLiteral("second"));
+        // A file with a key given twice would be taken for damaged and copied aside.
+        QVERIFY(other.WriteValue(app, "Name", "1", "x"));
+        QVERIFY(damagedCopies(m_path).isEmpty());
     }
 
     void namesComeBackExactly_data()
@@ -113,6 +136,7 @@ private slots:
         QTest::newRow("quotes") << QStringLiteral("\"quoted\" 'single'");
         QTest::newRow("one quote") << QStringLiteral("\"");
         QTest::newRow("tab") << QStringLiteral("a\tb");
+        QTest::newRow("control characters") << QStringLiteral("a\u0001\u001f\u007fb");
         QTest::newRow("line break") << QStringLiteral("line\nnext\r\nthird");
         QTest::newRow("at sign first") << QStringLiteral("@Variant(x)");
         QTest::newRow("two at signs first") << QStringLiteral("@@x");
@@ -123,18 +147,20 @@ private slots:
     void namesComeBackExactly()
     {
         QFETCH(QString, name);
+        // Each by a store of its own, which checks the file it did not write before its
+        // first write: what one store wrote must never look damaged to the next.
+        const auto addAlone = [&](int entry, const QString &person, const CalendarDate &born) {
+            SettingsFileStore store(m_path, app);
+            return PersonRegister(store, m_calendar).AddPerson(entry, person, born);
+        };
         // A clean file has its lines edited; a damaged one (here a comment) is written
         // by QSettings.
         for (const QByteArray &start : {QByteArray(), QByteArray("; note\n")}) {
             QFile::remove(m_path);
             if (!start.isEmpty())
                 QVERIFY(writeContents(m_path, start));
-            {
-                SettingsFileStore store(m_path, app);
-                PersonRegister people(store, m_calendar);
-                QVERIFY(people.AddPerson(0, name, date(1981, 10, 9)));
-                QVERIFY(people.AddPerson(1, QStringLiteral("after"), date(1982, 1, 2)));
-            }
+            QVERIFY(addAlone(0, name, date(1981, 10, 9)));
+            QVERIFY(addAlone(1, QStringLiteral("after"), date(1982, 1, 2)));
             // Added by another process, so nothing cached in this one can hide the file.
             const ChildResult child = runChild({"addone", m_path, "third"});
             QCOMPARE(child.exitCode, 0);
@@ -171,6 +197,10 @@ private slots:
                                        << QStringList{"", "Bob"} << true;
         QTest::newRow("escaped key")
             << "[Name]\n0=Alice\n%31=Bob\n" + born << QStringList{"Alice", "Bob"} << true;
+        QTest::newRow("escaped section")
+            << "[Nam%65]\n0=Alice\n1=Bob\n" + born << QStringList{"Alice", "Bob"} << true;
+        QTest::newRow("line continued by a backslash")
+            << "[Name]\n0=Alice\\\n1=Bob\n" + born << QStringList{"Alice1=Bob"} << true;
         // QSettings keeps one value of a repeated key and drops the other with its save.
         QTest::newRow("repeated key")
             << "[Name]\n0=Alice\n1=Bob\n1=Carol\n" + born << QStringList{"Alice", "Carol"} << true;
@@ -184,6 +214,8 @@ private slots:
             << QStringList{"Alice", "Bob"} << true;
         QTest::newRow("comment line") << "; kept by hand\n[Name]\n0=Alice\n1=Bob\n" + born
                                       << QStringList{"Alice", "Bob"} << true;
+        QTest::newRow("comment after a value")
+            << "[Name]\n0=Alice ; the first\n1=Bob\n" + born << QStringList{"Alice", "Bob"} << true;
 
         QByteArray junk(4096, '\0');
         QRandomGenerator random(20261220);
@@ -197,8 +229,17 @@ private slots:
         QTest::newRow("birth date naming no date")
             << QByteArray("[Born]\n0=not a date\n\n[Name]\n0=Alice\n") << QStringList{"Alice"}
             << false;
+        // QSettings ends a line at a carriage return too: the line that holds entry 2
+        // holds that one only, and the other birth dates stay.
+        QTest::newRow("carriage returns as line ends")
+            << QByteArray(
+                   "[Name]\n0=Alice\n1=Bob\n[Born]\n2=1992/03/04\r0=1990/01/02\r1=1991/02/03\n")
+            << QStringList{"Alice", "Bob"} << false;
         QTest::newRow("clean file written by hand")
             << "[Name]\n0=Alice\n1=Bob\n\n" + born << QStringList{"Alice", "Bob"} << false;
+        QTest::newRow("clean file without a line break at its end")
+            << "[Name]\n0=Alice\n1=Bob\n\n" + born.chopped(1) << QStringList{"Alice", "Bob"}
+            << false;
     }
     void damagedFilesAreCopiedAsideBeforeTheFirstWrite()
     {
@@ -343,6 +384,7 @@ private slots:
         const QStringList names = writeSomePeople(3);
         QCOMPARE(names.size(), 3);
         const QByteArray before = contents(m_path);
+        const QStringList filesBefore = QDir(folder).entryList(QDir::Files | QDir::Hidden);
         const QString child = outside.filePath(QStringLiteral("register_child"));
         QVERIFY(QFile::copy(childPath, child));
 
@@ -363,7 +405,8 @@ private slots:
             QVERIFY(contents(m_path) != before);
         } else {
             QCOMPARE(contents(m_path), before);
-            QVERIFY(!QDir(folder).entryList(QDir::Files).join(' ').contains(".new-"));
+            // Nor is a draft left behind.
+            QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), filesBefore);
         }
     }
 
@@ -406,6 +449,53 @@ private slots:
         QVERIFY2(people.AddPerson(200, QStringLiteral("room again"), date(2000, 1, 1)),
                  qPrintable(store.lastError()));
         QCOMPARE(storedNames(m_path), names + QStringList({"room again"}));
+    }
+
+    // The copy of a damaged file is kept though the write after it fails for want of room,
+    // and the same file is not copied again once there is room.
+    void aDamagedFileIsCopiedAsideOnceThoughItsWriteFails()
+    {
+        if (::geteuid() != 0)
+            QSKIP("mounting a small tmpfs needs root");
+        const QString disk = m_dir.filePath(QStringLiteral("disk"));
+        QVERIFY(QDir().mkpath(disk));
+        if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", disk}) != 0)
+            QSKIP("mounting a small tmpfs is not allowed here");
+        const auto unmount = qScopeGuard([&] { QProcess::execute("umount", {"-l", disk}); });
+
+        m_path = disk + QStringLiteral("/HTL2DB.conf");
+        QByteArray fixture = "; kept by hand\n[Name]\n";
+        for (int i = 0; i < 300; ++i)
+            fixture += QByteArray::number(i) + "=Someone with a longer name " +
+                       QByteArray::number(i) + '\n';
+        fixture += "[Born]\n0=1990/01/02\n";
+        QVERIFY(writeContents(m_path, fixture));
+        QVERIFY(fixture.size() > 2 * 4096);
+
+        // Room for the copy, not for a new version beside it.
+        QFile filler(disk + QStringLiteral("/filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(1024, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        filler.close();
+        const qint64 copyPages = (fixture.size() + 4095) / 4096;
+        QVERIFY(filler.resize(filler.size() - (copyPages + 1) * 4096));
+
+        SettingsFileStore store(m_path, app);
+        PersonRegister people(store, m_calendar);
+        QVERIFY(!people.AddPerson(300, QStringLiteral("no room"), date(2000, 1, 1)));
+        QVERIFY(!people.UpdateBirthDate(1, date(2000, 1, 1)));
+        QCOMPARE(contents(m_path), fixture);
+        QCOMPARE(damagedCopies(m_path).size(), 1);
+
+        QVERIFY(filler.remove());
+        QVERIFY2(people.AddPerson(300, QStringLiteral("room again"), date(2000, 1, 1)),
+                 qPrintable(store.lastError()));
+        const QStringList copies = damagedCopies(m_path);
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(contents(disk + QLatin1Char('/') + copies.first()), fixture);
+        QCOMPARE(people.ReadNames().size(), 301);
     }
 
     // A writer killed at any moment leaves a file from which everyone stored reads back.
