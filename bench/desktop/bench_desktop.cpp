@@ -21,6 +21,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -59,7 +60,9 @@ const char *nameOf(Kind kind)
 struct Run
 {
     double startMs = 0;
+    double startToMapMs = 0; // the part before the set-up window's MapNotify
     double clickMs = 0;
+    double clickToMapMs = 0; // the part before the chart window's MapNotify
     double peakMiB = 0;
 };
 
@@ -121,6 +124,7 @@ std::optional<Run> runOnce(Kind kind, const Setup &setup, PaintWatch &watch)
         return std::nullopt;
     Run run;
     run.startMs = msBetween(started, setupWindow->firstPaintAt);
+    run.startToMapMs = msBetween(started, setupWindow->mappedAt);
 
     if (kind != Kind::Floor) {
         // The name box has the focus: the three date fields follow it.
@@ -140,6 +144,7 @@ std::optional<Run> runOnce(Kind kind, const Setup &setup, PaintWatch &watch)
     if (!chartWindow)
         return std::nullopt;
     run.clickMs = msBetween(clicked, chartWindow->firstPaintAt);
+    run.clickToMapMs = msBetween(clicked, chartWindow->mappedAt);
     if (verbose) {
         std::printf(
             "  %-26s start→map %6.2f, map→paint %6.2f | click→map %6.2f, map→paint %6.2f ms\n",
@@ -206,13 +211,16 @@ void printTable(const Figures &f)
                 click(Kind::People1000), click(Kind::People32767));
     std::printf("  peak RSS, empty register: %.2f MiB; 1,000 people: %.2f MiB\n", peak(Kind::Empty),
                 peak(Kind::People1000));
-    std::printf("\nSpread (min .. median .. max) over the rounds:\n");
+    std::printf("\nSpread (min .. median .. max) over the rounds, and the median part before the "
+                "window's MapNotify:\n");
     for (Kind kind : kinds) {
-        for (auto [label, field] : {std::pair{"start", &Run::startMs}, {"click", &Run::clickMs}}) {
+        for (auto [label, field, toMap] : {std::tuple{"start", &Run::startMs, &Run::startToMapMs},
+                                           {"click", &Run::clickMs, &Run::clickToMapMs}}) {
             std::vector<double> v = f.of(kind, field);
             std::sort(v.begin(), v.end());
-            std::printf("  %-26s %-5s %8.2f .. %8.2f .. %8.2f ms\n", nameOf(kind), label, v.front(),
-                        median(v), v.back());
+            std::printf("  %-26s %-5s %8.2f .. %8.2f .. %8.2f ms; to the map %8.2f ms\n",
+                        nameOf(kind), label, v.front(), median(v), v.back(),
+                        f.medianOf(kind, toMap));
         }
     }
 }
