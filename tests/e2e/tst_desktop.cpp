@@ -393,10 +393,10 @@ void TestDesktop::movesTheSpan_data()
 
     // Each step lands on a span unlike the one before it.
     using namespace Layout::MainForm;
-    QTest::newRow("<") << back5 << -5;
-    QTest::newRow(">>") << forward38 << 38;
-    QTest::newRow(">") << forward5 << 5;
-    QTest::newRow("<<") << back38 << -38;
+    QTest::newRow("back 5, <") << back5 << -5;
+    QTest::newRow("forward 38, >>") << forward38 << 38;
+    QTest::newRow("forward 5, >") << forward5 << 5;
+    QTest::newRow("back 38, <<") << back38 << -38;
 }
 
 void TestDesktop::movesTheSpan()
