@@ -206,6 +206,19 @@ void printTable(const Figures &f)
              click(Kind::Floor), "ms", 1.8, 16.7);
     printRow("peak RSS with 32,767 people", peak(Kind::People32767), peak(Kind::Floor), "MiB", 1.3);
 
+    // Each round's program run against the same round's floor: steadier on a busy machine,
+    // where a round's runs share its load.
+    const auto paired = [&](Kind kind, double Run::*field) {
+        std::vector<double> ratios;
+        for (size_t i = 0; i < f.runs.at(kind).size(); ++i)
+            ratios.push_back(f.runs.at(kind)[i].*field / f.runs.at(Kind::Floor)[i].*field);
+        return median(ratios);
+    };
+    std::printf("\nMedian of the rounds' own ratios: start %.3f, 32,767 people %.3f, 1,000 people "
+                "%.3f; click %.3f; peak RSS %.3f\n",
+                paired(Kind::Empty, &Run::startMs), paired(Kind::People32767, &Run::startMs),
+                paired(Kind::People1000, &Run::startMs), paired(Kind::Empty, &Run::clickMs),
+                paired(Kind::People32767, &Run::peakMiB));
     std::printf("\nAlso measured (no target):\n");
     std::printf("  click → chart painted, 1,000 people: %.2f ms; 32,767 people: %.2f ms\n",
                 click(Kind::People1000), click(Kind::People32767));
