@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -271,6 +272,9 @@ int main(int argc, char **argv)
         return 1;
     }
     Setup setup{BIORHYTHM_EXECUTABLE, DESKTOP_FLOOR_EXECUTABLE, dirTemplate, {}};
+    // Gone however the run ends, after the server and the programs (declared later).
+    const std::unique_ptr<const fs::path, void (*)(const fs::path *)> removeDir(
+        &setup.dir, [](const fs::path *dir) { fs::remove_all(*dir); });
     setup.environment = childEnvironment(setup.dir);
     writeRegister(setup.dir, 1000);
     writeRegister(setup.dir, 32767);
@@ -305,6 +309,5 @@ int main(int argc, char **argv)
         }
     }
     printTable(figures);
-    fs::remove_all(setup.dir);
     return 0;
 }
