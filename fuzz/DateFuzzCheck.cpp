@@ -1,6 +1,7 @@
-#include "DateFuzzCheck.h"
+#include "fuzz/DateFuzzCheck.h"
 
 #include "core/Calendar.h"
+#include "mock/FixedClock.h"
 
 #include <QDate>
 #include <QRegularExpression>

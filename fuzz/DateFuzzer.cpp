@@ -1,6 +1,6 @@
 // libFuzzer entry: every input must pass checkDateInput; a failed property aborts, so the
 // fuzzer keeps the input.
-#include "DateFuzzCheck.h"
+#include "fuzz/DateFuzzCheck.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -13,6 +13,8 @@ packages=(
     fonts-noto-cjk
     libbenchmark-dev
     util-linux
+    python3
+    desktop-file-utils appstream man-db
     # The desktop test: a private X server, a window manager, X input, the screen's
     # pixels, the clipboard and a fixed date.
     xvfb openbox xdotool x11-utils imagemagick xclip libfaketime

@@ -1,17 +1,20 @@
-// One whole chart drawing into the picture box's image and into the recording surface,
-// against the floor: the same lines, texts and segments drawn by bare QPainter calls.
-//   bench_chart --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
+// One whole chart drawing into the picture box's image, timed beside its floor (the same
+// lines, texts and segments drawn by bare QPainter calls with the same batching), and into
+// the recording surface (the drawing's own logic alone).
+//   bench_chart --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 #include "chart/BiorhythmChart.h"
 #include "chart/ImageSurface.h"
-#include "chart/RecordingSurface.h"
 #include "chart/UiFont.h"
 #include "core/Calendar.h"
+#include "mock/FixedClock.h"
+#include "mock/RecordingSurface.h"
 
 #include <QGuiApplication>
 #include <QPainter>
 #include <QStaticText>
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 
 namespace {
 
@@ -85,20 +88,6 @@ Primitives chartPrimitives()
     return primitives;
 }
 
-void chartIntoImage(benchmark::State &state)
-{
-    const FixedClock clock(today);
-    const Calendar calendar(clock, QLocale::c());
-    ImageSurface surface(qreal(state.range(0)));
-    for (auto _ : state) {
-        const ChartResult result = BiorhythmChart::draw(surface, calendar, totalDay, name, birth);
-        benchmark::DoNotOptimize(result.captions.span.size());
-        // What the picture box paints from: the finished image.
-        benchmark::DoNotOptimize(surface.image().constBits());
-    }
-}
-BENCHMARK(chartIntoImage)->Name("chart/image")->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
-
 void chartIntoRecording(benchmark::State &state)
 {
     const FixedClock clock(today);
@@ -112,106 +101,121 @@ void chartIntoRecording(benchmark::State &state)
 }
 BENCHMARK(chartIntoRecording)->Name("chart/recording")->Unit(benchmark::kMicrosecond);
 
-QImage floorImage(qreal ratio)
+// The floor: the chart's primitives drawn by bare QPainter calls into the same image with
+// the same pens and font, and the batching the surface does itself (one polyline a curve
+// on a one-pixel pen, one line list otherwise; texts laid out once and kept), so that it
+// does the work the surface does and nothing it avoids.
+class Floor
 {
-    QImage image(QSize(617, 161) * ratio, QImage::Format_RGB32);
-    image.setDevicePixelRatio(ratio);
-    return image;
-}
-
-// What both floors draw alike: the background, the day lines and the axis.
-void paintGrid(QPainter &painter, const Primitives &primitives, const QFont &font)
-{
-    static const QPen blue(colour(0x00FF0000), 1.0, Qt::SolidLine, Qt::SquareCap);
-    static const QPen white(colour(0x00FFFFFF), 1.0, Qt::SolidLine, Qt::SquareCap);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setFont(font);
-    painter.fillRect(QRectF(0, 0, 617, 161), Qt::black);
-    painter.setPen(blue);
-    for (qsizetype i = 0; i + 1 < primitives.lines.size(); ++i)
-        painter.drawLine(primitives.lines[i].from, primitives.lines[i].to);
-    painter.setPen(white);
-    painter.drawLine(primitives.lines.constLast().from, primitives.lines.constLast().to);
-}
-
-// The floor: the same image, pens, font and primitives, drawn by bare QPainter calls.
-void floorQPainter(benchmark::State &state)
-{
-    const Primitives primitives = chartPrimitives();
-    const ImageSurface fontSource;
-    const QFont font = fontSource.font();
-    const qreal ratio = qreal(state.range(0));
-    QImage image = floorImage(ratio);
-    for (auto _ : state) {
-        QPainter painter(&image);
-        paintGrid(painter, primitives, font);
-        for (const Primitives::Text &text : primitives.texts)
-            painter.drawText(text.baseline, text.text);
-        Colour current = ~0u;
-        for (const Primitives::Line &segment : primitives.segments) {
-            if (segment.colour != current) {
-                painter.setPen(QPen(colour(segment.colour), 1.0, Qt::SolidLine, Qt::SquareCap));
-                current = segment.colour;
+public:
+    explicit Floor(qreal ratio)
+        : m_primitives(chartPrimitives()), m_font(ImageSurface().font()), m_ratio(ratio),
+          m_image(QSize(617, 161) * ratio, QImage::Format_RGB32)
+    {
+        m_image.setDevicePixelRatio(ratio);
+        const QFontMetricsF metrics(m_font);
+        m_ascent = metrics.ascent();
+        for (const Primitives::Text &text : m_primitives.texts) {
+            QStaticText laidOut(text.text);
+            laidOut.setTextFormat(Qt::PlainText);
+            laidOut.prepare(QTransform(), m_font);
+            m_texts.insert(text.text, laidOut);
+        }
+        for (const Primitives::Line &segment : m_primitives.segments) {
+            if (m_colours.isEmpty() || m_colours.constLast() != segment.colour) {
+                m_colours << segment.colour;
+                m_polylines << QPolygonF{segment.from};
+                m_lineLists << QList<QLineF>();
             }
-            painter.drawLine(segment.from, segment.to);
+            m_polylines.last() << segment.to;
+            m_lineLists.last() << QLineF(segment.from, segment.to);
         }
-        painter.end();
-        benchmark::DoNotOptimize(image.constBits());
     }
-    state.counters["texts"] = double(primitives.texts.size());
-    state.counters["segments"] = double(primitives.segments.size());
-}
-BENCHMARK(floorQPainter)->Name("floor/qpainter")->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
-// A stricter floor: the same primitives with the batching the surface does itself (one
-// polyline a curve on a one-pixel pen, one line list otherwise; texts laid out once).
-void floorQPainterBatched(benchmark::State &state)
-{
-    const Primitives primitives = chartPrimitives();
-    const ImageSurface fontSource;
-    const QFont font = fontSource.font();
-    const QFontMetricsF metrics(font);
-    const qreal ratio = qreal(state.range(0));
-    QImage image = floorImage(ratio);
-    QHash<QString, QStaticText> texts;
-    for (const Primitives::Text &text : primitives.texts) {
-        QStaticText laidOut(text.text);
-        laidOut.setTextFormat(Qt::PlainText);
-        laidOut.prepare(QTransform(), font);
-        texts.insert(text.text, laidOut);
-    }
-    QList<QPolygonF> polylines;
-    QList<QList<QLineF>> lineLists;
-    QList<Colour> colours;
-    for (const Primitives::Line &segment : primitives.segments) {
-        if (colours.isEmpty() || colours.constLast() != segment.colour) {
-            colours << segment.colour;
-            polylines << QPolygonF{segment.from};
-            lineLists << QList<QLineF>();
-        }
-        polylines.last() << segment.to;
-        lineLists.last() << QLineF(segment.from, segment.to);
-    }
-    for (auto _ : state) {
-        QPainter painter(&image);
-        paintGrid(painter, primitives, font);
-        for (const Primitives::Text &text : primitives.texts)
-            painter.drawStaticText(text.baseline - QPointF(0, metrics.ascent()), texts[text.text]);
-        for (qsizetype c = 0; c < colours.size(); ++c) {
-            painter.setPen(QPen(colour(colours[c]), 1.0, Qt::SolidLine, Qt::SquareCap));
-            if (ratio == 1.0)
-                painter.drawPolyline(polylines[c]);
+    void draw()
+    {
+        static const QPen blue(colour(0x00FF0000), 1.0, Qt::SolidLine, Qt::SquareCap);
+        static const QPen white(colour(0x00FFFFFF), 1.0, Qt::SolidLine, Qt::SquareCap);
+        QPainter painter(&m_image);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setFont(m_font);
+        painter.fillRect(QRectF(0, 0, 617, 161), Qt::black);
+        painter.setPen(blue);
+        const QList<Primitives::Line> &lines = m_primitives.lines;
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+            painter.drawLine(lines[i].from, lines[i].to);
+        painter.setPen(white);
+        painter.drawLine(lines.constLast().from, lines.constLast().to);
+        for (const Primitives::Text &text : m_primitives.texts)
+            painter.drawStaticText(text.baseline - QPointF(0, m_ascent), m_texts[text.text]);
+        for (qsizetype c = 0; c < m_colours.size(); ++c) {
+            painter.setPen(QPen(colour(m_colours[c]), 1.0, Qt::SolidLine, Qt::SquareCap));
+            if (m_ratio == 1.0)
+                painter.drawPolyline(m_polylines[c]);
             else
-                painter.drawLines(lineLists[c]);
+                painter.drawLines(m_lineLists[c]);
         }
         painter.end();
-        benchmark::DoNotOptimize(image.constBits());
+        benchmark::DoNotOptimize(m_image.constBits());
     }
+
+    int textCount() const { return int(m_primitives.texts.size()); }
+    int segmentCount() const { return int(m_primitives.segments.size()); }
+
+private:
+    Primitives m_primitives;
+    QFont m_font;
+    qreal m_ratio;
+    QImage m_image;
+    qreal m_ascent = 0;
+    QHash<QString, QStaticText> m_texts;
+    QList<QPolygonF> m_polylines;
+    QList<QList<QLineF>> m_lineLists;
+    QList<Colour> m_colours;
+};
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
-BENCHMARK(floorQPainterBatched)
-    ->Name("floor/qpainter-batched")
+
+// The whole chart into the picture box's image, and its floor in the same iteration, so
+// that the ratio compares the two under the same conditions. The time reported is the
+// chart's; "floor_us" and "ratio" are counters.
+void chartIntoImage(benchmark::State &state)
+{
+    const FixedClock clock(today);
+    const Calendar calendar(clock, QLocale::c());
+    ImageSurface surface(qreal(state.range(0)));
+    Floor floor(qreal(state.range(0)));
+    double chartSeconds = 0;
+    double floorSeconds = 0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        const ChartResult result = BiorhythmChart::draw(surface, calendar, totalDay, name, birth);
+        benchmark::DoNotOptimize(result.captions.span.size());
+        // What the picture box paints from: the finished image.
+        benchmark::DoNotOptimize(surface.image().constBits());
+        const double chart = secondsSince(start);
+        state.SetIterationTime(chart);
+        chartSeconds += chart;
+        const Clock::time_point floorStart = Clock::now();
+        floor.draw();
+        floorSeconds += secondsSince(floorStart);
+    }
+    state.counters["floor_us"] =
+        benchmark::Counter(floorSeconds * 1e6, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = chartSeconds / floorSeconds;
+    state.counters["texts"] = floor.textCount();
+    state.counters["segments"] = floor.segmentCount();
+}
+BENCHMARK(chartIntoImage)
+    ->Name("chart/image")
     ->Arg(1)
     ->Arg(2)
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace

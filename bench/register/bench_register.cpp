@@ -4,6 +4,7 @@
 
 #include "register/PersonRegister.h"
 #include "register/SettingsFileStore.h"
+#include "mock/FixedClock.h"
 
 #include <QApplication>
 #include <QComboBox>

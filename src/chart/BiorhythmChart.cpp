@@ -1,8 +1,8 @@
 #include "chart/BiorhythmChart.h"
 
-#include <array>
+#include "chart/Cycles.h"
+
 #include <cmath>
-#include <vector>
 
 namespace {
 
@@ -18,27 +18,16 @@ constexpr int dayLineCount = 39;
 constexpr int unitsPerDay = 10;
 constexpr int lastX = 400;
 
-// Not the full-precision pi: the curves keep the values the chart has always shown.
-constexpr double chartPi = 3.14159265358979;
-
-struct Cycle
-{
-    qint32 period; // P, in tenths of a day
-    double half;   // H = P / 2
-    Colour colour;
-};
-
-constexpr Cycle cycles[] = {
-    {230, 115.0, 0x000000FF}, // physical, red
-    {280, 140.0, 0x0000FFFF}, // emotional, yellow
-    {330, 165.0, 0x00FFFF00}, // intellectual, cyan
-};
-
 // Thrown inside draw() only, so each step reads like the chart it draws.
 struct Failure
 {
     ChartError error;
 };
+
+std::optional<CalendarDate> spanOrigin(const Calendar &calendar, const CalendarDate &birthDate)
+{
+    return calendar.DateFromText(calendar.DateText(birthDate));
+}
 
 qint32 checkedAdd(qint32 a, qint32 b)
 {
@@ -85,7 +74,7 @@ public:
         m_surface.DrawLine(0.0f, 0.0f, scaleRight, 0.0f, white);
         m_surface.SetTextColour(white);
         drawDayAndMonthNumbers();
-        for (std::size_t c = 0; c < std::size(cycles); ++c)
+        for (int c = 0; c < Cycles::count; ++c)
             drawCurve(c);
         ChartCaptions captions;
         captions.span = spanCaption();
@@ -107,7 +96,7 @@ private:
     CalendarDate spanDate(int dayLine)
     {
         if (!m_origin) {
-            m_origin = m_calendar.DateFromText(m_calendar.DateText(m_birthDate));
+            m_origin = spanOrigin(m_calendar, m_birthDate);
             if (!m_origin)
                 throw Failure{ChartError::OutsideCalendar};
         }
@@ -146,34 +135,13 @@ private:
     // The integer remainder keeps the sine's argument small for any day count; a negative
     // remainder gives the same sine as its positive counterpart, so the curve runs on
     // without a break across the birth date.
-    void drawCurve(std::size_t c)
+    void drawCurve(int c)
     {
-        const Cycle &cycle = cycles[c];
-        const std::vector<float> &sines = sineTables()[c];
-        const auto value = [&](qint32 tenths) {
-            return sines[std::size_t(tenths % cycle.period + cycle.period - 1)];
-        };
-        m_surface.MoveTo(0.0f, value(checkedMul(unitsPerDay, m_totalDay)));
+        m_surface.MoveTo(0.0f, Cycles::valueAt(c, checkedMul(unitsPerDay, m_totalDay)));
         for (qint32 x = 1; x <= lastX; ++x) {
             const qint32 tenths = checkedAdd(checkedMul(unitsPerDay, m_totalDay), x);
-            m_surface.DrawLineTo(float(x), value(tenths), cycle.colour);
+            m_surface.DrawLineTo(float(x), Cycles::valueAt(c, tenths), Cycles::cycle(c).colour);
         }
-    }
-
-    // A remainder r has only 2P - 1 values, so each sine is worked out once for all
-    // drawings, exactly as a drawing would compute it: index r + P - 1.
-    static const std::array<std::vector<float>, std::size(cycles)> &sineTables()
-    {
-        static const std::array<std::vector<float>, std::size(cycles)> tables = [] {
-            std::array<std::vector<float>, std::size(cycles)> built;
-            for (std::size_t c = 0; c < std::size(cycles); ++c) {
-                const Cycle &cycle = cycles[c];
-                for (qint32 r = -(cycle.period - 1); r <= cycle.period - 1; ++r)
-                    built[c].push_back(float(std::sin(double(r) * chartPi / cycle.half)));
-            }
-            return built;
-        }();
-        return tables;
     }
 
     QString spanCaption()
@@ -233,6 +201,13 @@ ChartResult draw(DrawingSurface &surface, const Calendar &calendar, const qint32
         result.error = failure.error;
     }
     return result;
+}
+
+std::optional<CalendarDate> spanDate(const Calendar &calendar, const CalendarDate &birthDate,
+                                     qint32 day)
+{
+    const std::optional<CalendarDate> origin = spanOrigin(calendar, birthDate);
+    return origin ? calendar.AddDays(*origin, day) : std::nullopt;
 }
 
 } // namespace BiorhythmChart

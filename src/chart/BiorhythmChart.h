@@ -41,4 +41,9 @@ QString waitText();
 ChartResult draw(DrawingSurface &surface, const Calendar &calendar, const qint32 &totalDay,
                  const QString &personName, const CalendarDate &birthDate);
 
+// The date `day` days after the birth date, counted as the chart dates its span: from the
+// birth date written in the short date format and read back.
+std::optional<CalendarDate> spanDate(const Calendar &calendar, const CalendarDate &birthDate,
+                                     qint32 day);
+
 } // namespace BiorhythmChart

@@ -41,7 +41,6 @@ public:
     // Paints the segments still held back.
     void flush();
 
-    QSizeF area() const { return m_area; }
     const QFont &font() const { return m_font; }
 
     void Clear() override;

@@ -50,12 +50,6 @@ public:
     // before to 19 years after `todayYear`.
     static int windowedYear(int twoDigitYear, int todayYear);
 
-    // The format DateText writes, e.g. "M/d/yyyy" under en_US.
-    QString dateTextPattern() const { return m_shortFormat.pattern(); }
-
-    const QLocale &locale() const { return m_locale; }
-    const Clock &clock() const { return m_clock; }
-
 private:
     std::optional<CalendarDate> dateFromTextFields(const DateFormat::Fields &fields,
                                                    bool fullYearOnly) const;

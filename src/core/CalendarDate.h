@@ -6,8 +6,8 @@
 #include <optional>
 
 // One day of the proleptic Gregorian calendar from 1 January 100 to 31 December 9999.
-// Stored as a day number counted from 30 December 1899 (day 0), as the register's
-// original host did; the fraction (time of day) is always zero here.
+// Stored as a day number counted from 30 December 1899 (day 0, negative before it), the
+// program's own day count; the fraction (time of day) is always zero here.
 class CalendarDate
 {
 public:

@@ -2,7 +2,7 @@
 
 #include <QDateTime>
 
-// Where "now" comes from. The program uses SystemClock; tests pass a FixedClock.
+// Where "now" comes from, so that the calendar can be given another clock.
 class Clock
 {
 public:
@@ -15,17 +15,4 @@ class SystemClock final : public Clock
 {
 public:
     QDateTime now() const override { return QDateTime::currentDateTime(); }
-};
-
-class FixedClock final : public Clock
-{
-public:
-    explicit FixedClock(QDateTime now) : m_now(std::move(now)) {}
-    explicit FixedClock(QDate today) : m_now(today.startOfDay()) {}
-    QDateTime now() const override { return m_now; }
-    void set(QDateTime now) { m_now = std::move(now); }
-    void set(QDate today) { m_now = today.startOfDay(); }
-
-private:
-    QDateTime m_now;
 };

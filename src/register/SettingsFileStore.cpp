@@ -185,15 +185,6 @@ QString SettingsFileStore::ReadValue(const QString &application, const QString &
                                                                                   : defaultText;
 }
 
-bool SettingsFileStore::hasValue(const QString &application, const QString &section,
-                                 const QString &key)
-{
-    if (!accepts(application, section, key))
-        return false;
-    refreshReader(false);
-    return reader().contains(section + QLatin1Char('/') + key);
-}
-
 bool SettingsFileStore::WriteValue(const QString &application, const QString &section,
                                    const QString &key, const QString &text)
 {

@@ -30,12 +30,9 @@ public:
     bool WriteValue(const QString &application, const QString &section, const QString &key,
                     const QString &text) override;
     bool withExclusiveAccess(const std::function<bool()> &steps) override;
-    bool hasValue(const QString &application, const QString &section, const QString &key) override;
     // All texts in one replacement of the file: all of them are stored, or none.
     bool writeValues(const QString &application, const QList<SettingsWrite> &writes) override;
 
-    // The file written: the one given, or where it links to.
-    QString filePath() const { return m_filePath; }
     // Why the last failed operation failed, in English; empty after a success.
     QString lastError() const { return m_lastError; }
 

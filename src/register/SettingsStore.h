@@ -30,16 +30,6 @@ public:
     // `steps` returned false.
     virtual bool withExclusiveAccess(const std::function<bool()> &steps) { return steps(); }
 
-    // Whether anything is stored under the key, whatever the text.
-    virtual bool hasValue(const QString &application, const QString &section, const QString &key)
-    {
-        // Only a missing key gives back two different defaults.
-        const QString first = QStringLiteral("\x01missing\x01");
-        const QString second = QStringLiteral("\x02missing\x02");
-        return ReadValue(application, section, key, first) != first ||
-               ReadValue(application, section, key, second) != second;
-    }
-
     // Stores the texts in order; true only once all of them have reached the disk. A store
     // that can should store all or none; this one stops at the first failure.
     virtual bool writeValues(const QString &application, const QList<SettingsWrite> &writes)

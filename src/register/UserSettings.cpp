@@ -5,20 +5,21 @@
 #include <QSettings>
 
 namespace {
+
 const QString application = QStringLiteral("HTL2DB");
-}
+
+#ifdef Q_OS_DARWIN
+constexpr QSettings::Format userFormat = QSettings::IniFormat;
+#else
+constexpr QSettings::Format userFormat = QSettings::NativeFormat; // an INI file here
+#endif
+
+} // namespace
 
 std::unique_ptr<SettingsStore> openUserSettingsStore()
 {
-    // Where QSettings keeps the organisation "HTL2DB" of this user: on Linux
-    // $XDG_CONFIG_HOME/HTL2DB.conf. Elsewhere the same file format in the user's
-    // settings folder, so the file safeguards hold there too.
-#if defined(Q_OS_WIN) || defined(Q_OS_DARWIN)
-    const QSettings::Format format = QSettings::IniFormat;
-#else
-    const QSettings::Format format = QSettings::NativeFormat;
-#endif
-    const QString path = QSettings(format, QSettings::UserScope, application).fileName();
+    // Where QSettings keeps the organisation "HTL2DB" of this user.
+    const QString path = QSettings(userFormat, QSettings::UserScope, application).fileName();
     return openSettingsFile(path);
 }
 

@@ -5,9 +5,11 @@
 #include <QString>
 #include <memory>
 
-// The register's store in the user's own settings under the application "HTL2DB":
-// ~/.config/HTL2DB.conf on Linux, the per-user registry on Windows, the user's
-// preferences on macOS.
+// The register's store in the user's own settings under the application "HTL2DB", always
+// an INI file (the store's safeguards are written for one): on Linux and other Unix
+// systems QSettings' native file, $XDG_CONFIG_HOME/HTL2DB.conf (~/.config/HTL2DB.conf by
+// default); on macOS, whose native store is not a file of this kind, the INI file QSettings
+// keeps there, ~/.config/HTL2DB.ini. The store needs POSIX: there is no Windows build.
 std::unique_ptr<SettingsStore> openUserSettingsStore();
 // The same store kept in the given file instead (portable installs, tests).
 std::unique_ptr<SettingsStore> openSettingsFile(const QString &filePath);

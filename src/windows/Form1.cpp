@@ -4,9 +4,9 @@
 #include "core/Module1.h"
 #include "register/PersonRegister.h"
 #include "windows/Controls.h"
-#include "windows/MainForm.h"
 #include "windows/MessagePresenter.h"
 #include "windows/NameBox.h"
+#include "windows/Navigation.h"
 #include "windows/OpenWindows.h"
 #include "windows/Twips.h"
 
@@ -162,7 +162,7 @@ void Form1::Command1_Click()
         return;
     }
     m_opening = true;
-    MainForm::showNew(m_context);
+    m_context.navigation.showChartWindow();
     close();
 }
 

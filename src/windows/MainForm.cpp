@@ -3,14 +3,14 @@
 #include "chart/BiorhythmChart.h"
 #include "core/Module1.h"
 #include "windows/Controls.h"
-#include "windows/Form1.h"
+#include "windows/EventStep.h"
 #include "windows/Form2.h"
+#include "windows/Navigation.h"
 #include "windows/OpenWindows.h"
 #include "windows/PictureBox.h"
 #include "windows/Twips.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -83,10 +83,7 @@ void MainForm::buildControls()
     m_picture1 = new PictureBox(this);
     m_picture1->setObjectName(QStringLiteral("Picture1"));
     m_picture1->move(Controls::place({0, 840, 9255, 2415}).topLeft());
-    connect(m_picture1, &PictureBox::imageLost, this, [this] {
-        if (m_shownTotalDay)
-            drawSpan(*m_shownTotalDay);
-    });
+    connect(m_picture1, &PictureBox::imageLost, this, &MainForm::redrawPicture);
 
     m_label5 = label(this, "Label5", QString(), {60, 3420, 2475, 195});
 
@@ -153,7 +150,7 @@ void MainForm::Command1_Click(qint16 Index)
         Module1::JumpDay = m_totalDay;
         auto *dialog = new Form2(m_context, this); // destroyed when it closes
         const QPointer<MainForm> alive(this);
-        dialog->exec();
+        dialog->exec(); // its event loop carries out deletions asked for there
         if (!alive)
             return;
         m_totalDay = Module1::JumpDay;
@@ -172,26 +169,18 @@ void MainForm::Command3_Click()
 {
     if (m_closed)
         return;
-    Form1::showNew(m_context);
+    m_context.navigation.showSetUpWindow();
     close();
 }
 
 void MainForm::BioPaint(const qint32 &TotalDay)
 {
     m_label5->setText(BiorhythmChart::waitText());
-    ++m_painting;
-    const QPointer<MainForm> alive(this);
-    QCoreApplication::processEvents();
-    if (!alive)
+    // Lets the wait text paint. Handlers of this window may run here: a move changes
+    // TotalDay, which is read only afterwards; a close leaves nothing to draw for.
+    EventStep::processPendingEvents();
+    if (m_closed)
         return;
-    --m_painting;
-    if (m_closed) {
-        // Closed by a handler that ran in the event step: nothing left to draw for.
-        // Posted directly: deleteLater() may refuse a second request for the same object.
-        if (m_painting == 0 && m_deleteWhenPainted)
-            QCoreApplication::postEvent(this, new QDeferredDeleteEvent);
-        return;
-    }
     if (!drawSpan(TotalDay))
         keepLastSpan();
 }
@@ -212,6 +201,14 @@ bool MainForm::drawSpan(qint32 totalDay)
     return true;
 }
 
+void MainForm::redrawPicture()
+{
+    // The span shown, into the picture box's new image; the captions stay as they are.
+    if (m_shownTotalDay)
+        BiorhythmChart::draw(m_picture1->surface(), m_context.calendar, *m_shownTotalDay,
+                             Module1::PersonName, Module1::BirthDate);
+}
+
 void MainForm::keepLastSpan()
 {
     // The span reaches past the calendar: go back to the one shown before, so the window
@@ -227,17 +224,6 @@ void MainForm::keepLastSpan()
             label->clear();
     }
     m_label5->setText(spanLimitText());
-}
-
-bool MainForm::event(QEvent *event)
-{
-    // Closed by a handler that ran inside BioPaint's event step: the window goes only
-    // once that drawing has returned, so nothing up the call chain meets a dead window.
-    if (event->type() == QEvent::DeferredDelete && m_painting > 0) {
-        m_deleteWhenPainted = true;
-        return true;
-    }
-    return QDialog::event(event);
 }
 
 void MainForm::closeEvent(QCloseEvent *event)

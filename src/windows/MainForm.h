@@ -37,7 +37,6 @@ public:
     static QString spanLimitText();
 
 protected:
-    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -45,14 +44,13 @@ private:
     void buildControls();
     QLabel *legendLabel(int index, const QString &caption, int left, quint32 colour);
     bool drawSpan(qint32 totalDay);
+    void redrawPicture();
     void keepLastSpan();
 
     AppContext &m_context;
     qint32 m_totalDay = 0;
     std::optional<qint32> m_shownTotalDay; // the span the picture box shows
-    int m_painting = 0;                    // BioPaint calls under way (nested ones included)
     bool m_closed = false;                 // closed, possibly in the middle of a drawing
-    bool m_deleteWhenPainted = false;
 
     QLabel *m_label1 = nullptr;
     QLabel *m_label2 = nullptr;

@@ -7,11 +7,17 @@ NameBox::NameBox(QWidget *parent) : QComboBox(parent)
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setMaxCount(32767); // the item count is a signed 16-bit number
-    // No inline completion: Enter must keep exactly what was typed.
+    // When editing finishes (focus out, Enter) QComboBox selects a listed entry that
+    // matches the typed text; a typed name stays a typed name here, so a duplicate is
+    // stored anew. QComboBox connects to editingFinished in setLineEdit(): a slot
+    // connected before that notes the box, one connected after it undoes the match.
+    auto *edit = new QLineEdit(this);
+    connect(edit, &QLineEdit::editingFinished, this, &NameBox::noteBeforeMatching);
+    setLineEdit(edit);
+    connect(edit, &QLineEdit::editingFinished, this, &NameBox::undoMatching);
+    // No inline completion: Enter must keep exactly what was typed. (setLineEdit() has
+    // just given the line edit a completer of its own.)
     setCompleter(nullptr);
-    // QComboBox selects a listed entry whose text matches the typed text when editing
-    // finishes; a typed name stays a typed name here, so a duplicate is stored anew.
-    disconnect(lineEdit(), SIGNAL(editingFinished()), this, SLOT(_q_editingFinished()));
     setAttribute(Qt::WA_InputMethodEnabled, true);
     lineEdit()->setAttribute(Qt::WA_InputMethodEnabled, true);
     connect(lineEdit(), &QLineEdit::textEdited, this, &NameBox::leaveSelection);
@@ -36,4 +42,20 @@ void NameBox::leaveSelection(const QString &typed)
     setCurrentIndex(-1); // this empties the text, which the user has just typed
     setEditText(typed);
     lineEdit()->setCursorPosition(cursor);
+}
+
+void NameBox::noteBeforeMatching()
+{
+    m_indexBeforeMatching = currentIndex();
+    m_textBeforeMatching = currentText();
+    m_cursorBeforeMatching = lineEdit()->cursorPosition();
+}
+
+void NameBox::undoMatching()
+{
+    if (currentIndex() == m_indexBeforeMatching && currentText() == m_textBeforeMatching)
+        return;
+    setCurrentIndex(m_indexBeforeMatching);
+    setEditText(m_textBeforeMatching);
+    lineEdit()->setCursorPosition(m_cursorBeforeMatching);
 }

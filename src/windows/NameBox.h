@@ -20,4 +20,11 @@ public:
 
 private:
     void leaveSelection(const QString &typed);
+    void noteBeforeMatching();
+    void undoMatching();
+
+    // The box as it stood when editing finished, before QComboBox looked for the text.
+    int m_indexBeforeMatching = -1;
+    QString m_textBeforeMatching;
+    int m_cursorBeforeMatching = 0;
 };

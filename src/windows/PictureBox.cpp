@@ -1,6 +1,5 @@
 #include "windows/PictureBox.h"
 
-#include <QEvent>
 #include <QPainter>
 
 PictureBox::PictureBox(QWidget *parent)
@@ -13,15 +12,11 @@ PictureBox::PictureBox(QWidget *parent)
 
 void PictureBox::paintEvent(QPaintEvent *)
 {
+    // Every paint passes here, so this sees every change of the ratio: a move to
+    // another screen, a changed scale, the first show. An image of the old ratio would
+    // be blurred or cut.
+    if (m_surface.setDevicePixelRatio(devicePixelRatioF()))
+        emit imageLost();
     QPainter painter(this);
     painter.drawImage(QPointF(0, 0), m_surface.image());
-}
-
-bool PictureBox::event(QEvent *event)
-{
-    if (event->type() == QEvent::ScreenChangeInternal || event->type() == QEvent::Show) {
-        if (m_surface.setDevicePixelRatio(devicePixelRatioF()))
-            emit imageLost();
-    }
-    return QWidget::event(event);
 }

@@ -17,12 +17,13 @@ public:
     const QImage &image() const { return m_surface.image(); }
 
 signals:
-    // The window moved to a screen of another device pixel ratio: the image is blank.
+    // The window is now on a screen of another device pixel ratio, and the image has
+    // been made anew, blank, for it. Whoever drew on it draws again before the paint
+    // that emitted this shows the image.
     void imageLost();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    bool event(QEvent *event) override;
 
 private:
     ImageSurface m_surface;

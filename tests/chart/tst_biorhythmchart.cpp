@@ -1,6 +1,7 @@
 #include "chart/BiorhythmChart.h"
-#include "chart/RecordingSurface.h"
+#include "mock/RecordingSurface.h"
 #include "core/Calendar.h"
+#include "mock/FixedClock.h"
 
 #include <QTest>
 

@@ -2,6 +2,7 @@
 #include "chart/ImageSurface.h"
 #include "chart/UiFont.h"
 #include "core/Calendar.h"
+#include "mock/FixedClock.h"
 
 #include <QGuiApplication>
 #include <QTest>

@@ -1,4 +1,5 @@
 #include "core/Calendar.h"
+#include "mock/FixedClock.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "DateFuzzCheck.h"
+#include "fuzz/DateFuzzCheck.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Calendar.h"
+#include "mock/FixedClock.h"
 
 #include <QDir>
 #include <QFile>

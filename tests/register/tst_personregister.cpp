@@ -1,7 +1,7 @@
 // The register's layout in the store and its four operations.
 
 #include "RegisterTesting.h"
-#include "register/MemorySettingsStore.h"
+#include "mock/MemorySettingsStore.h"
 #include "register/PersonRegister.h"
 #include "register/SettingsFileStore.h"
 
@@ -138,7 +138,7 @@ private slots:
         QCOMPARE(stored(nameSection, 10), QStringLiteral("P10"));
         QCOMPARE(stored(bornSection, 10), QStringLiteral("2000/01/01"));
         for (const QString odd : {"010", "+10", "01"})
-            QVERIFY2(!m_store->hasValue(app, nameSection, odd), qPrintable(odd));
+            QVERIFY2(m_store->ReadValue(app, nameSection, odd, missing) == missing, qPrintable(odd));
         QVERIFY(RegisterTesting::contents(m_path).contains("\n10="));
         QCOMPARE(m_people->ReadNames().size(), 11);
     }

@@ -94,8 +94,6 @@ private slots:
         QCOMPARE(store.ReadValue(app, "Other", "0", "dflt"), QStringLiteral("dflt"));
         QCOMPARE(store.ReadValue("Elsewhere", "Name", "0", "dflt"), QStringLiteral("dflt"));
         QVERIFY(!store.WriteValue("Elsewhere", "Name", "0", "x"));
-        QVERIFY(store.hasValue(app, "Name", "0"));
-        QVERIFY(!store.hasValue(app, "Name", "1"));
     }
 
     void namesComeBackExactly_data()

@@ -24,6 +24,8 @@ WindowsFixture::WindowsFixture()
     Module1::PersonName.clear();
     Module1::BirthDate = CalendarDate();
     Module1::JumpDay = 0;
+    navigation.onChartWindow = [this] { MainForm::showNew(context); };
+    navigation.onSetUpWindow = [this] { Form1::showNew(context); };
 }
 
 WindowsFixture::~WindowsFixture()

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "RecordingNavigation.h"
+
 #include "core/Calendar.h"
-#include "core/Clock.h"
 #include "core/Messages.h"
-#include "register/MemorySettingsStore.h"
+#include "mock/FixedClock.h"
+#include "mock/MemorySettingsStore.h"
 #include "register/PersonRegister.h"
 #include "windows/AppContext.h"
 #include "windows/MessagePresenter.h"
@@ -31,8 +33,9 @@ public:
     std::function<void(const Message &)> onShow;
 };
 
-// A fixed day, a Japanese short date format (yyyy/MM/dd), a register in memory and a
-// recording message presenter: everything the windows take from outside.
+// A fixed day, a Japanese short date format (yyyy/MM/dd), a register in memory, a
+// recording message presenter and a recording navigation that opens the real windows:
+// everything the windows take from outside.
 class WindowsFixture
 {
 public:
@@ -47,7 +50,8 @@ public:
     PersonRegister people{store, calendar};
     RecordingPresenter messages;
     OpenWindows windows;
-    AppContext context{calendar, people, messages, windows};
+    RecordingNavigation navigation;
+    AppContext context{calendar, people, messages, windows, navigation};
 
     void addPerson(const QString &name, const QDate &born);
     QString storedName(int entry);

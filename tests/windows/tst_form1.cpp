@@ -106,6 +106,30 @@ private slots:
         QCOMPARE(f->windows.count(), 1);
     }
 
+    void displayAsksForTheChartWindowOnceAndCloses()
+    {
+        // The set-up window alone: the navigation opens nothing.
+        QString nameAsked;
+        CalendarDate bornAsked;
+        f->navigation.onChartWindow = [&] {
+            nameAsked = Module1::PersonName;
+            bornAsked = Module1::BirthDate;
+            if (f->navigation.requests.size() == 1)
+                click(display()); // a second click, handled while the chart window loads
+        };
+        typeName(QStringLiteral("新人"));
+        setFields("2000", "1", "2");
+        click(display());
+        QCOMPARE(f->navigation.requests,
+                 QList<RecordingNavigation::Request>{RecordingNavigation::Request::ChartWindow});
+        QCOMPARE(nameAsked, QStringLiteral("新人"));
+        QCOMPARE(bornAsked, *CalendarDate::fromYmd(2000, 1, 2));
+        deleteClosedWindows();
+        QCOMPARE(f->setUpWindows().size(), 0);
+        QCOMPARE(f->windows.count(), 0);
+        QVERIFY(f->messages.shown.isEmpty());
+    }
+
     void pickingThenClickingDisplayUsesTheStoredDate()
     {
         pick(1);
@@ -213,6 +237,38 @@ private slots:
         QCOMPARE(combo()->count(), 3);
     }
 
+    void typedNameMatchingAListedOneStaysTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("leave"); // 0 Tab, 1 a click into a date field, 2 Enter
+        for (const auto &[typed, row] :
+             {std::pair{"佐藤花子", "equal"}, std::pair{"taro", "differs in case"}}) {
+            const QString name = QString::fromUtf8(typed);
+            QTest::addRow("%s, Tab", row) << name << 0;
+            QTest::addRow("%s, click", row) << name << 1;
+            QTest::addRow("%s, Enter", row) << name << 2;
+        }
+    }
+    void typedNameMatchingAListedOneStaysTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, leave);
+        f->addPerson(QStringLiteral("Taro"), QDate(1970, 1, 2));
+        form->RefCom();
+        typeName(typed);
+        if (leave == 0) {
+            QTest::keyClick(combo(), Qt::Key_Tab);
+        } else if (leave == 1) {
+            QTest::mouseClick(field("Text2"), Qt::LeftButton);
+        } else {
+            pressKey(Qt::Key_Return); // "表示", refused: the date fields are empty
+            QCOMPARE(Module1::PersonName, typed);
+        }
+        QCOMPARE(combo()->currentIndex(), -1);
+        QCOMPARE(combo()->currentText(), typed);
+        QCOMPARE(fields(), QStringList({"", "", ""})); // no stored date filled in
+    }
+
     void storeLeavesTheNameBoxEmptyAndTheFieldsAsTyped_data()
     {
         QTest::addColumn<QString>("name");
@@ -297,6 +353,7 @@ private slots:
         click(display ? this->display() : store());
         QCOMPARE(f->messages.shown, QList<Message>{message(MessageId(expected))});
         QCOMPARE(f->messages.parents.last(), form);
+        QVERIFY(f->navigation.requests.isEmpty());
         deleteClosedWindows();
         QCOMPARE(f->setUpWindows(), QList<Form1 *>{form});
         QCOMPARE(f->chartWindows().size(), 0);
@@ -386,7 +443,7 @@ private slots:
         {
             const std::unique_ptr<SettingsStore> file = openSettingsFile(path);
             PersonRegister people(*file, f->calendar);
-            AppContext onFile{f->calendar, people, f->messages, f->windows};
+            AppContext onFile{f->calendar, people, f->messages, f->windows, f->navigation};
             form = Form1::showNew(onFile);
             QVERIFY(activate(form));
             typeName(QStringLiteral("鈴木 一郎"));
@@ -404,7 +461,7 @@ private slots:
         // A later start lists the person and fills the stored date.
         const std::unique_ptr<SettingsStore> again = openSettingsFile(path);
         PersonRegister people(*again, f->calendar);
-        AppContext later{f->calendar, people, f->messages, f->windows};
+        AppContext later{f->calendar, people, f->messages, f->windows, f->navigation};
         form = Form1::showNew(later);
         QVERIFY(activate(form));
         QCOMPARE(listed(), QStringList({"鈴木 一郎"}));
@@ -419,7 +476,7 @@ private slots:
     {
         form->close();
         MessageBoxPresenter real;
-        AppContext withRealBoxes{f->calendar, f->people, real, f->windows};
+        AppContext withRealBoxes{f->calendar, f->people, real, f->windows, f->navigation};
         Form1 *withBox = Form1::showNew(withRealBoxes);
         QVERIFY(activate(withBox));
         QString text, title;

@@ -350,6 +350,20 @@ private slots:
             control<QLabel>(charts.first(), "Label1")->text().contains(QStringLiteral("佐藤花子")));
     }
 
+    void changePersonAsksForTheSetUpWindowAndCloses()
+    {
+        // The chart window alone: the navigation opens nothing.
+        f->navigation.requests.clear();
+        f->navigation.onSetUpWindow = nullptr;
+        QSignalSpy allClosed(&f->windows, &OpenWindows::allClosed);
+        click(button("Command3"));
+        QCOMPARE(f->navigation.requests,
+                 QList<RecordingNavigation::Request>{RecordingNavigation::Request::SetUpWindow});
+        deleteClosedWindows();
+        QVERIFY(!chart);
+        QCOMPARE(allClosed.size(), 1);
+    }
+
     void waitTextShowsDuringTheEventStep()
     {
         QString during;
@@ -371,24 +385,37 @@ private slots:
 
     void closeHandledInTheEventStep_data()
     {
-        QTest::addColumn<QByteArray>("closer");
-        QTest::addColumn<QByteArray>("queuedAfter");
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("then");
         QTest::addColumn<bool>("ends");
-        QTest::newRow("終了") << QByteArray("Command2") << QByteArray("Command1_2") << true;
-        QTest::newRow("人の変更") << QByteArray("Command3") << QByteArray("Command1_2") << false;
+        QTest::addColumn<bool>("jumpOpens");
+        QTest::newRow("終了") << QByteArray("Command2") << QByteArray("Command1_2") << true
+                              << false;
+        QTest::newRow("人の変更") << QByteArray("Command3") << QByteArray("Command1_2") << false
+                                  << false;
         QTest::newRow("終了, then ジャンプ")
-            << QByteArray("Command2") << QByteArray("Command1_4") << true;
+            << QByteArray("Command2") << QByteArray("Command1_4") << true << false;
         QTest::newRow("人の変更, then ジャンプ")
-            << QByteArray("Command3") << QByteArray("Command1_4") << false;
+            << QByteArray("Command3") << QByteArray("Command1_4") << false << false;
+        QTest::newRow("終了, then 人の変更")
+            << QByteArray("Command2") << QByteArray("Command3") << true << false;
+        // The close is handled inside the jump dialog's own event loop, which carries out
+        // the deletions asked for there: the window must still go only after the step.
+        QTest::newRow("ジャンプ, then 終了 while it is open")
+            << QByteArray("Command1_4") << QByteArray("Command2") << true << true;
+        QTest::newRow("ジャンプ, then 人の変更 while it is open")
+            << QByteArray("Command1_4") << QByteArray("Command3") << false << true;
     }
     void closeHandledInTheEventStep()
     {
-        QFETCH(QByteArray, closer);
-        QFETCH(QByteArray, queuedAfter);
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, then);
         QFETCH(bool, ends);
+        QFETCH(bool, jumpOpens);
         QSignalSpy allClosed(&f->windows, &OpenWindows::allClosed);
         const QString span = caption("Label1");
-        // A jump dialog opened for the closed window would block here: note it and close it.
+        // A jump dialog is noted and closed at once (one opened for a closed window would
+        // block here).
         bool jumpOpened = false;
         QTimer watch;
         connect(&watch, &QTimer::timeout, this, [&jumpOpened] {
@@ -398,11 +425,11 @@ private slots:
             }
         });
         watch.start(0);
-        QMetaObject::invokeMethod(button(closer.constData()), "click", Qt::QueuedConnection);
-        QMetaObject::invokeMethod(button(queuedAfter.constData()), "click", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(button(first.constData()), "click", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(button(then.constData()), "click", Qt::QueuedConnection);
         click(button("Command1_1")); // its drawing yields; the window closes under it
         watch.stop();
-        QVERIFY(!jumpOpened);
+        QCOMPARE(jumpOpened, jumpOpens);
         QVERIFY(chart); // still there while the click unwinds
         QVERIFY(!chart->isVisible());
         QCOMPARE(caption("Label1"), span); // the interrupted drawing stopped

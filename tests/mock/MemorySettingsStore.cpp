@@ -1,4 +1,4 @@
-#include "register/MemorySettingsStore.h"
+#include "mock/MemorySettingsStore.h"
 
 QString MemorySettingsStore::path(const QString &application, const QString &section,
                                   const QString &key)

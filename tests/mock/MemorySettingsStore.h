@@ -5,7 +5,7 @@
 #include <QHash>
 #include <QStringList>
 
-// A store that lives in memory only: for tests, and as a stand-in where no file is wanted.
+// A store that lives in memory only, with switches that make its writes fail.
 class MemorySettingsStore final : public SettingsStore
 {
 public:

@@ -1,4 +1,9 @@
-#include "windows/Module1.h"
+#include "app/Module1.h"
+
+#include "app/CommandLine.h"
+#include "app/Commands.h"
+#include "app/Version.h"
+#include "app/WindowNavigation.h"
 
 #include "chart/UiFont.h"
 #include "core/Calendar.h"
@@ -12,11 +17,8 @@
 
 #include <QApplication>
 #include <QLocale>
-#include <QStringList>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <optional>
 #include <utility>
 
 namespace {
@@ -63,39 +65,17 @@ void releaseStartupMessages()
     heldBack.clear();
 }
 
-struct Options
-{
-    std::optional<QString> settingsFile;
-    QString error;
-};
-
-Options parseOptions(const QStringList &arguments)
-{
-    Options options;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString &argument = arguments.at(i);
-        if (argument == QLatin1String("--settings") && i + 1 < arguments.size()) {
-            options.settingsFile = arguments.at(++i);
-        } else if (argument.startsWith(QLatin1String("--settings="))) {
-            options.settingsFile = argument.mid(int(std::strlen("--settings=")));
-        } else {
-            options.error = QStringLiteral("unknown or incomplete argument: ") + argument;
-            return options;
-        }
-        if (options.settingsFile->isEmpty()) {
-            options.error = QStringLiteral("--settings needs a file name");
-            return options;
-        }
-    }
-    return options;
-}
-
+// The windows' navigation: opens the real windows with the program's context.
 } // namespace
 
 namespace Module1 {
 
 int Main(int argc, char **argv)
 {
+    if (const CommandLine command(CommandLine::arguments(argc, argv));
+        command.action() != CommandLine::Action::Windows)
+        return Commands::main(argv[0], command);
+
     if (!displayAvailable()) {
         std::fprintf(stderr, "%s (DISPLAY and WAYLAND_DISPLAY are not set)\n", noDisplayLine);
         return 1;
@@ -103,12 +83,15 @@ int Main(int argc, char **argv)
     previousHandler = qInstallMessageHandler(holdBackStartupMessages);
     QApplication application(argc, argv);
     releaseStartupMessages();
-    const Options options = parseOptions(QApplication::arguments());
-    if (!options.error.isEmpty()) {
+    // Read again once Qt has taken its own arguments (-platform, -style ...) out.
+    const CommandLine options(QApplication::arguments());
+    if (!options.error().isEmpty()) {
         std::fprintf(stderr, "biorhythm: %s\nusage: biorhythm [--settings FILE]\n",
-                     qPrintable(options.error));
+                     qPrintable(options.error()));
         return 2;
     }
+    // So that a desktop matches the windows to the menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(BIORHYTHM_APP_ID));
     UiFont::installSubstitutions();
     QApplication::setFont(UiFont::defaultFont());
     // The program ends when its last window has been destroyed (OpenWindows), not when
@@ -117,14 +100,17 @@ int Main(int argc, char **argv)
 
     const SystemClock clock;
     const Calendar calendar(clock, QLocale::system());
-    const std::unique_ptr<SettingsStore> store =
-        options.settingsFile ? openSettingsFile(*options.settingsFile) : openUserSettingsStore();
+    const std::unique_ptr<SettingsStore> store = options.settingsFile()
+                                                     ? openSettingsFile(*options.settingsFile())
+                                                     : openUserSettingsStore();
     PersonRegister people(*store, calendar);
     MessageBoxPresenter messages;
     OpenWindows windows;
     QObject::connect(&windows, &OpenWindows::allClosed, &application, &QCoreApplication::quit,
                      Qt::QueuedConnection);
-    AppContext context{calendar, people, messages, windows};
+    WindowNavigation navigation;
+    AppContext context{calendar, people, messages, windows, navigation};
+    navigation.setContext(context);
 
     Form1::showNew(context);
     return QApplication::exec();

@@ -1,4 +1,4 @@
-#include "chart/RecordingSurface.h"
+#include "mock/RecordingSurface.h"
 
 RecordingSurface::RecordingSurface()
 {

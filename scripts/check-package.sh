@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Installs the Debian package into a clean Debian 12 root and starts the program there:
+#   scripts/check-package.sh      (run on demand; needs root for debootstrap and chroot)
+# apt-get resolves the package's Depends in the fresh root, so a missing one shows as a
+# program that does not start. The X server runs outside the root; the program reaches
+# it through the abstract socket, which the chroot shares. Passes when the set-up window
+# is shown; its screenshot is left in build/check-package/setup-window.png.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+if [ "$(id -u)" -ne 0 ]; then exec sudo "$0" "$@"; fi
+
+mirror="${MIRROR:-http://deb.debian.org/debian}"
+work="$here/build/check-package"
+base="$work/base"
+root="$work/root"
+title="バイオリズム [初期設定]"
+
+tools=(debootstrap xvfb x11-utils imagemagick)
+missing=()
+for p in "${tools[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+deb="$("$here/scripts/package.sh" | tail -n1)"
+mkdir -p "$work"
+
+# A minimal Debian 12, made once and copied afresh for every run.
+if [ ! -e "$base/.complete" ]; then
+    rm -rf "$base" "$base.partial"
+    echo "debootstrap bookworm into $base"
+    debootstrap --variant=minbase bookworm "$base.partial" "$mirror" >"$work/debootstrap.log" 2>&1 ||
+        { tail -n 20 "$work/debootstrap.log"; exit 1; }
+    touch "$base.partial/.complete"
+    mv "$base.partial" "$base"
+fi
+
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    mountpoint -q "$root/proc" && umount "$root/proc"
+    return 0
+}
+trap cleanup EXIT
+
+mountpoint -q "$root/proc" && umount "$root/proc"
+rm -rf "$root"
+cp -a "$base" "$root"
+mount -t proc proc "$root/proc"
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+cp "$deb" "$root/tmp/"
+in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 "$@"; }
+
+echo "apt-get install $(basename "$deb") into the clean root"
+in_root apt-get update -qq
+in_root env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -qq --no-install-recommends "/tmp/$(basename "$deb")" >"$work/apt.log" 2>&1 ||
+    { tail -n 30 "$work/apt.log"; exit 1; }
+in_root dpkg-query -W -f='${db:Status-Abbrev} ${Package} ${Version}\n' \
+    biorhythm libqt6widgets6 fonts-noto-cjk fonts-ipafont-gothic 2>/dev/null | sed -n 's/^ii  */  /p'
+echo "  $(in_root dpkg-query -W -f='${db:Status-Abbrev}\n' | grep -c '^ii') packages in the root"
+
+# Without a display: --render draws on Qt's offscreen platform.
+in_root biorhythm --render /tmp/chart.png --name "" --born 1981-10-09 --date 2024-05-01 >/dev/null ||
+    { echo "FAIL: biorhythm --render in the clean root"; exit 1; }
+[ -s "$root/tmp/chart.png" ] || { echo "FAIL: --render wrote no picture"; exit 1; }
+echo "PASS: the installed program renders a chart without a display"
+
+# Other X servers may run here: let Xvfb pick a free display.
+exec 3<>"$work/displayfd"
+: >"$work/displayfd"
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do [ -s "$work/displayfd" ] && break; sleep 0.1; done
+display=":$(head -n1 "$work/displayfd")"
+
+mkdir -p "$root/tmp/runtime" && chmod 700 "$root/tmp/runtime"
+in_root env DISPLAY="$display" XDG_RUNTIME_DIR=/tmp/runtime \
+    biorhythm --settings /tmp/HTL2DB.conf >"$work/program.log" 2>&1 &
+program=$!
+pids+=("$program")
+
+# The top-level windows of the display whose _NET_WM_NAME is the set-up window's title.
+shown() {
+    local id
+    for id in $(xwininfo -display "$display" -root -children 2>/dev/null | grep -o '^ *0x[0-9a-f]*'); do
+        xprop -display "$display" -id "$id" _NET_WM_NAME 2>/dev/null | grep -qF "= \"$title\"" &&
+            return 0
+    done
+    return 1
+}
+for _ in $(seq 300); do
+    if shown; then
+        sleep 0.5
+        import -display "$display" -window root "$work/setup-window.png"
+        echo "PASS: the installed program shows \"$title\" on $display" \
+             "(screenshot: $work/setup-window.png)"
+        exit 0
+    fi
+    if ! kill -0 "$program" 2>/dev/null; then break; fi
+    sleep 0.1
+done
+echo "FAIL: no window \"$title\" within 30 seconds; the program said:"
+cat "$work/program.log"
+exit 1

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds the Debian package of the program, a Release build without tests or benchmarks:
+#   scripts/package.sh        (prints the path of build/package/biorhythm_VERSION_ARCH.deb)
+# Installs what the build and dpkg-shlibdeps need first, like scripts/setup.sh.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+packages=(
+    build-essential cmake ninja-build pkg-config
+    qt6-base-dev qt6-svg-dev
+    dpkg-dev file
+)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    sudo=()
+    if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo[@]}" apt-get update -qq
+    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+cd "$here"
+cmake --preset package >/dev/null
+cmake --build --preset package -j "$(nproc)"
+rm -f build/package/*.deb
+cpack --preset package >build/package/cpack.log || { cat build/package/cpack.log; exit 1; }
+deb="$(ls build/package/*.deb)"
+dpkg-deb --field "$deb" Package Version Architecture Section Maintainer Depends
+echo "$here/$deb"

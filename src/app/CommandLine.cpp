@@ -1,0 +1,294 @@
+#include "app/CommandLine.h"
+
+#include <QCommandLineOption>
+#include <QDate>
+#include <QFile>
+
+namespace {
+
+// Ends the reading of the arguments with the line that says why.
+struct Refusal
+{
+    QString message;
+};
+
+const QString seeHelp = QStringLiteral(" (see biorhythm --help)");
+
+QString description()
+{
+    return QStringLiteral(
+        "\n"
+        "  biorhythm [--settings FILE]\n"
+        "  biorhythm --render FILE --name NAME --born YYYY-MM-DD [--date YYYY-MM-DD] "
+        "[--scale N]\n"
+        "            [--format png|svg]\n"
+        "  biorhythm --values --name NAME --born YYYY-MM-DD [--date YYYY-MM-DD] [--days N]\n"
+        "            [--format csv|json]\n"
+        "\n"
+        "Draws the physical (23-day), emotional (28-day) and intellectual (33-day)\n"
+        "biorhythm of a person over 40 days.\n"
+        "\n"
+        "With no options, opens the windows. --settings FILE keeps the person register in\n"
+        "FILE instead of the user's settings.\n"
+        "\n"
+        "--render FILE writes the chart, as the chart window shows it, to FILE (ending in\n"
+        ".png or .svg; a pipe or a device is written into as it is, and - is standard\n"
+        "output) and prints its three caption lines (to standard error when the chart goes\n"
+        "to standard output); it needs no display.\n"
+        "\n"
+        "--values prints one row a day: the date, the days since the birth date, the three\n"
+        "values from -1 to 1 and whether each cycle crosses zero that day (a critical day).\n"
+        "\n"
+        "Exit status: 0 on success, 1 if the output cannot be written, 2 for a bad request.");
+}
+
+// Every option, declared together.
+QList<QCommandLineOption> options()
+{
+    return {
+        {{QStringLiteral("settings")},
+         QStringLiteral("Keeps the person register in FILE instead of the user's settings."),
+         QStringLiteral("FILE")},
+        {{QStringLiteral("render")},
+         QStringLiteral("Writes the chart to FILE instead of opening the windows."),
+         QStringLiteral("FILE")},
+        {{QStringLiteral("values")},
+         QStringLiteral("Prints the values of each day instead of opening the windows.")},
+        {{QStringLiteral("name")},
+         QStringLiteral("The person's name, as the caption shows it (may be empty)."),
+         QStringLiteral("NAME")},
+        {{QStringLiteral("born")},
+         QStringLiteral("The birth date; not after today."),
+         QStringLiteral("YYYY-MM-DD")},
+        {{QStringLiteral("date")},
+         QStringLiteral("The day in the middle of the chart (default: today)."),
+         QStringLiteral("YYYY-MM-DD")},
+        {{QStringLiteral("scale")},
+         QStringLiteral("--render: 1 to %1 times the window's 617 x 161 pixels (default: 1).")
+             .arg(CommandLine::maxScale),
+         QStringLiteral("N")},
+        {{QStringLiteral("days")},
+         QStringLiteral("--values: N days from the chart's left edge (default: its 40 days)."),
+         QStringLiteral("N")},
+        {{QStringLiteral("format")},
+         QStringLiteral("png or svg for --render (default: by FILE's extension, else png); "
+                        "csv or json for --values (default: csv)."),
+         QStringLiteral("FORMAT")},
+    };
+}
+
+const QStringList windowsOptions = {QStringLiteral("settings")};
+const QStringList renderOptions = {
+    QStringLiteral("render"), QStringLiteral("name"),  QStringLiteral("born"),
+    QStringLiteral("date"),   QStringLiteral("scale"), QStringLiteral("format"),
+};
+const QStringList valuesOptions = {
+    QStringLiteral("values"), QStringLiteral("name"), QStringLiteral("born"),
+    QStringLiteral("date"),   QStringLiteral("days"), QStringLiteral("format"),
+};
+
+} // namespace
+
+CommandLine::CommandLine(const QStringList &arguments) : m_arguments(arguments)
+{
+    m_parser.setApplicationDescription(description());
+    m_parser.addHelpOption();
+    m_parser.addVersionOption();
+    m_parser.addOptions(options());
+    m_parsed = m_parser.parse(m_arguments);
+    m_action = chooseAction();
+    try {
+        if (m_action == Action::Windows)
+            readWindowsOptions();
+        else if (m_action == Action::Render || m_action == Action::Values)
+            readRequest();
+    } catch (const Refusal &refusal) {
+        m_error = refusal.message;
+    }
+}
+
+QStringList CommandLine::arguments(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QFile::decodeName(argv[i]);
+    return arguments;
+}
+
+CommandLine::Action CommandLine::chooseAction() const
+{
+    if (m_parser.isSet(QStringLiteral("help")))
+        return Action::Help;
+    if (m_parser.isSet(QStringLiteral("help-all")))
+        return Action::HelpWithQtOptions;
+    if (m_parser.isSet(QStringLiteral("version")))
+        return Action::Version;
+    if (m_parser.isSet(QStringLiteral("values")))
+        return Action::Values;
+    for (const QString &option : renderOptions + valuesOptions) {
+        if (m_parser.isSet(option))
+            return Action::Render;
+    }
+    return Action::Windows;
+}
+
+QString CommandLine::helpText() const
+{
+    return m_parser.helpText();
+}
+
+void CommandLine::showHelpWithQtOptions() const
+{
+    m_parser.showHelp(0);
+}
+
+QString CommandLine::shown(const QString &argument)
+{
+    QString text;
+    for (const QChar c : argument) {
+        if (c == u'\n')
+            text += QStringLiteral("\\n");
+        else if (c == u'\t')
+            text += QStringLiteral("\\t");
+        else if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+                 c == QChar::ParagraphSeparator)
+            text += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            text += c;
+    }
+    return text;
+}
+
+bool CommandLine::isValueOption(const QString &argument) const
+{
+    for (const QCommandLineOption &option : options()) {
+        if (!option.valueName().isEmpty() &&
+            argument == QStringLiteral("--") + option.names().constFirst())
+            return true;
+    }
+    return false;
+}
+
+// The argument as the user typed it for an option the parser did not know.
+QString CommandLine::typedOption(const QString &name) const
+{
+    for (const QString &argument : m_arguments.sliced(1)) {
+        QString bare = argument;
+        while (bare.startsWith(u'-'))
+            bare.remove(0, 1);
+        if (argument.startsWith(u'-') && bare.section(u'=', 0, 0) == name)
+            return argument;
+    }
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+// The first argument that is neither an option nor an option's value; empty if none.
+QString CommandLine::strayArgument() const
+{
+    if (!m_parser.unknownOptionNames().isEmpty())
+        return typedOption(m_parser.unknownOptionNames().constFirst());
+    if (!m_parser.positionalArguments().isEmpty())
+        return m_parser.positionalArguments().constFirst();
+    return {};
+}
+
+void CommandLine::refuseOptionsOtherThan(const QStringList &allowed) const
+{
+    for (const QString &option : m_parser.optionNames()) {
+        if (!allowed.contains(option))
+            throw Refusal{QStringLiteral("unknown argument '--%1'").arg(option) + seeHelp};
+    }
+}
+
+void CommandLine::readWindowsOptions()
+{
+    // Only a value option at the very end can lack its value.
+    if (!m_parsed && isValueOption(m_arguments.constLast()))
+        throw Refusal{QStringLiteral("unknown or incomplete argument: ") + m_arguments.constLast()};
+    if (const QString stray = strayArgument(); !stray.isEmpty())
+        throw Refusal{QStringLiteral("unknown or incomplete argument: ") + shown(stray)};
+    if (m_parser.isSet(QStringLiteral("settings"))) {
+        m_settingsFile = m_parser.values(QStringLiteral("settings")).constLast();
+        if (m_settingsFile->isEmpty())
+            throw Refusal{QStringLiteral("--settings needs a file name")};
+    }
+}
+
+void CommandLine::readRequest()
+{
+    if (const QString stray = strayArgument(); !stray.isEmpty())
+        throw Refusal{QStringLiteral("unknown argument '%1'").arg(shown(stray)) + seeHelp};
+    const bool values = m_action == Action::Values;
+    if (values && m_parser.isSet(QStringLiteral("render")))
+        throw Refusal{QStringLiteral("--render and --values do not go together")};
+    refuseOptionsOtherThan(values ? valuesOptions : renderOptions);
+    if (!m_parsed && isValueOption(m_arguments.constLast()))
+        throw Refusal{QStringLiteral("%1 needs a value").arg(m_arguments.constLast())};
+
+    if (!values)
+        m_request.file = value(QStringLiteral("render"), QStringLiteral("FILE"));
+    m_request.name = value(QStringLiteral("name"), QStringLiteral("NAME"));
+    m_request.born = dateValue(QStringLiteral("born"),
+                               value(QStringLiteral("born"), QStringLiteral("YYYY-MM-DD")));
+    if (const auto date = optionalValue(QStringLiteral("date")))
+        m_request.date = dateValue(QStringLiteral("date"), *date);
+    if (const auto scale = optionalValue(QStringLiteral("scale")))
+        m_request.scale = wholeNumber(QStringLiteral("scale"), *scale, maxScale);
+    if (const auto days = optionalValue(QStringLiteral("days")))
+        m_request.days = wholeNumber(QStringLiteral("days"), *days, maxDays);
+    m_request.format = values ? formatValue({QStringLiteral("csv"), QStringLiteral("json")})
+                              : formatValue({QStringLiteral("png"), QStringLiteral("svg")});
+}
+
+// The value of an option given once.
+QString CommandLine::value(const QString &option, const QString &what) const
+{
+    if (const auto given = optionalValue(option))
+        return *given;
+    throw Refusal{QStringLiteral("--%1 %2 is missing").arg(option, what) + seeHelp};
+}
+
+std::optional<QString> CommandLine::optionalValue(const QString &option) const
+{
+    const QStringList values = m_parser.values(option);
+    if (values.size() > 1)
+        throw Refusal{QStringLiteral("--%1 is given more than once").arg(option)};
+    return values.isEmpty() ? std::nullopt : std::optional<QString>(values.constFirst());
+}
+
+CalendarDate CommandLine::dateValue(const QString &option, const QString &text) const
+{
+    // Qt's ISO reading lets other separators and text after the date pass: only a text that
+    // the date writes back exactly is a date here.
+    const QDate date = QDate::fromString(text, Qt::ISODate);
+    const std::optional<CalendarDate> day =
+        date.toString(Qt::ISODate) == text ? CalendarDate::fromQDate(date) : std::nullopt;
+    if (!day)
+        throw Refusal{QStringLiteral("--%1 '%2' is not a date YYYY-MM-DD from 0100-01-01 to "
+                                     "9999-12-31")
+                          .arg(option, shown(text))};
+    return *day;
+}
+
+int CommandLine::wholeNumber(const QString &option, const QString &text, int largest) const
+{
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    if (!ok || number < 1 || number > largest)
+        throw Refusal{QStringLiteral("--%1 '%2' is not a whole number from 1 to %3")
+                          .arg(option, shown(text))
+                          .arg(largest)};
+    return number;
+}
+
+QString CommandLine::formatValue(const QStringList &formats) const
+{
+    const std::optional<QString> given = optionalValue(QStringLiteral("format"));
+    if (!given)
+        return {};
+    const QString format = given->toLower();
+    if (!formats.contains(format))
+        throw Refusal{QStringLiteral("--format '%1' is not one of %2")
+                          .arg(shown(*given), formats.join(QStringLiteral(", ")))};
+    return format;
+}

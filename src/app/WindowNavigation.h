@@ -1,0 +1,19 @@
+#pragma once
+
+#include "windows/Navigation.h"
+
+struct AppContext;
+
+// Opens the program's real windows.
+class WindowNavigation final : public Navigation
+{
+public:
+    // The context holds this navigation, so it is given afterwards.
+    void setContext(AppContext &context) { m_context = &context; }
+
+    void showChartWindow() override;
+    void showSetUpWindow() override;
+
+private:
+    AppContext *m_context = nullptr;
+};

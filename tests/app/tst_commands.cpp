@@ -1,0 +1,393 @@
+#include "app/Commands.h"
+#include "app/Version.h"
+#include "chart/UiFont.h"
+#include "core/Calendar.h"
+#include "mock/FixedClock.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+#include <numbers>
+
+Q_DECLARE_METATYPE(CommandLine::Action)
+
+namespace {
+
+// One run of the command against a fixed today, with its output caught.
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+    QByteArray outBytes;
+};
+
+Run run(const QStringList &arguments, QDate today = QDate(2026, 12, 20))
+{
+    const FixedClock clock(today);
+    const Calendar calendar(clock, QLocale::c());
+    Run result;
+    QBuffer out;
+    QBuffer err;
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    const CommandLine commandLine(QStringList{QStringLiteral("biorhythm")} + arguments);
+    result.exitCode = Commands::run(commandLine, calendar, out, err);
+    result.outBytes = out.data();
+    result.out = QString::fromUtf8(out.data());
+    result.err = QString::fromUtf8(err.data());
+    return result;
+}
+
+QStringList lines(const QString &text)
+{
+    QStringList split = text.split(QLatin1Char('\n'));
+    if (!split.isEmpty() && split.constLast().isEmpty())
+        split.removeLast();
+    return split;
+}
+
+} // namespace
+
+class TestCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        UiFont::installSubstitutions();
+    }
+
+    void action_data()
+    {
+        using Action = CommandLine::Action;
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<Action>("action");
+        QTest::newRow("no arguments: the windows") << QStringList() << Action::Windows;
+        QTest::newRow("settings file: the windows")
+            << QStringList{"--settings", "x.ini"} << Action::Windows;
+        QTest::newRow("render") << QStringList{"--render", "x.png"} << Action::Render;
+        QTest::newRow("render=") << QStringList{"--render=x.png"} << Action::Render;
+        QTest::newRow("a render option alone")
+            << QStringList{"--born", "1981-10-09"} << Action::Render;
+        QTest::newRow("help") << QStringList{"--help"} << Action::Help;
+        QTest::newRow("-h") << QStringList{"-h"} << Action::Help;
+        QTest::newRow("help after a bad argument")
+            << QStringList{"--bogus", "--help"} << Action::Help;
+        QTest::newRow("version after settings")
+            << QStringList{"--settings", "x.ini", "--version"} << Action::Version;
+    }
+    void action()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(CommandLine::Action, action);
+        QCOMPARE(CommandLine(QStringList{QStringLiteral("biorhythm")} + arguments).action(),
+                 action);
+        // argv as the system hands it over reads the same.
+        QList<QByteArray> bytes{"biorhythm"};
+        for (const QString &argument : arguments)
+            bytes << argument.toLocal8Bit();
+        QList<char *> argv;
+        for (QByteArray &b : bytes)
+            argv << b.data();
+        QCOMPARE(CommandLine(CommandLine::arguments(int(argv.size()), argv.data())).action(),
+                 action);
+    }
+
+    void windowsOptions_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("settingsFile");
+        QTest::addColumn<QString>("errorMentions");
+        QTest::newRow("none") << QStringList() << QString() << QString();
+        QTest::newRow("settings") << QStringList{"--settings", "x.ini"} << "x.ini" << QString();
+        QTest::newRow("settings=") << QStringList{"--settings=y.ini"} << "y.ini" << QString();
+        QTest::newRow("no file") << QStringList{"--settings"} << QString() << "--settings";
+        QTest::newRow("empty file") << QStringList{"--settings="} << QString() << "--settings";
+        QTest::newRow("unknown") << QStringList{"--colour"} << QString() << "--colour";
+        QTest::newRow("stray") << QStringList{"extra"} << QString() << "extra";
+    }
+    void windowsOptions()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, settingsFile);
+        QFETCH(QString, errorMentions);
+        const CommandLine commandLine(QStringList{QStringLiteral("biorhythm")} + arguments);
+        QCOMPARE(commandLine.action(), CommandLine::Action::Windows);
+        QCOMPARE(commandLine.settingsFile().value_or(QString()), settingsFile);
+        QCOMPARE(commandLine.error().isEmpty(), errorMentions.isEmpty());
+        QVERIFY2(commandLine.error().contains(errorMentions), qPrintable(commandLine.error()));
+    }
+
+    void helpAndVersion()
+    {
+        const Run help = run({"--help"});
+        QCOMPARE(help.exitCode, 0);
+        QVERIFY(help.err.isEmpty());
+        for (const char *mentioned :
+             {"--render FILE", "--name NAME", "--born YYYY-MM-DD", "--date YYYY-MM-DD", "--scale N",
+              "--settings FILE", "--version"})
+            QVERIFY2(help.out.contains(QLatin1String(mentioned)), mentioned);
+        // Help wins over anything else on the line, even a bad argument.
+        QCOMPARE(run({"--render", "x.png", "--bogus", "-h"}).exitCode, 0);
+
+        const Run version = run({"--version"});
+        QCOMPARE(version.exitCode, 0);
+        QCOMPARE(version.out,
+                 QStringLiteral("biorhythm %1\n").arg(QLatin1String(BIORHYTHM_VERSION)));
+    }
+
+    void rendersPng_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("scale 1") << QStringList() << QSize(617, 161);
+        QTest::newRow("scale 2") << QStringList{"--scale", "2"} << QSize(1234, 322);
+        QTest::newRow("scale=3") << QStringList{"--scale=3"} << QSize(1851, 483);
+    }
+    void rendersPng()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QSize, size);
+        const QString file =
+            m_dir.filePath(QStringLiteral("chart-%1.png").arg(QTest::currentDataTag()));
+        const Run result = run(QStringList{"--render", file, "--name", "山田", "--born",
+                                           "1981-10-09", "--date", "1998-12-29"} +
+                               options);
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY(result.err.isEmpty());
+        // The year-end example: day line 20 is the chosen date, day line 1 19 days before.
+        QCOMPARE(lines(result.out),
+                 (QStringList{
+                     QStringLiteral("1998年12月10日～1月17日の 山田 さんのバイオリズムです。"),
+                     QStringLiteral("1981年10月9日生まれ。現在 16508日生きています。"),
+                     QStringLiteral("今日は2026年12月20日です。"),
+                 }));
+        QImage image(file);
+        QCOMPARE(image.size(), size);
+        // Black background, white axis through the middle row of the picture.
+        QCOMPARE(image.pixel(2, 2) & 0xFFFFFF, 0u);
+        const int axisRow = int(80.1 * size.height() / 161);
+        int white = 0;
+        for (int x = 0; x < image.width(); ++x)
+            white += (image.pixel(x, axisRow) & 0xFFFFFF) == 0xFFFFFF;
+        QVERIFY(white > image.width() * 9 / 10);
+    }
+
+    void rendersSvg()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("chart.SVG"));
+        const Run result = run({"--render", file, "--name=", "--born=2026-12-20", "--scale", "2"});
+        QCOMPARE(result.exitCode, 0);
+        const QStringList captions = lines(result.out);
+        QCOMPARE(captions.size(), 3);
+        // Centred on today, which is the birth date; the name is empty.
+        QCOMPARE(captions.at(0),
+                 QStringLiteral("2026年12月1日～1月8日の  さんのバイオリズムです。"));
+        QCOMPARE(captions.at(1), QStringLiteral("2026年12月20日生まれ。現在 0日生きています。"));
+
+        QSvgRenderer svg(file);
+        QVERIFY(svg.isValid());
+        QCOMPARE(svg.viewBoxF(), QRectF(0, 0, 617, 161));
+        QFile text(file);
+        QVERIFY(text.open(QIODevice::ReadOnly));
+        const QByteArray content = text.readAll();
+        QVERIFY(content.contains("width=\"326.496mm\"")); // 1234 pixels at 96 dpi
+        QVERIFY(content.contains(">31</text>"));
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("mentions");
+        const QString png = QStringLiteral("refused.png");
+        const QStringList base{"--render", png, "--name", "x"};
+        QTest::newRow("unknown option")
+            << (base + QStringList{"--born", "1981-10-09", "--colour", "red"}) << "--colour";
+        QTest::newRow("stray argument")
+            << (base + QStringList{"--born", "1981-10-09", "extra"}) << "extra";
+        QTest::newRow("missing value") << (base + QStringList{"--born"}) << "--born";
+        QTest::newRow("no birth date") << base << "--born";
+        QTest::newRow("no name") << QStringList{"--render", png, "--born", "1981-10-09"}
+                                 << "--name";
+        QTest::newRow("no file") << QStringList{"--name", "x", "--born", "1981-10-09"}
+                                 << "--render";
+        QTest::newRow("twice") << (base + QStringList{"--born", "1981-10-09", "--name", "y"})
+                               << "--name";
+        QTest::newRow("slashes") << (base + QStringList{"--born", "1981/10/09"}) << "1981/10/09";
+        QTest::newRow("line break after the date")
+            << (base + QStringList{"--born", "1981-10-09\n"}) << "--born";
+        QTest::newRow("text after the date")
+            << (base + QStringList{"--born", "1981-10-09", "--date", "1998-12-29T12:00"})
+            << "1998-12-29T12:00";
+        QTest::newRow("settings with render")
+            << (base + QStringList{"--born", "1981-10-09", "--settings", "x.ini"}) << "--settings";
+        QTest::newRow("no such month")
+            << (base + QStringList{"--born", "1981-13-01"}) << "1981-13-01";
+        QTest::newRow("30 February")
+            << (base + QStringList{"--born", "2000-02-30"}) << "2000-02-30";
+        QTest::newRow("before the calendar")
+            << (base + QStringList{"--born", "0099-12-31"}) << "0099-12-31";
+        QTest::newRow("not a date")
+            << (base + QStringList{"--born", "1981-10-09", "--date", "tomorrow"}) << "tomorrow";
+        QTest::newRow("born tomorrow")
+            << (base + QStringList{"--born", "2026-12-21"}) << "2026-12-21";
+        QTest::newRow("scale 0") << (base + QStringList{"--born", "1981-10-09", "--scale", "0"})
+                                 << "--scale";
+        QTest::newRow("scale 9") << (base + QStringList{"--born", "1981-10-09", "--scale", "9"})
+                                 << "--scale";
+        QTest::newRow("scale 1.5")
+            << (base + QStringList{"--born", "1981-10-09", "--scale", "1.5"}) << "--scale";
+        QTest::newRow("jpeg") << QStringList{"--render", "x.jpg",  "--name",
+                                             "x",        "--born", "1981-10-09"}
+                              << "x.jpg";
+        QTest::newRow("no extension")
+            << QStringList{"--render", "chart", "--name", "x", "--born", "1981-10-09"} << ".png";
+        QTest::newRow("span past 9999")
+            << (base + QStringList{"--born", "1981-10-09", "--date", "9999-12-31"}) << "9999-12-31";
+        QTest::newRow("span before 100")
+            << (base + QStringList{"--born", "0100-01-01", "--date", "0100-01-15"}) << "0100-01-15";
+        QTest::newRow("a picture format --render does not write")
+            << (base + QStringList{"--born", "1981-10-09", "--format", "jpg"}) << "jpg";
+        QTest::newRow("a format the extension contradicts")
+            << (base + QStringList{"--born", "1981-10-09", "--format", "svg"}) << "svg";
+        QTest::newRow("days with render")
+            << (base + QStringList{"--born", "1981-10-09", "--days", "3"}) << "--days";
+
+        const QStringList values{"--values", "--name", "x", "--born", "1981-10-09"};
+        QTest::newRow("values with render")
+            << (values + QStringList{"--render", png}) << "--render";
+        QTest::newRow("values with scale") << (values + QStringList{"--scale", "2"}) << "--scale";
+        QTest::newRow("values without a name")
+            << QStringList{"--values", "--born", "1981-10-09"} << "--name";
+        QTest::newRow("no days") << (values + QStringList{"--days", "0"}) << "--days";
+        QTest::newRow("days past the calendar's length")
+            << (values + QStringList{"--days", "3615901"}) << "--days";
+        QTest::newRow("days past 9999")
+            << (values + QStringList{"--date", "9999-01-01", "--days", "400"}) << "400 days";
+        QTest::newRow("values born tomorrow")
+            << QStringList{"--values", "--name", "x", "--born", "2026-12-21"} << "2026-12-21";
+        QTest::newRow("a table format --values does not write")
+            << (values + QStringList{"--format", "png"}) << "png";
+    }
+    void refusals()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, mentions);
+        // Files go to the temporary directory, named as the row gives them.
+        for (qsizetype i = 0; i + 1 < arguments.size(); ++i) {
+            if (arguments.at(i) == u"--render")
+                arguments[i + 1] = m_dir.filePath(arguments.at(i + 1));
+        }
+        const Run result = run(arguments);
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY(result.out.isEmpty());
+        QCOMPARE(lines(result.err).size(), 1);
+        QVERIFY2(result.err.startsWith(QStringLiteral("biorhythm: ")), qPrintable(result.err));
+        QVERIFY2(result.err.contains(mentions), qPrintable(result.err));
+        const QStringList written = QDir(m_dir.path()).entryList(QDir::Files);
+        QVERIFY2(written.filter(QStringLiteral("refused")).isEmpty() &&
+                     !written.contains(QStringLiteral("x.jpg")) &&
+                     !written.contains(QStringLiteral("chart")),
+                 qPrintable(written.join(u' ')));
+    }
+
+    // Each row is the day its date names, with the values the curves have there.
+    void valuesFollowTheFormula_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("firstDate");
+        QTest::addColumn<int>("firstDay");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("the span around today") << QStringList() << "2026-11-30" << 16488 << 40;
+        QTest::newRow("the span around a date")
+            << QStringList{"--date", "1998-12-29"} << "1998-12-09" << 6270 << 40;
+        QTest::newRow("a few days")
+            << QStringList{"--date", "1998-12-29", "--days", "3"} << "1998-12-09" << 6270 << 3;
+        QTest::newRow("a year, across the birth date")
+            << QStringList{"--date", "1981-10-09", "--days", "366"} << "1981-09-19" << -20 << 366;
+    }
+    void valuesFollowTheFormula()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, firstDate);
+        QFETCH(int, firstDay);
+        QFETCH(int, rows);
+        const Run result =
+            run(QStringList{"--values", "--name", "x", "--born", "1981-10-09"} + options);
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY(result.err.isEmpty());
+        const QStringList table = lines(result.out);
+        QCOMPARE(table.size(), rows + 1);
+        QCOMPARE(table.at(0), QStringLiteral("date,daysSinceBirth,physical,emotional,intellectual,"
+                                             "physicalCritical,emotionalCritical,"
+                                             "intellectualCritical"));
+        const QDate first = QDate::fromString(firstDate, Qt::ISODate);
+        constexpr int periods[] = {23, 28, 33};
+        for (int i = 0; i < rows; ++i) {
+            const QStringList cells = table.at(i + 1).split(u',');
+            QCOMPARE(cells.size(), 8);
+            QCOMPARE(cells.at(0), first.addDays(i).toString(Qt::ISODate));
+            const int day = firstDay + i;
+            QCOMPARE(cells.at(1).toInt(), day);
+            for (int c = 0; c < 3; ++c) {
+                const double expected = std::sin(2.0 * std::numbers::pi * day / periods[c]);
+                QVERIFY2(std::abs(cells.at(2 + c).toDouble() - expected) < 0.00006,
+                         qPrintable(table.at(i + 1)));
+                QCOMPARE(cells.at(2 + c).section(u'.', 1).size(), 4);
+                // Zero is met or crossed before the next day.
+                const double next = std::sin(2.0 * std::numbers::pi * (day + 1) / periods[c]);
+                const bool zero = std::abs(expected) < 1e-6;
+                const bool crosses =
+                    zero || (std::abs(next) >= 1e-6 && (expected < 0) != (next < 0));
+                QCOMPARE(cells.at(5 + c),
+                         crosses ? QStringLiteral("true") : QStringLiteral("false"));
+            }
+        }
+    }
+
+    void valuesAsJson()
+    {
+        const Run result = run({"--values", "--name", "x", "--born", "2026-12-20", "--date",
+                                "2026-12-20", "--days", "21", "--format", "JSON"});
+        QCOMPARE(result.exitCode, 0);
+        QJsonParseError error;
+        const QJsonArray rows = QJsonDocument::fromJson(result.outBytes, &error).array();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(rows.size(), 21);
+        // Row 20 is the birth date: every cycle at zero, critical.
+        const QJsonObject birth = rows.at(20).toObject();
+        QCOMPARE(birth.value("date").toString(), QStringLiteral("2026-12-20"));
+        QCOMPARE(birth.value("daysSinceBirth").toInt(), 0);
+        for (const char *cycle : {"physical", "emotional", "intellectual"}) {
+            QCOMPARE(birth.value(cycle).toDouble(), 0.0);
+            QVERIFY(birth.value(QLatin1String(cycle) + QStringLiteral("Critical")).toBool());
+        }
+        QCOMPARE(rows.at(0).toObject().value("daysSinceBirth").toInt(), -20);
+    }
+
+    void unwritableFileFailsWithoutCaptions()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("no-such-dir/chart.png"));
+        const Run result = run({"--render", file, "--name", "x", "--born", "1981-10-09"});
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY(result.out.isEmpty());
+        QCOMPARE(lines(result.err).size(), 1);
+        QVERIFY(result.err.contains(file));
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QTEST_MAIN(TestCommands)
+#include "tst_commands.moc"

@@ -1,0 +1,276 @@
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+// What a path is, as the system tells it; links followed.
+QString kindOf(const QString &path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return QStringLiteral("missing");
+    if (S_ISREG(info.st_mode))
+        return QStringLiteral("file");
+    if (S_ISFIFO(info.st_mode))
+        return QStringLiteral("fifo");
+    if (S_ISCHR(info.st_mode))
+        return QStringLiteral("char %1,%2").arg(major(info.st_rdev)).arg(minor(info.st_rdev));
+    if (S_ISBLK(info.st_mode))
+        return QStringLiteral("block");
+    if (S_ISDIR(info.st_mode))
+        return QStringLiteral("dir");
+    if (S_ISSOCK(info.st_mode))
+        return QStringLiteral("socket");
+    return QStringLiteral("other");
+}
+
+bool makeSocket(const QString &path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (fd < 0 || name.size() >= qsizetype(sizeof address.sun_path))
+        return false;
+    std::copy(name.begin(), name.end(), address.sun_path);
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    ::close(fd); // the socket file stays
+    return bound;
+}
+
+const QStringList chartArguments = {"--name",     "山田",   "--born",
+                                    "1981-10-09", "--date", "1998-12-29"};
+
+} // namespace
+
+// The built program itself, as a user runs it: no display, and nothing but the command's
+// own output.
+class TestProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        m_environment = environment;
+        // The picture every target below must receive.
+        const QString reference = m_dir.filePath(QStringLiteral("reference.png"));
+        QCOMPARE(runProgram(QStringList{"--render", reference} + chartArguments), 0);
+        m_reference = contents(reference);
+        QVERIFY(m_reference.startsWith("\x89PNG"));
+    }
+
+    void rendersAChart()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("chart.png"));
+        QCOMPARE(runProgram(QStringList{"--render", file, "--scale", "2"} + chartArguments), 0);
+        QCOMPARE(m_err, QString());
+        const QStringList out = QString::fromUtf8(m_out).split(QLatin1Char('\n'));
+        QCOMPARE(out.size(), 4); // three lines, each ended
+        QVERIFY(out.at(0).startsWith(QStringLiteral("1998年12月10日～1月17日の 山田 ")));
+        QVERIFY(out.at(1).startsWith(QStringLiteral("1981年10月9日生まれ。現在 ")));
+        QVERIFY(out.at(2).startsWith(QStringLiteral("今日は")));
+        QCOMPARE(QImageReader(file).size(), QSize(1234, 322));
+    }
+
+    void refusesABirthDateThatIsNoDate()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("refused.png"));
+        QCOMPARE(runProgram({"--render", file, "--name", "x", "--born", "1981-02-29"}), 2);
+        QVERIFY(m_out.isEmpty());
+        QCOMPARE(m_err.count(QLatin1Char('\n')), 1);
+        QVERIFY2(m_err.startsWith(QStringLiteral("biorhythm: ")) &&
+                     m_err.contains(QStringLiteral("1981-02-29")),
+                 qPrintable(m_err));
+        QVERIFY(!QFile::exists(file));
+    }
+
+    // What --render does with a target that is not a regular file; it never replaces one.
+    void specialTargets_data()
+    {
+        QTest::addColumn<QString>("make"); // what the test puts at the path
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<bool>("receivesTheChart");
+        QTest::newRow("fifo") << "fifo" << 0 << true;
+        QTest::newRow("link to a fifo") << "link to fifo" << 0 << true;
+        QTest::newRow("directory") << "dir" << 1 << false;
+        QTest::newRow("socket") << "socket" << 1 << false;
+        QTest::newRow("null device") << "char 1,3" << 0 << false;
+        QTest::newRow("full device") << "char 1,7" << 1 << false;
+        QTest::newRow("link to the full device") << "link to char 1,7" << 1 << false;
+        QTest::newRow("block device") << "block" << 1 << false;
+    }
+    void specialTargets()
+    {
+        QFETCH(QString, make);
+        QFETCH(int, exitCode);
+        QFETCH(bool, receivesTheChart);
+        const QString node = m_dir.filePath(QStringLiteral("node-%1").arg(QTest::currentDataTag()));
+        const bool link = make.startsWith(QStringLiteral("link to "));
+        const QString kind = link ? make.mid(8) : make;
+        if ((kind.startsWith(u"char") || kind == u"block") && ::geteuid() != 0)
+            QSKIP("device nodes can only be made by root");
+        QVERIFY(makeNode(node, kind));
+        QString path = node;
+        if (link) {
+            path = node + QStringLiteral(".png");
+            QVERIFY(QFile::link(node, path));
+        }
+
+        // A reader at the other end of a pipe, as a shell would attach one.
+        QProcess reader;
+        const QString received = node + QStringLiteral(".received");
+        if (kind == u"fifo") {
+            reader.setStandardOutputFile(received);
+            reader.start(QStringLiteral("cat"), {node});
+            QVERIFY(reader.waitForStarted());
+        }
+        QCOMPARE(runProgram(QStringList{"--render", path} + chartArguments), exitCode);
+        if (kind == u"fifo")
+            QVERIFY(reader.waitForFinished(10000));
+        QCOMPARE(m_err.isEmpty(), exitCode == 0);
+        QVERIFY2(m_err.count(u'\n') <= 1, qPrintable(m_err));
+        if (receivesTheChart)
+            QCOMPARE(contents(received), m_reference);
+        QCOMPARE(kindOf(node), kind);
+        QCOMPARE(QFileInfo(path).isSymLink(), link);
+    }
+
+    void standardOutput_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("-") << "-"
+                           << "";
+        QTest::newRow("- as svg") << "-"
+                                  << "svg";
+        // A path that names the process's own standard output, as /dev/stdout does.
+        QTest::newRow("a link to the standard output") << "stdout-link"
+                                                       << "";
+    }
+    void standardOutput()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, format);
+        if (target != u"-") {
+            target = m_dir.filePath(target);
+            QVERIFY(QFile::link(QStringLiteral("/proc/self/fd/1"), target));
+        }
+        QStringList arguments = QStringList{"--render", target} + chartArguments;
+        if (!format.isEmpty())
+            arguments << "--format" << format;
+        QCOMPARE(runProgram(arguments), 0);
+        if (format == u"svg")
+            QVERIFY(m_out.startsWith("<?xml"));
+        else
+            QCOMPARE(m_out, m_reference);
+        // The captions go beside the picture, not into it.
+        QVERIFY2(m_err.startsWith(QStringLiteral("1998年12月10日～1月17日の 山田 ")),
+                 qPrintable(m_err));
+        QCOMPARE(m_err.count(u'\n'), 3);
+    }
+
+    void valuesReadBackThroughACsvReader()
+    {
+        const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+        QVERIFY2(!python.isEmpty(), "python3 (scripts/setup.sh installs it)");
+        QCOMPARE(runProgram(QStringList{"--values"} + chartArguments), 0);
+        const QByteArray csv = m_out;
+        // Python's own CSV reader turns the rows into JSON for comparison.
+        QProcess reader;
+        reader.start(python, {"-c", "import csv, json, sys; "
+                                    "print(json.dumps(list(csv.DictReader(sys.stdin))))"});
+        QVERIFY(reader.waitForStarted());
+        reader.write(csv);
+        reader.closeWriteChannel();
+        QVERIFY(reader.waitForFinished(10000));
+        const QJsonArray rows = QJsonDocument::fromJson(reader.readAllStandardOutput()).array();
+        QCOMPARE(rows.size(), 40);
+
+        QCOMPARE(runProgram(QStringList{"--values", "--format", "json"} + chartArguments), 0);
+        const QJsonArray json = QJsonDocument::fromJson(m_out).array();
+        QCOMPARE(json.size(), 40);
+        for (int i = 0; i < 40; ++i) {
+            const QJsonObject fromCsv = rows.at(i).toObject();
+            const QJsonObject fromJson = json.at(i).toObject();
+            QCOMPARE(fromCsv.value("date").toString(), fromJson.value("date").toString());
+            QCOMPARE(fromCsv.value("daysSinceBirth").toString().toInt(),
+                     fromJson.value("daysSinceBirth").toInt());
+            for (const char *cycle : {"physical", "emotional", "intellectual"}) {
+                QCOMPARE(fromCsv.value(cycle).toString().toDouble(),
+                         fromJson.value(cycle).toDouble());
+                const QString critical = QLatin1String(cycle) + QStringLiteral("Critical");
+                QCOMPARE(fromCsv.value(critical).toString() == u"true",
+                         fromJson.value(critical).toBool());
+            }
+        }
+        // The span the chart shows: its day line 20 is the date asked for.
+        QCOMPARE(json.at(20).toObject().value("date").toString(), QStringLiteral("1998-12-29"));
+        QCOMPARE(json.at(0).toObject().value("daysSinceBirth").toInt(), 6270);
+    }
+
+private:
+    int runProgram(const QStringList &arguments)
+    {
+        QProcess process;
+        process.setProcessEnvironment(m_environment);
+        process.start(QStringLiteral(BIORHYTHM_EXECUTABLE), arguments);
+        if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        m_out = process.readAllStandardOutput();
+        m_err = QString::fromUtf8(process.readAllStandardError());
+        return process.exitCode();
+    }
+
+    static QByteArray contents(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Device nodes are made here, never taken from the system's /dev.
+    static bool makeNode(const QString &path, const QString &kind)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        if (kind == u"fifo")
+            return ::mkfifo(name.constData(), 0600) == 0;
+        if (kind == u"dir")
+            return QDir().mkdir(path);
+        if (kind == u"socket")
+            return makeSocket(path);
+        if (kind == u"block")
+            return ::mknod(name.constData(), S_IFBLK | 0600, makedev(7, 0)) == 0;
+        const QStringList numbers = kind.mid(5).split(u',');
+        return ::mknod(name.constData(), S_IFCHR | 0666,
+                       makedev(numbers.at(0).toUInt(), numbers.at(1).toUInt())) == 0;
+    }
+
+    QTemporaryDir m_dir;
+    QProcessEnvironment m_environment;
+    QByteArray m_reference;
+    QByteArray m_out;
+    QString m_err;
+};
+
+QTEST_GUILESS_MAIN(TestProgram)
+#include "tst_program.moc"
