@@ -15,6 +15,11 @@ packages=(
     util-linux
     python3
     desktop-file-utils appstream man-db
+    # The desktop test: a private X server, a window manager, X input, the screen's
+    # pixels, the clipboard and a fixed date.
+    xvfb openbox xdotool x11-utils imagemagick xclip libfaketime
+    # The desktop benchmark's own X client: map and paint events, XTest input.
+    libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev
 )
 
 missing=()

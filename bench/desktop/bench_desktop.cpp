@@ -1,0 +1,313 @@
+// The program's start-up and its "表示" click, timed from outside under Xvfb and openbox,
+// in rounds interleaved with a floor: a bare Qt program with a dialog of the set-up window's
+// size and a button that opens a window of the chart window's size with the chart drawn.
+//   bench_desktop [--rounds N] [--verbose]   (N at least 9; default 11)
+// --verbose prints each run split at the window's MapNotify.
+//
+// A run starts the process, waits for its first window to be mapped and painted (MapNotify,
+// then the first Damage event on it), types a birth date into the set-up window (the floor
+// has no fields), waits until the window is quiet, clicks "表示" with XTest and waits for the
+// next window's first paint, then reads the process's peak resident memory (VmHWM).
+#include "ChildProcess.h"
+#include "PaintWatch.h"
+#include "XServer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using Clock = PaintWatch::Clock;
+namespace fs = std::filesystem;
+
+enum class Kind
+{
+    Floor,
+    Empty,
+    People1000,
+    People32767
+};
+constexpr Kind kinds[] = {Kind::Floor, Kind::Empty, Kind::People1000, Kind::People32767};
+
+// The floor's windows carry the same captions.
+const std::string setupCaption = "バイオリズム [初期設定]";
+const std::string chartCaption = "バイオリズム for Hartlume Ver.2.0";
+
+const char *nameOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::Floor:
+        return "floor";
+    case Kind::Empty:
+        return "program, empty register";
+    case Kind::People1000:
+        return "program, 1,000 people";
+    case Kind::People32767:
+        return "program, 32,767 people";
+    }
+    return "";
+}
+
+struct Run
+{
+    double startMs = 0;
+    double startToMapMs = 0; // the part before the set-up window's MapNotify
+    double clickMs = 0;
+    double clickToMapMs = 0; // the part before the chart window's MapNotify
+    double peakMiB = 0;
+};
+
+struct Setup
+{
+    std::string program;
+    std::string floor;
+    fs::path dir;
+    std::vector<std::string> environment;
+};
+
+// A register as QSettings writes it: [Born] with 0=1981/10/09 ..., then [Name].
+fs::path writeRegister(const fs::path &dir, int people)
+{
+    const fs::path file = dir / ("register-" + std::to_string(people) + ".conf");
+    std::ofstream out(file);
+    out << "[Born]\n";
+    for (int i = 0; i < people; ++i)
+        out << i << "=1981/10/09\n";
+    out << "\n[Name]\n";
+    for (int i = 0; i < people; ++i)
+        out << i << "=Person " << i << "\n";
+    return file;
+}
+
+std::vector<std::string> commandFor(Kind kind, const Setup &setup)
+{
+    switch (kind) {
+    case Kind::Floor:
+        return {setup.floor};
+    case Kind::Empty:
+        return {setup.program, "--settings", (setup.dir / "no-register.conf").string()};
+    case Kind::People1000:
+        return {setup.program, "--settings", (setup.dir / "register-1000.conf").string()};
+    case Kind::People32767:
+        return {setup.program, "--settings", (setup.dir / "register-32767.conf").string()};
+    }
+    return {};
+}
+
+double msBetween(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+bool verbose = false;
+
+std::optional<Run> runOnce(Kind kind, const Setup &setup, PaintWatch &watch)
+{
+    using namespace std::chrono_literals;
+    const auto deadline = [] { return Clock::now() + 30s; };
+    ChildProcess process;
+    const Clock::time_point started = Clock::now();
+    if (!process.start(commandFor(kind, setup), setup.environment))
+        return std::nullopt;
+    const auto setupWindow =
+        watch.waitForPaintedWindow(uint32_t(process.pid()), setupCaption, deadline());
+    if (!setupWindow)
+        return std::nullopt;
+    Run run;
+    run.startMs = msBetween(started, setupWindow->firstPaintAt);
+    run.startToMapMs = msBetween(started, setupWindow->mappedAt);
+
+    if (kind != Kind::Floor) {
+        // The name box has the focus: the three date fields follow it.
+        if (!watch.waitUntilActive(setupWindow->window, deadline()) || !watch.type("\t1981\t10\t9"))
+            return std::nullopt;
+    }
+    if (!watch.waitUntilQuiet(setupWindow->window, 300ms, deadline()))
+        return std::nullopt;
+    const auto origin = watch.clientOrigin(setupWindow->window);
+    if (!origin)
+        return std::nullopt;
+    // "表示": 3420, 1980 twips, 1275 x 375, at 15 twips a pixel.
+    const Clock::time_point clicked =
+        watch.click(origin->first + (3420 + 1275 / 2) / 15, origin->second + (1980 + 375 / 2) / 15);
+    const auto chartWindow =
+        watch.waitForPaintedWindow(uint32_t(process.pid()), chartCaption, deadline());
+    if (!chartWindow)
+        return std::nullopt;
+    run.clickMs = msBetween(clicked, chartWindow->firstPaintAt);
+    run.clickToMapMs = msBetween(clicked, chartWindow->mappedAt);
+    if (verbose) {
+        std::printf(
+            "  %-26s start→map %6.2f, map→paint %6.2f | click→map %6.2f, map→paint %6.2f ms\n",
+            nameOf(kind), msBetween(started, setupWindow->mappedAt),
+            msBetween(setupWindow->mappedAt, setupWindow->firstPaintAt),
+            msBetween(clicked, chartWindow->mappedAt),
+            msBetween(chartWindow->mappedAt, chartWindow->firstPaintAt));
+    }
+    watch.waitUntilQuiet(chartWindow->window, 200ms, deadline());
+    run.peakMiB = double(process.peakResidentKiB()) / 1024.0;
+    return run;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+struct Figures
+{
+    std::map<Kind, std::vector<Run>> runs;
+
+    std::vector<double> of(Kind kind, double Run::*field) const
+    {
+        std::vector<double> values;
+        for (const Run &run : runs.at(kind))
+            values.push_back(run.*field);
+        return values;
+    }
+    double medianOf(Kind kind, double Run::*field) const { return median(of(kind, field)); }
+};
+
+void printRow(const char *figure, double program, double floor, const char *unit, double target,
+              std::optional<double> under = std::nullopt)
+{
+    const double ratio = program / floor;
+    const bool met = ratio <= target && (!under || program < *under);
+    std::printf("| %s | %.2f %s | %.2f %s | %.3f | ≤ %.2f", figure, program, unit, floor, unit,
+                ratio, target);
+    if (under)
+        std::printf(", and under %.1f %s", *under, unit);
+    std::printf(" | %s |\n", met ? "met" : "missed");
+}
+
+void printTable(const Figures &f)
+{
+    const auto start = [&](Kind k) { return f.medianOf(k, &Run::startMs); };
+    const auto click = [&](Kind k) { return f.medianOf(k, &Run::clickMs); };
+    const auto peak = [&](Kind k) { return f.medianOf(k, &Run::peakMiB); };
+    std::printf("\n| Figure | program | floor | ratio | target | |\n|---|---|---|---|---|---|\n");
+    printRow("start → set-up window painted, empty register", start(Kind::Empty),
+             start(Kind::Floor), "ms", 1.15);
+    printRow("the same with 32,767 people", start(Kind::People32767), start(Kind::Floor), "ms",
+             1.5);
+    printRow("the same with 1,000 people", start(Kind::People1000), start(Kind::Floor), "ms", 1.15);
+    printRow("click on \"表示\" → chart painted (XTest click)", click(Kind::Empty),
+             click(Kind::Floor), "ms", 1.8, 16.7);
+    printRow("peak RSS with 32,767 people", peak(Kind::People32767), peak(Kind::Floor), "MiB", 1.3);
+
+    // Each round's program run against the same round's floor: steadier on a busy machine,
+    // where a round's runs share its load.
+    const auto paired = [&](Kind kind, double Run::*field) {
+        std::vector<double> ratios;
+        for (size_t i = 0; i < f.runs.at(kind).size(); ++i)
+            ratios.push_back(f.runs.at(kind)[i].*field / f.runs.at(Kind::Floor)[i].*field);
+        return median(ratios);
+    };
+    std::printf("\nMedian of the rounds' own ratios: start %.3f, 32,767 people %.3f, 1,000 people "
+                "%.3f; click %.3f; peak RSS %.3f\n",
+                paired(Kind::Empty, &Run::startMs), paired(Kind::People32767, &Run::startMs),
+                paired(Kind::People1000, &Run::startMs), paired(Kind::Empty, &Run::clickMs),
+                paired(Kind::People32767, &Run::peakMiB));
+    std::printf("\nAlso measured (no target):\n");
+    std::printf("  click → chart painted, 1,000 people: %.2f ms; 32,767 people: %.2f ms\n",
+                click(Kind::People1000), click(Kind::People32767));
+    std::printf("  peak RSS, empty register: %.2f MiB; 1,000 people: %.2f MiB\n", peak(Kind::Empty),
+                peak(Kind::People1000));
+    std::printf("\nSpread (min .. median .. max) over the rounds, and the median part before the "
+                "window's MapNotify:\n");
+    for (Kind kind : kinds) {
+        for (auto [label, field, toMap] : {std::tuple{"start", &Run::startMs, &Run::startToMapMs},
+                                           {"click", &Run::clickMs, &Run::clickToMapMs}}) {
+            std::vector<double> v = f.of(kind, field);
+            std::sort(v.begin(), v.end());
+            std::printf("  %-26s %-5s %8.2f .. %8.2f .. %8.2f ms; to the map %8.2f ms\n",
+                        nameOf(kind), label, v.front(), median(v), v.back(),
+                        f.medianOf(kind, toMap));
+        }
+    }
+}
+
+std::vector<std::string> childEnvironment(const fs::path &dir)
+{
+    fs::create_directories(dir / "home");
+    fs::create_directories(dir / "config");
+    fs::create_directories(dir / "runtime");
+    fs::permissions(dir / "runtime", fs::perms::owner_all);
+    const char *path = std::getenv("PATH");
+    return {"PATH=" + std::string(path ? path : "/usr/bin:/bin"),
+            "HOME=" + (dir / "home").string(),
+            "XDG_CONFIG_HOME=" + (dir / "config").string(),
+            "XDG_RUNTIME_DIR=" + (dir / "runtime").string(),
+            "LANG=C.UTF-8",
+            "LC_ALL=C.UTF-8",
+            "QT_QPA_PLATFORM=xcb"};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    int rounds = 11;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
+            rounds = std::max(9, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--verbose") == 0)
+            verbose = true;
+    }
+    char dirTemplate[] = "/tmp/bench-desktop-XXXXXX";
+    if (!mkdtemp(dirTemplate)) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    Setup setup{BIORHYTHM_EXECUTABLE, DESKTOP_FLOOR_EXECUTABLE, dirTemplate, {}};
+    // Gone however the run ends, after the server and the programs (declared later).
+    const std::unique_ptr<const fs::path, void (*)(const fs::path *)> removeDir(
+        &setup.dir, [](const fs::path *dir) { fs::remove_all(*dir); });
+    setup.environment = childEnvironment(setup.dir);
+    writeRegister(setup.dir, 1000);
+    writeRegister(setup.dir, 32767);
+
+    XServer server;
+    if (!server.start(setup.environment)) {
+        std::fprintf(stderr, "could not start Xvfb and openbox (scripts/setup.sh installs them)\n");
+        return 1;
+    }
+    setup.environment.push_back("DISPLAY=" + server.display());
+    PaintWatch watch(server.display());
+    if (!watch.ok()) {
+        std::fprintf(stderr, "the X server lacks DAMAGE or XTEST\n");
+        return 1;
+    }
+    std::printf("Xvfb %s, openbox; %d rounds after one to warm up, each kind once a round, "
+                "in turn\n",
+                server.display().c_str(), rounds);
+    Figures figures;
+    for (int round = -1; round < rounds; ++round) {
+        for (size_t i = 0; i < std::size(kinds); ++i) {
+            // A different kind first in each round.
+            const Kind kind = kinds[(i + size_t(round + 1)) % std::size(kinds)];
+            const std::optional<Run> run = runOnce(kind, setup, watch);
+            if (!run) {
+                std::fprintf(stderr, "%s: a window did not appear or paint in time\n",
+                             nameOf(kind));
+                return 1;
+            }
+            if (round >= 0)
+                figures.runs[kind].push_back(*run);
+        }
+    }
+    printTable(figures);
+    return 0;
+}
