@@ -2,18 +2,20 @@
 // one person and changing one birth date, each beside its floor, what QSettings and
 // QComboBox take for the same work without the register.
 
+#include "mock/FixedClock.h"
 #include "register/PersonRegister.h"
 #include "register/SettingsFileStore.h"
-#include "mock/FixedClock.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <sys/resource.h>
 
 namespace {
@@ -64,13 +66,6 @@ struct Fixture
 
 Fixture *fixture = nullptr;
 
-void reportPeakMemory(benchmark::State &state)
-{
-    struct rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_rss_MiB"] = double(usage.ru_maxrss) / 1024.0;
-}
-
 // Start-up's RefCom: a fresh store, every name read and put into the box one by one.
 void BM_ReadNamesIntoComboBox(benchmark::State &state)
 {
@@ -86,7 +81,6 @@ void BM_ReadNamesIntoComboBox(benchmark::State &state)
         if (box.count() != people)
             state.SkipWithError("not every name was listed");
     }
-    reportPeakMemory(state);
 }
 
 // The same with the box's completer taken off while the list fills: it follows every
@@ -232,30 +226,62 @@ void BM_FloorQSettingsRewrite(benchmark::State &state)
     }
 }
 
+// The peak memory of a process of its own that does only `work` (so that no other
+// benchmark's peak counts): this program again, started with --peak-child.
+double childPeakMiB(const QString &work)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--peak-child"), work, fixture->full});
+    if (!child.waitForFinished(60000) || child.exitCode() != 0)
+        return -1;
+    return child.readAllStandardOutput().trimmed().toDouble() / 1024.0;
+}
+
 void BM_FullRegisterPeakMemory(benchmark::State &state)
 {
-    for (auto _ : state) {
-        SettingsFileStore store(fixture->full, app);
-        PersonRegister register_(store, fixture->calendar);
+    double peak = 0;
+    for (auto _ : state)
+        peak = childPeakMiB(QStringLiteral("full"));
+    if (peak < 0)
+        state.SkipWithError("the measuring process failed");
+    state.counters["peak_rss_MiB"] = peak;
+}
+
+// What such a process takes before any register: the floor of the peak above.
+void BM_ProcessBaselineMemory(benchmark::State &state)
+{
+    double peak = 0;
+    for (auto _ : state)
+        peak = childPeakMiB(QStringLiteral("baseline"));
+    if (peak < 0)
+        state.SkipWithError("the measuring process failed");
+    state.counters["peak_rss_MiB"] = peak;
+}
+
+// The measuring process: the register read into a name box ("full"), or nothing; prints
+// its peak resident set in KiB.
+int peakChild(const QString &work, const QString &registerFile)
+{
+    if (work == u"full") {
+        const FixedClock clock(QDate(2026, 12, 20));
+        const Calendar calendar(clock, QLocale(QLocale::Japanese, QLocale::Japan));
+        SettingsFileStore store(registerFile, app);
+        PersonRegister register_(store, calendar);
         QComboBox box;
         box.setEditable(true);
         box.addItems(register_.ReadNames());
-        benchmark::DoNotOptimize(box.count());
+        if (box.count() != people)
+            return 1;
     }
-    reportPeakMemory(state);
-}
-
-// What the process takes before any register: the floor of the peak above.
-void BM_ProcessBaselineMemory(benchmark::State &state)
-{
-    for (auto _ : state) {
-    }
-    reportPeakMemory(state);
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%ld\n", usage.ru_maxrss);
+    return 0;
 }
 
 constexpr int repetitions = 9;
 
-BENCHMARK(BM_ProcessBaselineMemory)->Iterations(1);
 BENCHMARK(BM_ReadNamesIntoComboBox)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
@@ -290,7 +316,8 @@ BENCHMARK(BM_FloorQSettingsRewrite)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(repetitions);
-BENCHMARK(BM_FullRegisterPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
+BENCHMARK(BM_ProcessBaselineMemory)->Iterations(1)->Repetitions(repetitions);
+BENCHMARK(BM_FullRegisterPeakMemory)->Iterations(1)->Repetitions(repetitions);
 
 } // namespace
 
@@ -299,6 +326,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], "--peak-child") == 0)
+        return peakChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     Fixture shared;
     fixture = &shared;
     benchmark::Initialize(&argc, argv);
