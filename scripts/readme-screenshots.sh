@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Takes the README's screenshots of the three windows from the real program under Xvfb
+# and openbox, on a fixed day, frames included:
+#   scripts/readme-screenshots.sh [FOLDER]      (default: docs/screenshots)
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+out="${1:-$here/docs/screenshots}"
+"$here/scripts/setup.sh" default >/dev/null
+
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Other X servers may run here: let Xvfb pick a free display.
+exec 3<> "$work/displayfd"
+Xvfb -displayfd 3 -screen 0 1024x640x24 -nolisten tcp 2>"$work/xvfb.log" &
+pids+=($!)
+for _ in $(seq 50); do [ -s "$work/displayfd" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$work/displayfd")"
+openbox >/dev/null 2>&1 &
+pids+=($!)
+sleep 1
+
+window_named() {
+    local id
+    for id in $(xprop -root _NET_CLIENT_LIST | grep -o '0x[0-9a-f]*'); do
+        if xprop -id "$id" _NET_WM_NAME 2>/dev/null | grep -qF "\"$1\""; then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
+wait_for_window() {
+    local id
+    for _ in $(seq 100); do
+        if id="$(window_named "$1")"; then echo "$id"; return 0; fi
+        sleep 0.1
+    done
+    echo "no window \"$1\"" >&2
+    return 1
+}
+# The window with the frame openbox gives it.
+shoot() {
+    sleep 0.5
+    import -frame -window "$1" "$work/shot.png"
+    mkdir -p "$out"
+    convert "$work/shot.png" -strip -define png:compression-level=9 "$out/$2"
+    echo "$out/$2: $(identify -format '%w x %h' "$out/$2")"
+}
+
+printf '[Born]\n0=1985/04/02\n1=1990/04/18\n\n[Name]\n0=鈴木 一郎\n1=山田 花子\n' >"$work/HTL2DB.conf"
+LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 FAKETIME="@2026-12-20 10:00:00" \
+    LANG=ja_JP.UTF-8 LC_ALL=C.UTF-8 \
+    "$here/build/default/biorhythm" --settings "$work/HTL2DB.conf" &
+pids+=($!)
+
+setup="$(wait_for_window "バイオリズム [初期設定]")"
+xdotool windowactivate --sync "$setup"
+# xdotool cannot type Japanese into Qt: the name goes through the clipboard.
+printf '%s' "山田 花子" | xclip -selection clipboard
+xdotool key ctrl+v Tab type 1990
+xdotool key Tab type 4
+xdotool key Tab type 18
+shoot "$setup" setup-window.png
+xdotool key Return
+
+chart="$(wait_for_window "バイオリズム for Hartlume Ver.2.0")"
+shoot "$chart" chart-window.png
+
+# From the picture box, "ジャンプ" is the last in the focus order; the day field comes first.
+xdotool key Tab Tab Tab Tab Tab Tab Tab space
+jump="$(wait_for_window "ジャンプ")"
+xdotool key 2 8 Tab 1 2 Tab 2 0 2 6
+shoot "$jump" jump-dialog.png
