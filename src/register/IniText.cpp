@@ -43,8 +43,6 @@ std::optional<QByteArrayView> plainEntryKey(QByteArrayView line)
     return key;
 }
 
-// The text as a quoted value that QSettings reads back exactly, every other character
-// included as it is.
 const char *escapeOf(char c)
 {
     switch (c) {
@@ -68,6 +66,8 @@ bool isHexDigit(char c)
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
+// The text as a quoted value that QSettings reads back exactly, every other character
+// included as it is.
 QByteArray quotedValue(const QString &text)
 {
     QByteArray value = "\"";

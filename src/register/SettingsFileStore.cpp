@@ -145,7 +145,8 @@ std::optional<QByteArray> readScratch(const QString &path)
 QString withoutControls(QString text)
 {
     for (QChar &c : text) {
-        if (c.category() == QChar::Other_Control)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
+            c.category() == QChar::Separator_Paragraph)
             c = u'?';
     }
     return text;
@@ -164,9 +165,9 @@ QString SettingsFileStore::unusableReason() const
 {
     if (m_unusable.isEmpty())
         return {};
-    const QString file = m_givenPath == m_filePath
-                             ? m_givenPath
-                             : QStringLiteral("%1 (a link to %2)").arg(m_givenPath, m_filePath);
+    const QString file = QFileInfo(m_givenPath).isSymLink()
+                             ? QStringLiteral("%1 (a link to %2)").arg(m_givenPath, m_filePath)
+                             : m_givenPath;
     return withoutControls(file + QLatin1Char(' ') + m_unusable);
 }
 

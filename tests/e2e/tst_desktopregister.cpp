@@ -220,7 +220,7 @@ std::optional<QString> TestDesktopRegister::fieldText(const Layout::Twips &field
     x().key(QStringLiteral("ctrl+a"));
     x().key(QStringLiteral("ctrl+c"));
     std::optional<QByteArray> held;
-    Waiting::until(2000, [&] {
+    Waiting::until(waitMs, [&] {
         held = x().run(QStringLiteral("xclip"), out);
         return held && *held != mark;
     });
