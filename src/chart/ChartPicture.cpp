@@ -6,6 +6,7 @@
 #include "chart/UiFont.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QSvgGenerator>
 
@@ -34,9 +35,25 @@ QFont spanFont()
     return font;
 }
 
+// As the window's labels draw it: from the top, or, where the font's line is taller than
+// the box, with the ink centred in it.
 void drawText(QPainter &painter, const QRectF &box, Qt::Alignment alignment, const QString &text)
 {
-    painter.drawText(box, alignment | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine, text);
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    if (metrics.height() <= box.height()) {
+        painter.drawText(box, alignment | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine,
+                         text);
+        return;
+    }
+    const QRectF ink = metrics.tightBoundingRect(text);
+    const qreal advance = metrics.horizontalAdvance(text);
+    qreal x = box.left();
+    if (alignment & Qt::AlignRight)
+        x = box.right() - advance;
+    else if (alignment & Qt::AlignHCenter)
+        x = box.left() + (box.width() - advance) / 2.0;
+    const qreal baseline = box.top() + (box.height() - (ink.top() + ink.bottom())) / 2.0;
+    painter.drawText(QPointF(x, baseline), text);
 }
 
 } // namespace
@@ -148,6 +165,11 @@ QString ChartPicture::withSuffix(const QString &path, Format format)
 QString ChartPicture::suggestedFileName(const QString &personName, const CalendarDate &firstDay,
                                         Format format)
 {
+    return withSuffix(documentName(personName, firstDay), format);
+}
+
+QString ChartPicture::documentName(const QString &personName, const CalendarDate &firstDay)
+{
     QString name = QStringLiteral("バイオリズム");
     QString person = personName.simplified();
     for (QChar &ch : person) {
@@ -156,6 +178,5 @@ QString ChartPicture::suggestedFileName(const QString &personName, const Calenda
     }
     if (!person.isEmpty())
         name += u'_' + person;
-    name += u'_' + firstDay.toQDate().toString(Qt::ISODate);
-    return withSuffix(name, format);
+    return name + u'_' + firstDay.toQDate().toString(Qt::ISODate);
 }

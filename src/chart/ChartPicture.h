@@ -44,8 +44,10 @@ public:
     // `path` with the format's suffix, added unless the name already ends in it (in any
     // case): the format is chosen, the name follows it.
     static QString withSuffix(const QString &path, Format format);
-    // A file name for the chart of `personName` whose span begins on `firstDay`, without
-    // characters that a file system refuses.
+    // A name for the chart of `personName` whose span begins on `firstDay`, without
+    // characters that a file system refuses: "バイオリズム_山田太郎_2024-04-26".
+    static QString documentName(const QString &personName, const CalendarDate &firstDay);
+    // The document name as a file of the format.
     static QString suggestedFileName(const QString &personName, const CalendarDate &firstDay,
                                      Format format);
 

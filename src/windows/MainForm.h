@@ -1,10 +1,12 @@
 #pragma once
 
 #include "windows/AppContext.h"
+#include "windows/ChartDialogs.h"
 
 #include <QDialog>
 #include <optional>
 
+class ChartPicture;
 class PictureBox;
 class QLabel;
 class QPushButton;
@@ -36,6 +38,10 @@ public:
     // Status text shown where a span cannot be drawn, the calendar ending there.
     static QString spanLimitText();
 
+    // The dialogs that saving and printing the chart ask (the system's by default; not
+    // owned).
+    void setDialogs(ChartDialogs *dialogs) { m_dialogs = dialogs; }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -46,11 +52,19 @@ private:
     bool drawSpan(qint32 totalDay);
     void redrawPicture();
     void keepLastSpan();
+    // The chart's menu: save, print, copy the span shown.
+    void openChartMenu(const QPoint &position);
+    ChartPicture shownPicture() const;
+    void savePicture();
+    void printChart();
+    void copyPicture();
 
     AppContext &m_context;
     qint32 m_totalDay = 0;
     std::optional<qint32> m_shownTotalDay; // the span the picture box shows
     bool m_closed = false;                 // closed, possibly in the middle of a drawing
+    SystemChartDialogs m_systemDialogs;
+    ChartDialogs *m_dialogs = &m_systemDialogs;
 
     QLabel *m_label1 = nullptr;
     QLabel *m_label2 = nullptr;
