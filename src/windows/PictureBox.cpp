@@ -96,7 +96,10 @@ void PictureBox::paintEvent(QPaintEvent *)
 void PictureBox::keyPressEvent(QKeyEvent *event)
 {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    if (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier) {
+    // Some platforms turn the menu key into a context menu event themselves; the menu
+    // then opens there, and this press reaches the open menu instead.
+    if ((event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier) ||
+        (event->key() == Qt::Key_Menu && modifiers == Qt::NoModifier)) {
         emit menuRequested(menuPosition());
         return;
     }
