@@ -276,7 +276,7 @@ void MainForm::openChartMenu(const QPoint &position)
     for (const auto &item : items) {
         QAction *action = menu->addAction(item.text);
         action->setObjectName(QString::fromLatin1(item.name));
-        action->setEnabled(m_shownTotalDay.has_value());
+        action->setEnabled(m_picture1->span().has_value());
         // Once the menu has closed and its handlers have returned.
         connect(action, &QAction::triggered, this, item.run, Qt::QueuedConnection);
     }
@@ -285,41 +285,45 @@ void MainForm::openChartMenu(const QPoint &position)
 
 ChartPicture MainForm::shownPicture() const
 {
-    return ChartPicture(m_context.calendar, *m_shownTotalDay, Module1::PersonName,
+    return ChartPicture(m_context.calendar, m_picture1->span()->totalDay(), Module1::PersonName,
                         Module1::BirthDate);
+}
+
+std::optional<CalendarDate> MainForm::shownFirstDay() const
+{
+    if (m_closed || !m_picture1->span())
+        return std::nullopt;
+    const std::optional<DayReadout> first = m_picture1->span()->readout(ChartSpan::firstLine);
+    return first ? std::optional<CalendarDate>(first->date()) : std::nullopt;
 }
 
 void MainForm::savePicture()
 {
-    if (m_closed || !m_shownTotalDay || !m_picture1->span())
-        return;
-    const std::optional<DayReadout> first = m_picture1->span()->readout(ChartSpan::firstLine);
+    const std::optional<CalendarDate> first = shownFirstDay();
     if (!first)
         return;
-    const QString suggested = ChartPicture::suggestedFileName(Module1::PersonName, first->date(),
-                                                              ChartPicture::Format::Png);
+    const QString suggested =
+        ChartPicture::suggestedFileName(Module1::PersonName, *first, ChartPicture::Format::Png);
     const QPointer<MainForm> alive(this);
     const std::optional<SaveChoice> choice = m_dialogs->askSaveFile(this, suggested);
     if (!alive || m_closed || !choice)
         return;
     const QByteArray bytes = shownPicture().encode(choice->format);
     QSaveFile file(choice->path);
-    if (bytes.isEmpty()) {
-        m_context.messages.show(this, saveFailure(choice->path, QString()));
-        return;
-    }
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    const bool saved = !bytes.isEmpty() && file.open(QIODevice::WriteOnly) &&
+                       file.write(bytes) == bytes.size() && file.commit();
+    if (!saved)
         m_context.messages.show(this, saveFailure(choice->path, file.errorString()));
 }
 
 void MainForm::printChart()
 {
-    if (m_closed || !m_shownTotalDay || !m_picture1->span())
+    const std::optional<CalendarDate> first = shownFirstDay();
+    if (!first)
         return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Landscape); // the chart is four times as wide
-    if (const std::optional<DayReadout> first = m_picture1->span()->readout(ChartSpan::firstLine))
-        printer.setDocName(ChartPicture::documentName(Module1::PersonName, first->date()));
+    printer.setDocName(ChartPicture::documentName(Module1::PersonName, *first));
     const QPointer<MainForm> alive(this);
     if (!m_dialogs->askPrint(this, printer) || !alive || m_closed)
         return;
@@ -337,7 +341,7 @@ void MainForm::printChart()
 
 void MainForm::copyPicture()
 {
-    if (m_closed || !m_shownTotalDay)
+    if (!shownFirstDay())
         return;
     // As many pixels as the screen gives the picture box: a sharp copy on a high-DPI one.
     const int scale = qBound(1, qCeil(devicePixelRatioF()), 8);

@@ -6,7 +6,6 @@
 #include <QDialog>
 #include <optional>
 
-class ChartPicture;
 class PictureBox;
 class QLabel;
 class QPushButton;
@@ -54,7 +53,10 @@ private:
     void keepLastSpan();
     // The chart's menu: save, print, copy the span shown.
     void openChartMenu(const QPoint &position);
+    // The span the picture box shows, and the date of its first day line; nothing while
+    // it shows none.
     ChartPicture shownPicture() const;
+    std::optional<CalendarDate> shownFirstDay() const;
     void savePicture();
     void printChart();
     void copyPicture();
