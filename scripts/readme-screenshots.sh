@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Takes the README's screenshots of the three windows from the real program under Xvfb
-# and openbox, on a fixed day, frames included:
+# Takes the README's screenshots from the real program under Xvfb and openbox, on a fixed
+# day: the three windows with their frames, and the chart's tooltip and menu:
 #   scripts/readme-screenshots.sh [FOLDER]      (default: docs/screenshots)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -71,6 +71,29 @@ xdotool key Return
 
 chart="$(wait_for_window "バイオリズム for Hartlume Ver.2.0")"
 shoot "$chart" chart-window.png
+
+# The client area on the screen: tooltip and menu are windows of their own, inside it.
+left="$(xwininfo -id "$chart" | sed -n 's/.*Absolute upper-left X: *//p')"
+top="$(xwininfo -id "$chart" | sed -n 's/.*Absolute upper-left Y: *//p')"
+width="$(xwininfo -id "$chart" | sed -n 's/.*Width: *//p')"
+height="$(xwininfo -id "$chart" | sed -n 's/.*Height: *//p')"
+shoot_area() {
+    import -window root -crop "${width}x${height}+${left}+${top}" +repage "$work/shot.png"
+    convert "$work/shot.png" -strip -define png:compression-level=9 "$out/$1"
+    echo "$out/$1: $(identify -format '%w x %h' "$out/$1")"
+}
+# A day's tooltip, the pointer on day line 24 (15.425 pixels a day; the picture box
+# begins 56 pixels below the client area's top).
+xdotool mousemove $((left + 370)) $((top + 56 + 20))
+sleep 0.2
+xdotool mousemove $((left + 371)) $((top + 56 + 21))
+sleep 1.5
+shoot_area chart-tooltip.png
+xdotool mousemove $((left + 200)) $((top + 56 + 40)) click 3
+sleep 0.8
+shoot_area chart-menu.png
+xdotool key Escape
+xdotool mousemove $((left + 300)) $((top + 230))
 
 # From the picture box, "ジャンプ" is the last in the focus order; the day field comes first.
 xdotool key Tab Tab Tab Tab Tab Tab Tab space

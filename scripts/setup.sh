@@ -13,6 +13,7 @@ packages=(
     fonts-noto-cjk
     libbenchmark-dev
     util-linux
+    poppler-utils  # pdftoppm: the print test reads the printed page
     python3
     desktop-file-utils appstream man-db
     # The desktop test: a private X server, a window manager, X input, the screen's
