@@ -52,26 +52,31 @@ Calendar::Calendar(const Clock &clock, QLocale locale)
     : m_clock(clock), m_locale(std::move(locale)),
       m_decimalPoint(asciiForm(m_locale.decimalPoint())),
       m_writtenFormat(DatePattern::withFullYear(m_locale.dateFormat(QLocale::ShortFormat))),
-      m_readings(withFixedForms(DatePattern::readings(m_locale.dateFormat(QLocale::ShortFormat))))
+      m_readings(withFixedForms(DatePattern::readings(m_locale.dateFormat(QLocale::ShortFormat)))),
+      m_timeForms(timeForms(m_locale))
+{}
+
+// The locale's own short time first; then hours and minutes, seconds and milliseconds, with
+// an am/pm marker on either side, with or without a blank, or with an ISO zone. English "AM"
+// and "PM" are read under every locale.
+QList<Calendar::TimeForm> Calendar::timeForms(const QLocale &locale)
 {
-    // The locale's own short time first; then hours and minutes, seconds and milliseconds,
-    // with an am/pm marker on either side, with or without a blank, or with an ISO zone.
-    // English "AM" and "PM" are read under every locale.
-    const QString own = DatePattern::withSingleBlanks(m_locale.timeFormat(QLocale::ShortFormat));
-    m_timeForms.append({own, m_locale});
-    const bool ownMarkersAreEnglish = m_locale.amText() == u"AM" && m_locale.pmText() == u"PM";
+    QList<TimeForm> forms{
+        {DatePattern::withSingleBlanks(locale.timeFormat(QLocale::ShortFormat)), locale}};
+    const bool englishMarkers = locale.amText() == u"AM" && locale.pmText() == u"PM";
+    const QLatin1String marker("AP"), markerBlank(" AP"), blankMarker("AP ");
     for (const char *hoursPattern : {"h:mm", "h:mm:ss", "h:mm:ss.z", "h:mm:ss,z"}) {
         const QString hours = QLatin1String(hoursPattern);
-        m_timeForms.append({hours, m_locale});
-        m_timeForms.append({hours + u't', m_locale, true});
-        const QLatin1String marker("AP"), markerBlank(" AP"), blankMarker("AP ");
+        forms.append({hours, locale});
+        forms.append({hours + u't', locale, true});
         for (const QString &marked :
              {hours + markerBlank, hours + marker, blankMarker + hours, marker + hours}) {
-            m_timeForms.append({marked, m_locale});
-            if (!ownMarkersAreEnglish)
-                m_timeForms.append({marked, QLocale::c()});
+            forms.append({marked, locale});
+            if (!englishMarkers)
+                forms.append({marked, QLocale::c()});
         }
     }
+    return forms;
 }
 
 int Calendar::windowedYear(int twoDigitYear, int todayYear)

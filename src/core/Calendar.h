@@ -62,6 +62,7 @@ private:
         bool withZone = false;
     };
 
+    static QList<TimeForm> timeForms(const QLocale &locale);
     std::optional<CalendarDate> dateOfWholeText(const QString &text) const;
     std::optional<CalendarDate> dateOf(const DatePattern::Reading &reading,
                                        const QString &text) const;
