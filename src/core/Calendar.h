@@ -34,11 +34,12 @@ public:
 
     // Reads every text DateText writes under this locale, and "yyyy/M/d" (leading
     // zeros optional) and ISO "yyyy-M-d" under any locale. Full-width and other-script
-    // digits, signs and blanks read as ASCII, month names in any case, days and months with
-    // or without leading zeros. A time of day after a blank or 'T' (the locale's own short
-    // form, "H:mm[:ss[.zzz]]" with an am/pm marker or an ISO zone) is ignored. A two-digit
-    // year in the locale's form is placed by the same window as in DateFromFields;
-    // "yyyy/M/d" and ISO need all four digits.
+    // digits, signs and blanks read as ASCII; month names in any case, short or long; days
+    // and months with or without leading zeros; runs of blanks as one, and a blank that
+    // separates no two digits or letters may be left out. A time of day after a blank or
+    // 'T' (the locale's own short form, or "H:mm[:ss[.zzz]]" with an am/pm marker or an ISO
+    // zone) is ignored. A two-digit year in the locale's form is placed by the same window
+    // as in DateFromFields; "yyyy/M/d" and ISO need all four digits.
     std::optional<CalendarDate> DateFromText(const QString &text) const;
 
     // Days from `second` to `first`, each written with DateText and read back first.

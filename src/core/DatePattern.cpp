@@ -140,21 +140,29 @@ Pieces withOtherMonthNames(Pieces pieces)
     return pieces;
 }
 
-// What a field writes, for the blanks beside it: names are letters, numbers digits.
-QChar::Category writes(const Piece &piece)
+// A blank stays only between two letters or two digits.
+enum class Kind
 {
-    const bool name = (piece.letter == u'd' || piece.letter == u'M') && piece.count >= 3;
-    return name ? QChar::Letter_Other : QChar::Number_DecimalDigit;
+    Other,
+    Letter,
+    Digit,
+};
+
+Kind kindOf(QChar c)
+{
+    return c.isLetter() ? Kind::Letter : c.isDigit() ? Kind::Digit : Kind::Other;
 }
 
-bool sameKind(QChar::Category a, QChar::Category b)
+// A field writes a name (letters) or a number (digits).
+Kind kindOf(const Piece &field)
 {
-    const auto kind = [](QChar::Category c) {
-        return c >= QChar::Letter_Uppercase && c <= QChar::Letter_Other ? 1
-               : c == QChar::Number_DecimalDigit                        ? 2
-                                                                        : 0;
-    };
-    return kind(a) != 0 && kind(a) == kind(b);
+    const bool name = (field.letter == u'd' || field.letter == u'M') && field.count >= 3;
+    return name ? Kind::Letter : Kind::Digit;
+}
+
+bool keepsBlank(Kind before, Kind after)
+{
+    return before != Kind::Other && before == after;
 }
 
 Pieces withoutLooseBlanks(Pieces pieces)
@@ -169,13 +177,13 @@ Pieces withoutLooseBlanks(Pieces pieces)
                 kept += text[i];
                 continue;
             }
-            const QChar::Category before = i > 0   ? text[i - 1].category()
-                                           : p > 0 ? writes(pieces[p - 1])
-                                                   : QChar::Other_NotAssigned;
-            const QChar::Category after = i + 1 < text.size()     ? text[i + 1].category()
-                                          : p + 1 < pieces.size() ? writes(pieces[p + 1])
-                                                                  : QChar::Other_NotAssigned;
-            if (sameKind(before, after))
+            const Kind before = i > 0   ? kindOf(text[i - 1])
+                                : p > 0 ? kindOf(pieces[p - 1])
+                                        : Kind::Other;
+            const Kind after = i + 1 < text.size()     ? kindOf(text[i + 1])
+                               : p + 1 < pieces.size() ? kindOf(pieces[p + 1])
+                                                       : Kind::Other;
+            if (keepsBlank(before, after))
                 kept += u' ';
         }
         pieces[p].literal = kept;
@@ -226,8 +234,8 @@ QString withoutLooseBlanks(const QString &text)
     QString kept;
     kept.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] != u' ' || (i > 0 && i + 1 < text.size() &&
-                                sameKind(text[i - 1].category(), text[i + 1].category())))
+        if (text[i] != u' ' ||
+            (i > 0 && i + 1 < text.size() && keepsBlank(kindOf(text[i - 1]), kindOf(text[i + 1]))))
             kept += text[i];
     }
     return kept;
