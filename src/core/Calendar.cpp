@@ -1,6 +1,7 @@
 #include "Calendar.h"
 
 #include "AsciiForm.h"
+#include "EraYear.h"
 #include "FieldNumber.h"
 
 #include <QCalendar>
@@ -85,6 +86,17 @@ int Calendar::windowedYear(int twoDigitYear, int todayYear)
     return start + ((twoDigitYear - start) % 100 + 100) % 100;
 }
 
+// A number as the year itself, 0..99 placed by the window; or a year of the Japanese era,
+// which is always a full Western year.
+std::optional<int> Calendar::fieldYear(const QString &yearText) const
+{
+    if (const auto typed = FieldNumber::read(yearText, m_decimalPoint))
+        return *typed < 0     ? std::nullopt
+               : *typed < 100 ? std::optional<int>(windowedYear(*typed, Today().year()))
+                              : std::optional<int>(*typed);
+    return EraYear::westernYear(yearText);
+}
+
 std::optional<CalendarDate> Calendar::DateFromFields(const QString &yearText,
                                                      const QString &monthText,
                                                      const QString &dayText) const
@@ -95,13 +107,11 @@ std::optional<CalendarDate> Calendar::DateFromFields(const QString &yearText,
     const auto month = FieldNumber::read(monthText, m_decimalPoint);
     if (!month)
         return std::nullopt;
-    const auto yearTyped = FieldNumber::read(yearText, m_decimalPoint);
-    if (!yearTyped || *yearTyped < 0)
+    const std::optional<int> year = fieldYear(yearText);
+    if (!year)
         return std::nullopt;
-
-    const int year = *yearTyped < 100 ? windowedYear(*yearTyped, Today().year()) : *yearTyped;
     // Months carry by whole years, days by the days of the months.
-    const int monthIndex = year * 12 + (*month - 1);
+    const int monthIndex = *year * 12 + (*month - 1);
     // QDate has no year 0; from before year 1, no day count of 16 bits reaches year 100.
     if (monthIndex < 12)
         return std::nullopt;

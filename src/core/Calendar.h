@@ -26,6 +26,8 @@ public:
     // those last two digits within the 80 years before and 19 years after today's year.
     // A negative year fails; a year above 9999 takes part in the carry (year 10000, month 0
     // is December 9999). The decimal point is '.' or the locale's; see FieldNumber::read.
+    // The year may also be given in the Japanese era ("昭和56", "S56", "平成元"; see
+    // EraYear), where a number does not read.
     std::optional<CalendarDate> DateFromFields(const QString &yearText, const QString &monthText,
                                                const QString &dayText) const;
 
@@ -56,6 +58,8 @@ public:
     static int windowedYear(int twoDigitYear, int todayYear);
 
 private:
+    std::optional<int> fieldYear(const QString &yearText) const;
+
     struct TimeForm
     {
         QString pattern;

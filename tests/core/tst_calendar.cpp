@@ -68,6 +68,33 @@ void TestCalendar::dateFromFields_data()
     QTest::newRow("plain") << "1981"
                            << "10"
                            << "9" << QDate(1981, 10, 9);
+    QTest::newRow("an era year") << "昭和56"
+                                 << "10"
+                                 << "9" << QDate(1981, 10, 9);
+    QTest::newRow("an era's first year") << "平成元"
+                                         << "1"
+                                         << "8" << QDate(1989, 1, 8);
+    QTest::newRow("an era's initial in full width") << "Ｒ８"
+                                                    << "12"
+                                                    << "20" << QDate(2026, 12, 20);
+    QTest::newRow("an era year takes no window") << "S1"
+                                                 << "1"
+                                                 << "1" << QDate(1926, 1, 1);
+    QTest::newRow("an era year past the era's end") << "平成32"
+                                                    << "2"
+                                                    << "29" << QDate(2020, 2, 29);
+    QTest::newRow("an era year and a carrying month") << "令和1"
+                                                      << "13"
+                                                      << "1" << QDate(2020, 1, 1);
+    QTest::newRow("an era year past 9999") << "令和7982"
+                                           << "1"
+                                           << "1" << QDate();
+    QTest::newRow("an era without a year") << "昭和"
+                                           << "1"
+                                           << "1" << QDate();
+    QTest::newRow("an era year with a fraction") << "昭和5.5"
+                                                 << "1"
+                                                 << "1" << QDate();
     QTest::newRow("30 February carries") << "1990"
                                          << "2"
                                          << "30" << QDate(1990, 3, 2);
