@@ -4,46 +4,17 @@
 #   scripts/readme-screenshots.sh [FOLDER]      (default: docs/screenshots)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# shellcheck source=scripts/lib/common.sh
+source "$here/scripts/lib/common.sh"
 out="${1:-$here/docs/screenshots}"
 "$here/scripts/setup.sh" default >/dev/null
 
 work="$(mktemp -d)"
 pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap cleanup_session EXIT
 
-# Other X servers may run here: let Xvfb pick a free display.
-exec 3<> "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x640x24 -nolisten tcp 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$work/displayfd" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/displayfd")"
-openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
+start_x_session 1024x640x24
 
-window_named() {
-    local id
-    for id in $(xprop -root _NET_CLIENT_LIST | grep -o '0x[0-9a-f]*'); do
-        if xprop -id "$id" _NET_WM_NAME 2>/dev/null | grep -qF "\"$1\""; then
-            echo "$id"
-            return 0
-        fi
-    done
-    return 1
-}
-wait_for_window() {
-    local id
-    for _ in $(seq 100); do
-        if id="$(window_named "$1")"; then echo "$id"; return 0; fi
-        sleep 0.1
-    done
-    echo "no window \"$1\"" >&2
-    return 1
-}
 # The window with the frame openbox gives it.
 shoot() {
     sleep 0.5
