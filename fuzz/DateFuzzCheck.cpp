@@ -13,11 +13,11 @@ namespace {
 struct Calendars
 {
     FixedClock clock{QDate(2026, 6, 15)};
-    std::array<std::unique_ptr<Calendar>, 5> byLocale;
+    std::array<std::unique_ptr<Calendar>, 7> byLocale;
 
     Calendars()
     {
-        const char *names[] = {"ja_JP", "en_US", "de_DE", "ko_KR", "C"};
+        const char *names[] = {"ja_JP", "en_US", "de_DE", "ko_KR", "C", "ar_EG", "da_DK"};
         for (std::size_t i = 0; i < byLocale.size(); ++i)
             byLocale[i] = std::make_unique<Calendar>(clock, QLocale(QString::fromLatin1(names[i])));
     }

@@ -7,6 +7,8 @@
 # is shown; its screenshot is left in build/check-package/setup-window.png.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# shellcheck source=scripts/lib/common.sh
+source "$here/scripts/lib/common.sh"
 if [ "$(id -u)" -ne 0 ]; then exec sudo "$0" "$@"; fi
 
 mirror="${MIRROR:-http://deb.debian.org/debian}"
@@ -15,15 +17,7 @@ base="$work/base"
 root="$work/root"
 title="バイオリズム [初期設定]"
 
-tools=(debootstrap xvfb x11-utils imagemagick)
-missing=()
-for p in "${tools[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if ((${#missing[@]})); then
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+install_missing debootstrap xvfb x11-utils imagemagick
 
 deb="$("$here/scripts/package.sh" | tail -n1)"
 mkdir -p "$work"
@@ -70,13 +64,8 @@ in_root biorhythm --render /tmp/chart.png --name "" --born 1981-10-09 --date 202
 [ -s "$root/tmp/chart.png" ] || { echo "FAIL: --render wrote no picture"; exit 1; }
 echo "PASS: the installed program renders a chart without a display"
 
-# Other X servers may run here: let Xvfb pick a free display.
-exec 3<>"$work/displayfd"
-: >"$work/displayfd"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$work/displayfd" ] && break; sleep 0.1; done
-display=":$(head -n1 "$work/displayfd")"
+start_xvfb 800x600x24
+display="$DISPLAY_NAME"
 
 mkdir -p "$root/tmp/runtime" && chmod 700 "$root/tmp/runtime"
 in_root env DISPLAY="$display" XDG_RUNTIME_DIR=/tmp/runtime \

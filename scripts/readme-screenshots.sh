@@ -1,49 +1,20 @@
 #!/usr/bin/env bash
-# Takes the README's screenshots of the three windows from the real program under Xvfb
-# and openbox, on a fixed day, frames included:
+# Takes the README's screenshots from the real program under Xvfb and openbox, on a fixed
+# day: the three windows with their frames, and the chart's tooltip and menu:
 #   scripts/readme-screenshots.sh [FOLDER]      (default: docs/screenshots)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# shellcheck source=scripts/lib/common.sh
+source "$here/scripts/lib/common.sh"
 out="${1:-$here/docs/screenshots}"
 "$here/scripts/setup.sh" default >/dev/null
 
 work="$(mktemp -d)"
 pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap cleanup_session EXIT
 
-# Other X servers may run here: let Xvfb pick a free display.
-exec 3<> "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x640x24 -nolisten tcp 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$work/displayfd" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/displayfd")"
-openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
+start_x_session 1024x640x24
 
-window_named() {
-    local id
-    for id in $(xprop -root _NET_CLIENT_LIST | grep -o '0x[0-9a-f]*'); do
-        if xprop -id "$id" _NET_WM_NAME 2>/dev/null | grep -qF "\"$1\""; then
-            echo "$id"
-            return 0
-        fi
-    done
-    return 1
-}
-wait_for_window() {
-    local id
-    for _ in $(seq 100); do
-        if id="$(window_named "$1")"; then echo "$id"; return 0; fi
-        sleep 0.1
-    done
-    echo "no window \"$1\"" >&2
-    return 1
-}
 # The window with the frame openbox gives it.
 shoot() {
     sleep 0.5
@@ -71,6 +42,29 @@ xdotool key Return
 
 chart="$(wait_for_window "バイオリズム for Hartlume Ver.2.0")"
 shoot "$chart" chart-window.png
+
+# The client area on the screen: tooltip and menu are windows of their own, inside it.
+left="$(xwininfo -id "$chart" | sed -n 's/.*Absolute upper-left X: *//p')"
+top="$(xwininfo -id "$chart" | sed -n 's/.*Absolute upper-left Y: *//p')"
+width="$(xwininfo -id "$chart" | sed -n 's/.*Width: *//p')"
+height="$(xwininfo -id "$chart" | sed -n 's/.*Height: *//p')"
+shoot_area() {
+    import -window root -crop "${width}x${height}+${left}+${top}" +repage "$work/shot.png"
+    convert "$work/shot.png" -strip -define png:compression-level=9 "$out/$1"
+    echo "$out/$1: $(identify -format '%w x %h' "$out/$1")"
+}
+# A day's tooltip, the pointer on day line 24 (15.425 pixels a day; the picture box
+# begins 56 pixels below the client area's top).
+xdotool mousemove $((left + 370)) $((top + 56 + 20))
+sleep 0.2
+xdotool mousemove $((left + 371)) $((top + 56 + 21))
+sleep 1.5
+shoot_area chart-tooltip.png
+xdotool mousemove $((left + 200)) $((top + 56 + 40)) click 3
+sleep 0.8
+shoot_area chart-menu.png
+xdotool key Escape
+xdotool mousemove $((left + 300)) $((top + 230))
 
 # From the picture box, "ジャンプ" is the last in the focus order; the day field comes first.
 xdotool key Tab Tab Tab Tab Tab Tab Tab space

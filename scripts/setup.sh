@@ -6,6 +6,8 @@ set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 preset="${1:-default}"
+# shellcheck source=scripts/lib/common.sh
+source "$here/scripts/lib/common.sh"
 
 packages=(
     build-essential cmake ninja-build pkg-config
@@ -13,6 +15,7 @@ packages=(
     fonts-noto-cjk
     libbenchmark-dev
     util-linux
+    poppler-utils  # pdftoppm: the print test reads the printed page
     python3
     desktop-file-utils appstream man-db
     # The desktop test: a private X server, a window manager, X input, the screen's
@@ -22,20 +25,7 @@ packages=(
     libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev
 )
 
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-
-if ((${#missing[@]})); then
-    echo "Installing: ${missing[*]}"
-    sudo=()
-    if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
-    export DEBIAN_FRONTEND=noninteractive
-    # A new machine's package lists may be empty.
-    "${sudo[@]}" apt-get update -qq
-    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+install_missing "${packages[@]}"
 
 cd "$here"
 cmake --preset "$preset" >/dev/null

@@ -3,17 +3,12 @@
 #include "app/OutputFile.h"
 #include "app/ValuesTable.h"
 #include "app/Version.h"
-#include "chart/BiorhythmChart.h"
-#include "chart/ImageSurface.h"
-#include "chart/PainterSurface.h"
+#include "chart/ChartPicture.h"
 #include "chart/UiFont.h"
 #include "core/Calendar.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QPainter>
-#include <QSvgGenerator>
 #include <QTextStream>
 
 #include <csignal>
@@ -81,38 +76,6 @@ QString pictureFormat(const Request &request, const OutputFile &output)
     return request.format.isEmpty() ? QStringLiteral("png") : request.format;
 }
 
-// Draws the chart as the picture box shows it and returns the encoded file.
-QByteArray drawChart(const Request &request, bool svg, const Calendar &calendar, qint32 totalDay,
-                     ChartResult &result)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    const QSize size = ImageSurface::pictureSize;
-    if (svg) {
-        QSvgGenerator generator;
-        generator.setOutputDevice(&buffer);
-        generator.setSize(size * request.scale);
-        generator.setViewBox(QRect(QPoint(0, 0), size));
-        generator.setResolution(96);
-        generator.setTitle(QStringLiteral("Biorhythm"));
-        QPainter painter(&generator);
-        PainterSurface surface{QSizeF(size)};
-        surface.setPainter(&painter);
-        result = BiorhythmChart::draw(surface, calendar, totalDay, request.name, request.born);
-        surface.flush();
-        painter.end();
-    } else {
-        // A high-DPI image of the picture box: the same picture, scale times the pixels.
-        ImageSurface surface(request.scale, size);
-        result = BiorhythmChart::draw(surface, calendar, totalDay, request.name, request.born);
-        // An image that cannot be encoded must not reach the disk as an empty file.
-        if (result.ok() && !surface.image().save(&buffer, "PNG"))
-            bytes.clear();
-    }
-    return bytes;
-}
-
 void render(const Request &request, const Calendar &calendar, QIODevice &out, QIODevice &err)
 {
     const qint32 totalDay = leftEdge(request, calendar);
@@ -121,10 +84,12 @@ void render(const Request &request, const Calendar &calendar, QIODevice &out, QI
         throw Failure{Commands::WriteFailed,
                       QStringLiteral("cannot write %1: it is %2, not a file")
                           .arg(CommandLine::shown(request.file), output.what())};
-    const bool svg = pictureFormat(request, output) == u"svg";
+    const auto format = pictureFormat(request, output) == u"svg" ? ChartPicture::Format::Svg
+                                                                 : ChartPicture::Format::Png;
 
-    ChartResult result;
-    const QByteArray bytes = drawChart(request, svg, calendar, totalDay, result);
+    ChartPicture picture(calendar, totalDay, request.name, request.born);
+    const QByteArray bytes = picture.encode(format, request.scale);
+    const ChartResult &result = picture.result();
     if (!result.ok())
         throw Failure{Commands::BadRequest, spanFailure(request.date.value_or(calendar.Today()))};
     const QString error =

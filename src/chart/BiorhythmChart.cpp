@@ -10,13 +10,13 @@ constexpr Colour blue = 0x00FF0000;
 constexpr Colour white = 0x00FFFFFF;
 
 // The chart spans 40 days of ten x units each; y is a cycle's value, growing upward.
+using BiorhythmChart::dayLineCount;
+using BiorhythmChart::unitsPerDay;
 constexpr float scaleLeft = 0.0f;
 constexpr float scaleTop = 1.0f;
-constexpr float scaleRight = 400.0f;
+constexpr float scaleRight = float(BiorhythmChart::spanUnits);
 constexpr float scaleBottom = -1.01f;
-constexpr int dayLineCount = 39;
-constexpr int unitsPerDay = 10;
-constexpr int lastX = 400;
+constexpr int lastX = BiorhythmChart::spanUnits;
 
 // Thrown inside draw() only, so each step reads like the chart it draws.
 struct Failure

@@ -31,6 +31,12 @@ struct ChartResult
 
 namespace BiorhythmChart {
 
+// The chart's x runs from 0 to spanUnits, unitsPerDay to a day; day line i (1 to
+// dayLineCount) stands at x = unitsPerDay * i for the day totalDay + i.
+constexpr int spanUnits = 400;
+constexpr int unitsPerDay = 10;
+constexpr int dayLineCount = 39;
+
 // Status text while the chart is being drawn.
 QString waitText();
 

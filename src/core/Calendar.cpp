@@ -1,25 +1,100 @@
 #include "Calendar.h"
 
+#include "AsciiForm.h"
+#include "EraYear.h"
 #include "FieldNumber.h"
+
+#include <QCalendar>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int windowYearsBefore = 80; // and 19 after: a hundred years in all
 
+// Qt reads "yy" as a year of the 1900s, whose 1900 has no 29 February. The Julian calendar
+// has one every fourth year, so a two-digit year is read there and its Gregorian date
+// formed after the window has placed it.
+const QCalendar &julian()
+{
+    static const QCalendar calendar(QCalendar::System::Julian);
+    return calendar;
+}
+
+// The dates that every locale reads besides its own: the register's default form and ISO.
+QList<DatePattern::Reading> withFixedForms(QList<DatePattern::Reading> readings)
+{
+    const auto twoDigit = std::find_if(readings.begin(), readings.end(),
+                                       [](const auto &reading) { return reading.twoDigitYear; });
+    qsizetype at = twoDigit - readings.begin();
+    for (const QString &fixed : {QStringLiteral("yyyy/M/d"), QStringLiteral("yyyy-M-d")}) {
+        if (std::none_of(readings.begin(), readings.end(),
+                         [&](const auto &reading) { return reading.pattern == fixed; }))
+            readings.insert(at++, {fixed, false});
+    }
+    return readings;
+}
+
+// Qt 6.4 reads any word where a pattern has a zone ("3:45AMM" at +00:00); only "Z" and
+// numeric offsets are meant.
+bool hasOnlyNumericZone(QStringView time)
+{
+    if (time.endsWith(u'Z'))
+        time.chop(1);
+    return std::all_of(time.begin(), time.end(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || c == u':' || c == u'.' || c == u',' || c == u'+' ||
+               c == u'-';
+    });
+}
+
 } // namespace
 
 Calendar::Calendar(const Clock &clock, QLocale locale)
-    : m_clock(clock), m_locale(std::move(locale)), m_decimalPoint(m_locale.decimalPoint()),
-      m_shortFormat(m_locale),
-      // The locale's am/pm markers and digits serve the fixed forms, too.
-      m_slashFormat(m_locale, QStringLiteral("yyyy/M/d")),
-      m_isoFormat(m_locale, QStringLiteral("yyyy-M-d"))
+    : m_clock(clock), m_locale(std::move(locale)),
+      m_decimalPoint(asciiForm(m_locale.decimalPoint())),
+      m_writtenFormat(DatePattern::withFullYear(m_locale.dateFormat(QLocale::ShortFormat))),
+      m_readings(withFixedForms(DatePattern::readings(m_locale.dateFormat(QLocale::ShortFormat)))),
+      m_timeForms(timeForms(m_locale))
 {}
+
+// The locale's own short time first; then hours and minutes, seconds and milliseconds, with
+// an am/pm marker on either side, with or without a blank, or with an ISO zone. English "AM"
+// and "PM" are read under every locale.
+QList<Calendar::TimeForm> Calendar::timeForms(const QLocale &locale)
+{
+    QList<TimeForm> forms{
+        {DatePattern::withSingleBlanks(locale.timeFormat(QLocale::ShortFormat)), locale}};
+    const bool englishMarkers = locale.amText() == u"AM" && locale.pmText() == u"PM";
+    const QLatin1String marker("AP"), markerBlank(" AP"), blankMarker("AP ");
+    for (const char *hoursPattern : {"h:mm", "h:mm:ss", "h:mm:ss.z", "h:mm:ss,z"}) {
+        const QString hours = QLatin1String(hoursPattern);
+        forms.append({hours, locale});
+        forms.append({hours + u't', locale, true});
+        for (const QString &marked :
+             {hours + markerBlank, hours + marker, blankMarker + hours, marker + hours}) {
+            forms.append({marked, locale});
+            if (!englishMarkers)
+                forms.append({marked, QLocale::c()});
+        }
+    }
+    return forms;
+}
 
 int Calendar::windowedYear(int twoDigitYear, int todayYear)
 {
     const int start = todayYear - windowYearsBefore;
     return start + ((twoDigitYear - start) % 100 + 100) % 100;
+}
+
+// A number as the year itself, 0..99 placed by the window; or a year of the Japanese era,
+// which is always a full Western year.
+std::optional<int> Calendar::fieldYear(const QString &yearText) const
+{
+    if (const auto typed = FieldNumber::read(yearText, m_decimalPoint))
+        return *typed < 0     ? std::nullopt
+               : *typed < 100 ? std::optional<int>(windowedYear(*typed, Today().year()))
+                              : std::optional<int>(*typed);
+    return EraYear::westernYear(yearText);
 }
 
 std::optional<CalendarDate> Calendar::DateFromFields(const QString &yearText,
@@ -32,45 +107,69 @@ std::optional<CalendarDate> Calendar::DateFromFields(const QString &yearText,
     const auto month = FieldNumber::read(monthText, m_decimalPoint);
     if (!month)
         return std::nullopt;
-    const auto yearTyped = FieldNumber::read(yearText, m_decimalPoint);
-    if (!yearTyped || *yearTyped < 0)
+    const std::optional<int> year = fieldYear(yearText);
+    if (!year)
         return std::nullopt;
-
-    qint64 year = *yearTyped < 100 ? windowedYear(*yearTyped, Today().year()) : *yearTyped;
     // Months carry by whole years, days by the days of the months.
-    const qint64 monthIndex = year * 12 + (*month - 1);
-    year = monthIndex >= 0 ? monthIndex / 12 : -((-monthIndex + 11) / 12);
-    const int monthOfYear = int(monthIndex - year * 12) + 1;
-    const qint64 serial = CalendarDate::serialFromYmd(year, monthOfYear, 1) + (*day - 1);
-    return CalendarDate::fromSerial(double(serial));
+    const int monthIndex = *year * 12 + (*month - 1);
+    // QDate has no year 0; from before year 1, no day count of 16 bits reaches year 100.
+    if (monthIndex < 12)
+        return std::nullopt;
+    const QDate first(monthIndex / 12, monthIndex % 12 + 1, 1);
+    return CalendarDate::fromQDate(first.addDays(*day - 1));
 }
 
 QString Calendar::DateText(const CalendarDate &date) const
 {
-    int year, month, day;
-    date.getYmd(&year, &month, &day);
-    return m_shortFormat.write(year, month, day, date.dayOfWeek());
+    return m_locale.toString(date.toQDate(), m_writtenFormat);
 }
 
-std::optional<CalendarDate> Calendar::dateFromTextFields(const DateFormat::Fields &fields,
-                                                         bool fullYearOnly) const
+std::optional<CalendarDate> Calendar::dateOf(const DatePattern::Reading &reading,
+                                             const QString &text) const
 {
-    if (fullYearOnly && fields.yearDigits != 4)
+    if (!reading.twoDigitYear)
+        return CalendarDate::fromQDate(m_locale.toDate(text, reading.pattern));
+    const QDate read = m_locale.toDate(text, reading.pattern, julian());
+    if (!read.isValid())
         return std::nullopt;
-    int year = fields.year;
-    if (fields.yearDigits <= 2)
-        year = windowedYear(year, Today().year());
-    return CalendarDate::fromYmd(year, fields.month, fields.day);
+    const QCalendar::YearMonthDay parts = julian().partsFromDate(read);
+    const int year = windowedYear(parts.year % 100, Today().year());
+    return CalendarDate::fromQDate(QDate(year, parts.month, parts.day));
+}
+
+std::optional<CalendarDate> Calendar::dateOfWholeText(const QString &text) const
+{
+    QString tight;
+    for (const DatePattern::Reading &reading : m_readings) {
+        if (reading.withoutLooseBlanks && tight.isNull())
+            tight = DatePattern::withoutLooseBlanks(text);
+        if (const auto date = dateOf(reading, reading.withoutLooseBlanks ? tight : text))
+            return date;
+    }
+    return std::nullopt;
+}
+
+bool Calendar::isTimeOfDay(const QString &text) const
+{
+    return std::any_of(m_timeForms.begin(), m_timeForms.end(), [&](const TimeForm &form) {
+        if (!form.withZone)
+            return form.locale.toTime(text, form.pattern).isValid();
+        return hasOnlyNumericZone(text) && form.locale.toDateTime(text, form.pattern).isValid();
+    });
 }
 
 std::optional<CalendarDate> Calendar::DateFromText(const QString &text) const
 {
-    const QStringView trimmed = QStringView(text).trimmed();
-    for (const DateFormat *format : {&m_slashFormat, &m_isoFormat, &m_shortFormat}) {
-        const auto fields = format->read(trimmed);
-        if (!fields)
+    const QString folded = asciiForm(text).simplified();
+    if (const auto date = dateOfWholeText(folded))
+        return date;
+    // A time of day may follow the date, after a blank or ISO's 'T'.
+    for (qsizetype end = 0; end < folded.size(); ++end) {
+        const QChar c = folded[end];
+        if (c != u' ' && c != u'T' && c != u't')
             continue;
-        if (const auto date = dateFromTextFields(*fields, format != &m_shortFormat))
+        if (const auto date = dateOfWholeText(folded.first(end));
+            date && isTimeOfDay(folded.sliced(end + 1).trimmed()))
             return date;
     }
     return std::nullopt;

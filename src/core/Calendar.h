@@ -2,8 +2,9 @@
 
 #include "CalendarDate.h"
 #include "Clock.h"
-#include "DateFormat.h"
+#include "DatePattern.h"
 
+#include <QList>
 #include <QLocale>
 #include <QString>
 #include <optional>
@@ -25,6 +26,8 @@ public:
     // those last two digits within the 80 years before and 19 years after today's year.
     // A negative year fails; a year above 9999 takes part in the carry (year 10000, month 0
     // is December 9999). The decimal point is '.' or the locale's; see FieldNumber::read.
+    // The year may also be given in the Japanese era ("昭和56", "S56", "平成元"; see
+    // EraYear), where a number does not read.
     std::optional<CalendarDate> DateFromFields(const QString &yearText, const QString &monthText,
                                                const QString &dayText) const;
 
@@ -32,9 +35,13 @@ public:
     QString DateText(const CalendarDate &date) const;
 
     // Reads every text DateText writes under this locale, and "yyyy/M/d" (leading
-    // zeros optional) and ISO "yyyy-MM-dd" under any locale. A time of day is ignored.
-    // A year of one or two digits in the locale's form is placed by the same window as in
-    // DateFromFields; "yyyy/M/d" and ISO need all four digits.
+    // zeros optional) and ISO "yyyy-M-d" under any locale. Full-width and other-script
+    // digits, signs and blanks read as ASCII; month names in any case, short or long; days
+    // and months with or without leading zeros; runs of blanks as one, and a blank that
+    // separates no two digits or letters may be left out. A time of day after a blank or
+    // 'T' (the locale's own short form, or "H:mm[:ss[.zzz]]" with an am/pm marker or an ISO
+    // zone) is ignored. A two-digit year in the locale's form is placed by the same window
+    // as in DateFromFields; "yyyy/M/d" and ISO need all four digits.
     std::optional<CalendarDate> DateFromText(const QString &text) const;
 
     // Days from `second` to `first`, each written with DateText and read back first.
@@ -51,13 +58,25 @@ public:
     static int windowedYear(int twoDigitYear, int todayYear);
 
 private:
-    std::optional<CalendarDate> dateFromTextFields(const DateFormat::Fields &fields,
-                                                   bool fullYearOnly) const;
+    std::optional<int> fieldYear(const QString &yearText) const;
+
+    struct TimeForm
+    {
+        QString pattern;
+        QLocale locale;
+        bool withZone = false;
+    };
+
+    static QList<TimeForm> timeForms(const QLocale &locale);
+    std::optional<CalendarDate> dateOfWholeText(const QString &text) const;
+    std::optional<CalendarDate> dateOf(const DatePattern::Reading &reading,
+                                       const QString &text) const;
+    bool isTimeOfDay(const QString &text) const;
 
     const Clock &m_clock;
     QLocale m_locale;
     QString m_decimalPoint;
-    DateFormat m_shortFormat;
-    DateFormat m_slashFormat;
-    DateFormat m_isoFormat;
+    QString m_writtenFormat;
+    QList<DatePattern::Reading> m_readings;
+    QList<TimeForm> m_timeForms;
 };

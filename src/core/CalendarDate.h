@@ -7,7 +7,8 @@
 
 // One day of the proleptic Gregorian calendar from 1 January 100 to 31 December 9999.
 // Stored as a day number counted from 30 December 1899 (day 0, negative before it), the
-// program's own day count; the fraction (time of day) is always zero here.
+// program's own day count; the fraction (time of day) is always zero here. The calendar
+// arithmetic is QDate's.
 class CalendarDate
 {
 public:
@@ -28,22 +29,12 @@ public:
     static CalendarDate first();
     static CalendarDate last();
 
-    // The day number of any proleptic Gregorian year, month 1..12 and day 1..31, counted
-    // as the stored form counts, with no range check (day 0 of a month is the day before
-    // its first). Exact for every year that fits an int.
-    static qint64 serialFromYmd(qint64 year, int month, qint64 day);
-    static int daysInMonth(int year, int month);
-
     double serial() const { return m_serial; }
     QDate toQDate() const;
 
-    int year() const;
-    int month() const;
-    int day() const;
-    // 1 (Monday) to 7 (Sunday), as QDate::dayOfWeek.
-    int dayOfWeek() const;
-    // All three parts at once, cheaper than three calls.
-    void getYmd(int *year, int *month, int *day) const;
+    int year() const { return toQDate().year(); }
+    int month() const { return toQDate().month(); }
+    int day() const { return toQDate().day(); }
 
     friend bool operator==(const CalendarDate &, const CalendarDate &) = default;
     friend auto operator<=>(const CalendarDate &, const CalendarDate &) = default;

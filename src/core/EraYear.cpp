@@ -1,6 +1,6 @@
 #include "core/EraYear.h"
 
-#include "core/FieldNumber.h"
+#include "core/AsciiForm.h"
 
 #include <QString>
 
@@ -43,10 +43,9 @@ std::optional<int> yearOfEra(QStringView text)
         return 1;
     int year = 0;
     for (const QChar c : text) {
-        const int digit = FieldNumber::digitValue(c);
-        if (digit < 0)
+        if (c < u'0' || c > u'9')
             return std::nullopt;
-        year = qMin(year * 10 + digit, largestYear + 1);
+        year = qMin(year * 10 + (c.unicode() - u'0'), largestYear + 1);
     }
     if (text.isEmpty() || year == 0)
         return std::nullopt;
@@ -60,8 +59,8 @@ namespace EraYear {
 std::optional<int> westernYear(QStringView text)
 {
     // Compatibility forms (full-width letters and digits, the squared era signs that Japanese
-    // input methods offer) as their plain forms.
-    const QString plain = text.toString().normalized(QString::NormalizationForm_KC);
+    // input methods offer) as their plain forms, digits of any script as ASCII.
+    const QString plain = asciiForm(text.toString().normalized(QString::NormalizationForm_KC));
     const QStringView trimmed = QStringView(plain).trimmed();
     qsizetype eraLength = 0;
     const Era *era = eraAt(trimmed, eraLength);

@@ -28,10 +28,12 @@ QLabel *label(QWidget *parent, const char *name, const QString &caption, const Q
     return label;
 }
 
-QLineEdit *dateField(QWidget *parent, const char *name, const QRect &twips)
+QLineEdit *dateField(QWidget *parent, const char *name, const QString &accessibleName,
+                     const QRect &twips)
 {
     auto *field = new QLineEdit(parent);
     field->setObjectName(QString::fromLatin1(name));
+    field->setAccessibleName(accessibleName);
     field->setGeometry(place(twips));
     field->setAttribute(Qt::WA_InputMethodEnabled, false);
     field->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhPreferLatin);
@@ -42,6 +44,7 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption, c
 {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(QString::fromLatin1(name));
+    button->setAccessibleName(caption);
     button->setGeometry(place(twips));
     return button;
 }
@@ -53,11 +56,12 @@ DateFields dateRow(QWidget *parent, QPoint offsetTwips)
     };
     DateFields fields;
     label(parent, "Label2", QStringLiteral("西暦"), at(120, 240, 435, 195), Qt::AlignRight);
-    fields.year = dateField(parent, "Text1", at(600, 180, 675, 270));
+    // A screen reader names each field by the labels beside it.
+    fields.year = dateField(parent, "Text1", QStringLiteral("西暦年"), at(600, 180, 675, 270));
     label(parent, "Label3", QStringLiteral("年"), at(1320, 240, 315, 195));
-    fields.month = dateField(parent, "Text2", at(1620, 180, 675, 270));
+    fields.month = dateField(parent, "Text2", QStringLiteral("月"), at(1620, 180, 675, 270));
     label(parent, "Label4", QStringLiteral("月"), at(2340, 240, 315, 195));
-    fields.day = dateField(parent, "Text3", at(2640, 180, 675, 270));
+    fields.day = dateField(parent, "Text3", QStringLiteral("日"), at(2640, 180, 675, 270));
     label(parent, "Label5", QStringLiteral("日"), at(3360, 240, 315, 195));
     label(parent, "Label6", QStringLiteral("半角で入力してください。"), at(540, 540, 3555, 255),
           Qt::AlignRight);

@@ -20,8 +20,10 @@ namespace Controls {
 QLabel *label(QWidget *parent, const char *name, const QString &caption, const QRect &twips,
               Qt::Alignment horizontal = Qt::AlignLeft);
 // A single-line field for a number of a date: the input method is off, so what is typed
-// arrives as half-width characters.
-QLineEdit *dateField(QWidget *parent, const char *name, const QRect &twips);
+// arrives as half-width characters. `accessibleName` is what a screen reader calls it.
+QLineEdit *dateField(QWidget *parent, const char *name, const QString &accessibleName,
+                     const QRect &twips);
+// A screen reader calls the button by its caption.
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QRect &twips);
 
 struct DateFields

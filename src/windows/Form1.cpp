@@ -55,6 +55,7 @@ void Form1::buildControls()
     label(this, "Label1", QStringLiteral("お名前"), {60, 180, 615, 255}, Qt::AlignRight);
     m_combo1 = new NameBox(this);
     m_combo1->setObjectName(QStringLiteral("Combo1"));
+    m_combo1->setAccessibleName(QStringLiteral("お名前")); // the label beside it
     m_combo1->setGeometry(Controls::place({720, 120, 3975, 300}));
 
     auto *frame = new QGroupBox(QStringLiteral("生年月日"), this);

@@ -1,21 +1,31 @@
 #include "windows/MainForm.h"
 
 #include "chart/BiorhythmChart.h"
+#include "chart/ChartPicture.h"
+#include "chart/ChartSpan.h"
 #include "core/Module1.h"
 #include "windows/Controls.h"
 #include "windows/EventStep.h"
 #include "windows/Form2.h"
+#include "windows/MessagePresenter.h"
 #include "windows/Navigation.h"
 #include "windows/OpenWindows.h"
 #include "windows/PictureBox.h"
 #include "windows/Twips.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QPainter>
 #include <QPointer>
+#include <QPrinter>
 #include <QPushButton>
+#include <QSaveFile>
+#include <QtMath>
 
 namespace {
 
@@ -25,6 +35,18 @@ QIcon mainFormIcon()
     icon.addFile(QStringLiteral(":/windows/MainForm32.xpm"), QSize(32, 32));
     icon.addFile(QStringLiteral(":/windows/MainForm16.xpm"), QSize(16, 16));
     return icon;
+}
+
+Message saveFailure(const QString &path, const QString &reason)
+{
+    return Message{QStringLiteral("画像を保存できませんでした。\n%1\n%2").arg(path, reason),
+                   QStringLiteral("保存エラー"), MessageIcon::Warning};
+}
+
+Message printFailure()
+{
+    return Message{QStringLiteral("印刷できませんでした。"), QStringLiteral("印刷エラー"),
+                   MessageIcon::Warning};
 }
 
 } // namespace
@@ -83,7 +105,9 @@ void MainForm::buildControls()
     m_picture1 = new PictureBox(this);
     m_picture1->setObjectName(QStringLiteral("Picture1"));
     m_picture1->move(Controls::place({0, 840, 9255, 2415}).topLeft());
+    m_picture1->setAccessibleName(QStringLiteral("バイオリズムのグラフ"));
     connect(m_picture1, &PictureBox::imageLost, this, &MainForm::redrawPicture);
+    connect(m_picture1, &PictureBox::menuRequested, this, &MainForm::openChartMenu);
 
     m_label5 = label(this, "Label5", QString(), {60, 3420, 2475, 195});
 
@@ -92,17 +116,22 @@ void MainForm::buildControls()
         const char *caption;
         int left;
         int width;
+        const char *description; // what a screen reader adds to the caption
     };
     // By index; on screen they run 0, 1, 4, 2, 3.
     static constexpr ButtonPlace places[5] = {
-        {"<<", 2640, 435}, {"<", 3120, 435},        {">", 4740, 435},
-        {">>", 5220, 435}, {"ジャンプ", 3660, 975},
+        {"<<", 2640, 435, "38日前に移動"},
+        {"<", 3120, 435, "5日前に移動"},
+        {">", 4740, 435, "5日後に移動"},
+        {">>", 5220, 435, "38日後に移動"},
+        {"ジャンプ", 3660, 975, "日付を指定して移動"},
     };
     for (qint16 index = 0; index < 5; ++index) {
         const QByteArray name = "Command1_" + QByteArray::number(index);
         m_command1[index] =
             Controls::button(this, name.constData(), QString::fromUtf8(places[index].caption),
                              {places[index].left, 3360, places[index].width, 315});
+        m_command1[index]->setAccessibleDescription(QString::fromUtf8(places[index].description));
         connect(m_command1[index], &QPushButton::clicked, this,
                 [this, index] { Command1_Click(index); });
     }
@@ -194,6 +223,8 @@ bool MainForm::drawSpan(qint32 totalDay)
     if (!result.ok())
         return false;
     m_shownTotalDay = totalDay;
+    m_picture1->setSpan(
+        ChartSpan(m_context.calendar, Module1::BirthDate, totalDay, result.captions));
     m_label1->setText(result.captions.span);
     m_label2->setText(result.captions.birth);
     m_label4->setText(result.captions.today);
@@ -219,11 +250,104 @@ void MainForm::keepLastSpan()
     } else {
         // Nothing drawn yet (today lies at the end of the calendar): no placeholders.
         m_picture1->surface().Clear();
+        m_picture1->setSpan(std::nullopt);
         m_picture1->update();
         for (QLabel *label : {m_label1, m_label2, m_label4})
             label->clear();
     }
     m_label5->setText(spanLimitText());
+}
+
+void MainForm::openChartMenu(const QPoint &position)
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("ChartMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const struct
+    {
+        const char *name;
+        QString text;
+        void (MainForm::*run)();
+    } items[] = {
+        {"SavePicture", QStringLiteral("画像として保存…"), &MainForm::savePicture},
+        {"PrintChart", QStringLiteral("印刷…"), &MainForm::printChart},
+        {"CopyPicture", QStringLiteral("コピー"), &MainForm::copyPicture},
+    };
+    for (const auto &item : items) {
+        QAction *action = menu->addAction(item.text);
+        action->setObjectName(QString::fromLatin1(item.name));
+        action->setEnabled(m_picture1->span().has_value());
+        // Once the menu has closed and its handlers have returned.
+        connect(action, &QAction::triggered, this, item.run, Qt::QueuedConnection);
+    }
+    menu->popup(m_picture1->mapToGlobal(position));
+}
+
+ChartPicture MainForm::shownPicture() const
+{
+    return ChartPicture(m_context.calendar, m_picture1->span()->totalDay(), Module1::PersonName,
+                        Module1::BirthDate);
+}
+
+std::optional<CalendarDate> MainForm::shownFirstDay() const
+{
+    if (m_closed || !m_picture1->span())
+        return std::nullopt;
+    const std::optional<DayReadout> first = m_picture1->span()->readout(ChartSpan::firstLine);
+    return first ? std::optional<CalendarDate>(first->date()) : std::nullopt;
+}
+
+void MainForm::savePicture()
+{
+    const std::optional<CalendarDate> first = shownFirstDay();
+    if (!first)
+        return;
+    const QString suggested =
+        ChartPicture::suggestedFileName(Module1::PersonName, *first, ChartPicture::Format::Png);
+    const QPointer<MainForm> alive(this);
+    const std::optional<SaveChoice> choice = m_dialogs->askSaveFile(this, suggested);
+    if (!alive || m_closed || !choice)
+        return;
+    const QByteArray bytes = shownPicture().encode(choice->format);
+    QSaveFile file(choice->path);
+    const bool saved = !bytes.isEmpty() && file.open(QIODevice::WriteOnly) &&
+                       file.write(bytes) == bytes.size() && file.commit();
+    if (!saved)
+        m_context.messages.show(this, saveFailure(choice->path, file.errorString()));
+}
+
+void MainForm::printChart()
+{
+    const std::optional<CalendarDate> first = shownFirstDay();
+    if (!first)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape); // the chart is four times as wide
+    printer.setDocName(ChartPicture::documentName(Module1::PersonName, *first));
+    const QPointer<MainForm> alive(this);
+    if (!m_dialogs->askPrint(this, printer) || !alive || m_closed)
+        return;
+    QPainter painter;
+    bool printed = painter.begin(&printer);
+    if (printed) {
+        const QRectF page(QPointF(0.0, 0.0),
+                          printer.pageLayout().paintRectPixels(printer.resolution()).size());
+        printed = shownPicture().paintPage(painter, page);
+        printed = painter.end() && printed;
+    }
+    if (!printed)
+        m_context.messages.show(this, printFailure());
+}
+
+void MainForm::copyPicture()
+{
+    if (!shownFirstDay())
+        return;
+    // As many pixels as the screen gives the picture box: a sharp copy on a high-DPI one.
+    const int scale = qBound(1, qCeil(devicePixelRatioF()), 8);
+    const QImage image = shownPicture().image(scale);
+    if (!image.isNull())
+        QGuiApplication::clipboard()->setImage(image);
 }
 
 void MainForm::closeEvent(QCloseEvent *event)

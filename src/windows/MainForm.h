@@ -1,6 +1,7 @@
 #pragma once
 
 #include "windows/AppContext.h"
+#include "windows/ChartDialogs.h"
 
 #include <QDialog>
 #include <optional>
@@ -36,6 +37,10 @@ public:
     // Status text shown where a span cannot be drawn, the calendar ending there.
     static QString spanLimitText();
 
+    // The dialogs that saving and printing the chart ask (the system's by default; not
+    // owned).
+    void setDialogs(ChartDialogs *dialogs) { m_dialogs = dialogs; }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -46,11 +51,22 @@ private:
     bool drawSpan(qint32 totalDay);
     void redrawPicture();
     void keepLastSpan();
+    // The chart's menu: save, print, copy the span shown.
+    void openChartMenu(const QPoint &position);
+    // The span the picture box shows, and the date of its first day line; nothing while
+    // it shows none.
+    ChartPicture shownPicture() const;
+    std::optional<CalendarDate> shownFirstDay() const;
+    void savePicture();
+    void printChart();
+    void copyPicture();
 
     AppContext &m_context;
     qint32 m_totalDay = 0;
     std::optional<qint32> m_shownTotalDay; // the span the picture box shows
     bool m_closed = false;                 // closed, possibly in the middle of a drawing
+    SystemChartDialogs m_systemDialogs;
+    ChartDialogs *m_dialogs = &m_systemDialogs;
 
     QLabel *m_label1 = nullptr;
     QLabel *m_label2 = nullptr;

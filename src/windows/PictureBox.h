@@ -1,11 +1,21 @@
 #pragma once
 
+#include "chart/ChartSpan.h"
 #include "chart/ImageSurface.h"
 
 #include <QWidget>
+#include <optional>
+
+class QLabel;
 
 // The chart window's picture box: keeps its own image of what was drawn on it and
 // repaints from that image, without asking for the chart to be drawn again.
+//
+// It also tells the days of the span drawn: a tooltip names the day under the pointer;
+// with the focus, Left and Right (Home and End) move a day cursor, a line over the
+// picture with the day's readout beside it; and its accessible description holds the
+// caption lines and the values of today, or of the cursor's day. The cursor is painted
+// over the image, never into it.
 class PictureBox : public QWidget
 {
     Q_OBJECT
@@ -16,15 +26,41 @@ public:
     DrawingSurface &surface() { return m_surface; }
     const QImage &image() const { return m_surface.image(); }
 
+    // The span now drawn, after each drawing; nothing while the picture shows no chart.
+    void setSpan(const std::optional<ChartSpan> &span);
+    const std::optional<ChartSpan> &span() const { return m_span; }
+    // The day line under the keyboard's day cursor; nothing while it is hidden.
+    std::optional<int> cursorLine() const { return m_cursor; }
+
 signals:
     // The window is now on a screen of another device pixel ratio, and the image has
     // been made anew, blank, for it. Whoever drew on it draws again before the paint
     // that emitted this shows the image.
     void imageLost();
+    // A right click, the menu key or Shift+F10: the chart's menu, at `position`.
+    void menuRequested(const QPoint &position);
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    int lineAt(qreal x) const;
+    QString readoutText(int line) const;
+    void showTooltip(const QPoint &position, const QPoint &globalPosition);
+    void moveCursor(int line);
+    void hideCursor();
+    void placeReadout();
+    void describe();
+    QPoint menuPosition() const;
+
     ImageSurface m_surface;
+    std::optional<ChartSpan> m_span;
+    std::optional<int> m_cursor;
+    int m_tooltipLine = 0;
+    QLabel *m_readout = nullptr;
 };

@@ -68,6 +68,33 @@ void TestCalendar::dateFromFields_data()
     QTest::newRow("plain") << "1981"
                            << "10"
                            << "9" << QDate(1981, 10, 9);
+    QTest::newRow("an era year") << "昭和56"
+                                 << "10"
+                                 << "9" << QDate(1981, 10, 9);
+    QTest::newRow("an era's first year") << "平成元"
+                                         << "1"
+                                         << "8" << QDate(1989, 1, 8);
+    QTest::newRow("an era's initial in full width") << "Ｒ８"
+                                                    << "12"
+                                                    << "20" << QDate(2026, 12, 20);
+    QTest::newRow("an era year takes no window") << "S1"
+                                                 << "1"
+                                                 << "1" << QDate(1926, 1, 1);
+    QTest::newRow("an era year past the era's end") << "平成32"
+                                                    << "2"
+                                                    << "29" << QDate(2020, 2, 29);
+    QTest::newRow("an era year and a carrying month") << "令和1"
+                                                      << "13"
+                                                      << "1" << QDate(2020, 1, 1);
+    QTest::newRow("an era year past 9999") << "令和7982"
+                                           << "1"
+                                           << "1" << QDate();
+    QTest::newRow("an era without a year") << "昭和"
+                                           << "1"
+                                           << "1" << QDate();
+    QTest::newRow("an era year with a fraction") << "昭和5.5"
+                                                 << "1"
+                                                 << "1" << QDate();
     QTest::newRow("30 February carries") << "1990"
                                          << "2"
                                          << "30" << QDate(1990, 3, 2);
@@ -282,6 +309,13 @@ void TestCalendar::dateText_data()
     QTest::newRow("C last day") << c << QDate(9999, 12, 31) << "31 Dec 9999";
     QTest::newRow("zh_CN") << QLocale(QLocale::Chinese, QLocale::China) << QDate(2005, 3, 1)
                            << "2005/3/1";
+    QTest::newRow("da_DK") << QLocale(QLocale::Danish, QLocale::Denmark) << QDate(1921, 1, 5)
+                           << "05.01.1921";
+    QTest::newRow("ar_EG, its own digits") << QLocale(QLocale::Arabic, QLocale::Egypt)
+                                           << QDate(1981, 10, 9) << "٩‏/١٠‏/١٩٨١";
+    // "d.MM.yy 'г'.": the quoted text stays, the year is widened.
+    QTest::newRow("bg_BG, quoted text")
+        << QLocale(QLocale::Bulgarian, QLocale::Bulgaria) << QDate(1981, 10, 9) << "9.10.1981 г.";
 }
 
 void TestCalendar::dateText()
@@ -306,7 +340,10 @@ void TestCalendar::dateFromText_data()
     const QLocale c = QLocale::c();
     const QDate oct9(1981, 10, 9);
 
-    for (const QLocale &locale : {ja, us, de, ko, c}) {
+    const QLocale da(QLocale::Danish, QLocale::Denmark);
+    const QLocale ar(QLocale::Arabic, QLocale::Egypt);
+    const QLocale bg(QLocale::Bulgarian, QLocale::Bulgaria);
+    for (const QLocale &locale : {ja, us, de, ko, c, da, ar}) {
         const QString name = locale.name() + QLatin1Char(' ');
         auto row = [&](const char *what) -> QTestData & {
             return QTest::newRow(qPrintable(name + what));
@@ -369,6 +406,32 @@ void TestCalendar::dateFromText_data()
     QTest::newRow("C long month name") << c << "9 October 1981" << oct9;
     QTest::newRow("C no such month") << c << "9 Okt 1981" << QDate();
     QTest::newRow("C first day") << c << "1 Jan 0100" << QDate(100, 1, 1);
+    QTest::newRow("C without blanks") << c << "9Oct1981" << oct9;
+    QTest::newRow("C double blanks") << c << "9  Oct 1981" << oct9;
+    QTest::newRow("C with time") << c << "9 Oct 1981 13:45:00" << oct9;
+    QTest::newRow("ko_KR blanks left out in part") << ko << "1981.10. 9." << oct9;
+    QTest::newRow("da_DK own time of day") << da << "09.10.1981 00.00" << oct9;
+    QTest::newRow("da_DK with colons") << da << "09.10.1981 13:45" << oct9;
+    QTest::newRow("ar_EG own form") << ar << "٩‏/١٠‏/١٩٨١" << oct9;
+    QTest::newRow("ar_EG ASCII digits") << ar << "9‏/10‏/1981" << oct9;
+    QTest::newRow("ar_EG own time marker") << ar << "9‏/10‏/1981 3:45 م" << oct9;
+    QTest::newRow("bg_BG own form") << bg << "9.10.1981 г." << oct9;
+    QTest::newRow("bg_BG 2-digit year") << bg << "9.10.81 г." << oct9;
+    QTest::newRow("bg_BG without the quoted text") << bg << "9.10.1981" << QDate();
+    // Qt reads "yy" as a year of the 1900s, which has no 29 February in 1900.
+    QTest::newRow("en_US 29 February of 00") << us << "2/29/00" << QDate(2000, 2, 29);
+    QTest::newRow("en_US 29 February of 04") << us << "2/29/04" << QDate(2004, 2, 29);
+    QTest::newRow("en_US no 29 February of 01") << us << "2/29/01" << QDate();
+    QTest::newRow("ja_JP English marker") << ja << "1981/10/09 3:45 PM" << oct9;
+    QTest::newRow("ja_JP marker after, no blank") << ja << "1981/10/09 3:45午後" << oct9;
+    QTest::newRow("ja_JP comma before milliseconds") << ja << "1981/10/09 12:34:56,789" << oct9;
+    QTest::newRow("ja_JP blank after T") << ja << "1981-10-09T 12:34" << oct9;
+    QTest::newRow("ja_JP word as a zone") << ja << "1981/10/09 3:45AMM" << QDate();
+    QTest::newRow("ja_JP zone name") << ja << "1981-10-09T12:34:56UTC" << QDate();
+    QTest::newRow("ja_JP Arabic-Indic digits") << ja << "١٩٨١/١٠/٩" << oct9;
+    QTest::newRow("ja_JP ideographic blanks around") << ja << "　1981/10/09　" << oct9;
+    QTest::newRow("ja_JP ISO with minus signs") << ja << "1981−10−09" << oct9;
+    QTest::newRow("ja_JP full-width time") << ja << "1981/10/09　１３：４５" << oct9;
 }
 
 void TestCalendar::dateFromText()

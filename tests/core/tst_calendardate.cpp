@@ -42,7 +42,7 @@ void TestCalendarDate::serialsOfKnownDays()
     QCOMPARE(fromYmd->toQDate(), date);
 }
 
-// The parts and the weekday are computed without QDate; QDate is the reference.
+// Every day number names the next day of QDate's calendar, and its parts are that day's.
 void TestCalendarDate::everyDayAgreesWithQDate()
 {
     QCOMPARE(CalendarDate::first().serial(), CalendarDate::firstSerial);
@@ -50,10 +50,9 @@ void TestCalendarDate::everyDayAgreesWithQDate()
     QDate expected(100, 1, 1);
     for (double serial = CalendarDate::firstSerial; serial <= CalendarDate::lastSerial; ++serial) {
         const auto date = CalendarDate::fromSerial(serial);
-        int year, month, day;
-        date->getYmd(&year, &month, &day);
-        if (year != expected.year() || month != expected.month() || day != expected.day() ||
-            date->dayOfWeek() != expected.dayOfWeek() || date->toQDate() != expected)
+        if (date->year() != expected.year() || date->month() != expected.month() ||
+            date->day() != expected.day() || date->toQDate() != expected ||
+            CalendarDate::fromQDate(expected) != date)
             QFAIL(qPrintable(QStringLiteral("day %1 is not %2")
                                  .arg(serial)
                                  .arg(expected.toString(Qt::ISODate))));

@@ -68,6 +68,9 @@ void TestFieldNumber::read_data()
     QTest::newRow("ideographic blanks") << "\u3000\u3000５\u3000" << dot << true << 5;
     QTest::newRow("minus sign U+2212") << "\u22123" << dot << true << -3;
     QTest::newRow("Arabic-Indic digits") << "\u0661\u0669" << dot << true << 19;
+    QTest::newRow("digits outside the basic plane") << "𝟏𝟗" << dot << true << 19;
+    QTest::newRow("Arabic decimal separator") << "9\u066b5"
+                                              << "\u066b" << true << 10;
     QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << dot << false << 0;
 }
 

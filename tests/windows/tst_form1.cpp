@@ -297,6 +297,19 @@ private slots:
         QCOMPARE(f->storedBirth(2), QStringLiteral("1985/07/07"));
     }
 
+    // Japanese forms ask for the year in the era; it is stored as the Western date.
+    void anEraYearIsStoredAsTheWesternDate()
+    {
+        typeName(QStringLiteral("鈴木"));
+        setFields(QStringLiteral("昭和６０"), "7", "7");
+        click(store());
+        QCOMPARE(f->messages.shown,
+                 QList<Message>{message(MessageId::RegisterAdded, QStringLiteral("鈴木"))});
+        QCOMPARE(f->storedBirth(2), QStringLiteral("1985/07/07"));
+        QCOMPARE(control<QLabel>(form, "Label6")->text(),
+                 QStringLiteral("半角で入力してください。"));
+    }
+
     void storeForAListedPersonReplacesOnlyTheirDate()
     {
         pick(1);

@@ -69,6 +69,8 @@ private slots:
             << QByteArray("Text3") << QStringList{"1981", "9", "9"} << -50;
         QTest::newRow("blanks and a fraction")
             << QByteArray("Text3") << QStringList{" 1981 ", "10", "10.5"} << -20 + 1;
+        QTest::newRow("a year of the Japanese era")
+            << QByteArray("Text1") << QStringList{"昭和57", "10", "9"} << 345;
     }
     void enterInAnyFieldJumps()
     {
@@ -93,6 +95,7 @@ private slots:
         QTest::newRow("outside 16 bits") << QStringList{"2000", "1", "40000"};
         QTest::newRow("after the calendar") << QStringList{"9999", "12", "32"};
         QTest::newRow("before the calendar") << QStringList{"100", "1", "0"};
+        QTest::newRow("an era without a year") << QStringList{"平成", "1", "1"};
     }
     void badDatesAreReportedAndTheDialogStays()
     {

@@ -8,6 +8,8 @@
 #include "windows/MainForm.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -235,6 +237,80 @@ private slots:
             QVERIFY2(colours.size() > 4 && colours.size() <= 16,
                      qPrintable(QString::number(colours.size())));
         }
+    }
+
+    void accessibleNames_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("accessibleName"); // what a screen reader calls it
+        QTest::addColumn<QString>("description");    // null: none checked
+        const auto add = [](const char *window, const char *name, const char *accessible,
+                            const char *description = nullptr) {
+            QTest::addRow("%s.%s", window, name)
+                << QString::fromLatin1(window) << QString::fromLatin1(name)
+                << QString::fromUtf8(accessible) << QString::fromUtf8(description);
+        };
+        add("Form1", "Combo1", "お名前");
+        add("Form1", "Frame1", "生年月日");
+        add("Form1", "Text1", "西暦年");
+        add("Form1", "Text2", "月");
+        add("Form1", "Text3", "日");
+        add("Form1", "Command2", "データベース登録/更新");
+        add("Form1", "Command1", "表示");
+        add("MainForm", "Picture1", "バイオリズムのグラフ");
+        add("MainForm", "Label3_0", "身体");
+        add("MainForm", "Command1_0", "<<", "38日前に移動");
+        add("MainForm", "Command1_1", "<", "5日前に移動");
+        add("MainForm", "Command1_4", "ジャンプ", "日付を指定して移動");
+        add("MainForm", "Command1_2", ">", "5日後に移動");
+        add("MainForm", "Command1_3", ">>", "38日後に移動");
+        add("MainForm", "Command3", "人の変更");
+        add("MainForm", "Command2", "終了");
+        add("Form2", "Text1", "西暦年");
+        add("Form2", "Text2", "月");
+        add("Form2", "Text3", "日");
+        add("Form2", "Command2", "中止");
+        add("Form2", "Command1", "ジャンプ");
+    }
+    void accessibleNames()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, name);
+        QFETCH(QString, accessibleName);
+        QFETCH(QString, description);
+        QWidget *w = this->window(window)->findChild<QWidget *>(name);
+        QVERIFY(w);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(w);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), accessibleName);
+        if (!description.isNull())
+            QCOMPARE(accessible->text(QAccessible::Description), description);
+    }
+
+    void everyControlIsNamed_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("Form1") << "Form1";
+        QTest::newRow("MainForm") << "MainForm";
+        QTest::newRow("Form2") << "Form2";
+    }
+    void everyControlIsNamed()
+    {
+        QFETCH(QString, window);
+        int controls = 0;
+        QWidget *form = this->window(window);
+        for (QWidget *w : form->findChildren<QWidget *>()) {
+            // What the keyboard reaches in the window (not the name box's list, a popup of
+            // its own); the name box's text field speaks as the box.
+            if (!(w->focusPolicy() & Qt::TabFocus) || w->window() != form ||
+                qobject_cast<QComboBox *>(w->parentWidget()))
+                continue;
+            ++controls;
+            QVERIFY2(!QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name).isEmpty(),
+                     qPrintable(w->objectName()));
+        }
+        QVERIFY(controls >= 5);
     }
 
     void focusOrder_data()

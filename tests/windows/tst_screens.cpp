@@ -9,8 +9,10 @@
 #include "windows/PictureBox.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -32,6 +34,13 @@ private:
         BiorhythmChart::draw(surface, f->calendar, chart->totalDay(), Module1::PersonName,
                              Module1::BirthDate);
         return surface.image();
+    }
+    // The image of chartAt(ratio), as plain pixels.
+    QImage pixelsAt(qreal ratio) const
+    {
+        QImage image = chartAt(ratio);
+        image.setDevicePixelRatio(1.0);
+        return image;
     }
 
 private slots:
@@ -73,6 +82,26 @@ private slots:
         QCOMPARE(picture()->image().devicePixelRatio(), ratio);
         QCOMPARE(picture()->image(), chartAt(ratio));
         QCOMPARE(caption("Label1"), span);
+    }
+
+    void aCopyHasTheScreensPixels()
+    {
+        QScreen *screen = QGuiApplication::screens().at(1);
+        chart->move(screen->geometry().topLeft() + QPoint(20, 20));
+        QTRY_COMPARE(picture()->image().devicePixelRatio(), 2.0);
+        QTest::mouseClick(chart->windowHandle(), Qt::RightButton, {},
+                          picture()->mapTo(chart, QPoint(100, 50)));
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QAction *copy = menu->findChild<QAction *>(QStringLiteral("CopyPicture"));
+        QVERIFY(copy);
+        copy->trigger();
+        menu->close();
+        QCoreApplication::sendPostedEvents(chart, QEvent::MetaCall);
+        const QImage copied = QGuiApplication::clipboard()->image();
+        QCOMPARE(copied.size(), QSize(1234, 322));
+        const QImage expected = pixelsAt(2.0);
+        QCOMPARE(copied.convertToFormat(expected.format()), expected);
     }
 
     void aNoteInTheStatusLineStaysAcrossTheMove()

@@ -1,0 +1,70 @@
+# What the scripts share; sourced, not run.
+
+# Installs those of the given Debian packages that are missing (through sudo when not
+# root). A new machine's package lists may be empty, so they are read first.
+install_missing() {
+    local missing=() p
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' ||
+            missing+=("$p")
+    done
+    ((${#missing[@]})) || return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Starts an Xvfb of the given screen size (e.g. 1024x640x24) on a free display, since
+# other X servers may run here, and sets DISPLAY_NAME. Needs $work (a scratch folder) and
+# adds the server to the array pids.
+start_xvfb() {
+    exec 3<>"$work/displayfd"
+    : >"$work/displayfd"
+    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    pids+=($!)
+    local _
+    for _ in $(seq 50); do [ -s "$work/displayfd" ] && break; sleep 0.1; done
+    DISPLAY_NAME=":$(head -n1 "$work/displayfd")"
+}
+
+# An Xvfb as above with the openbox window manager, exported as DISPLAY.
+start_x_session() {
+    start_xvfb "$1"
+    export DISPLAY="$DISPLAY_NAME"
+    openbox >/dev/null 2>&1 &
+    pids+=($!)
+    sleep 1
+}
+
+# The window whose _NET_WM_NAME is $1, from the window manager's client list. WM_NAME
+# would not do: it is garbled where the Japanese locale is not installed.
+window_named() {
+    local id
+    for id in $(xprop -root _NET_CLIENT_LIST | grep -o '0x[0-9a-f]*'); do
+        if xprop -id "$id" _NET_WM_NAME 2>/dev/null | grep -qF "\"$1\""; then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
+
+wait_for_window() {
+    local id _
+    for _ in $(seq 100); do
+        if id="$(window_named "$1")"; then echo "$id"; return 0; fi
+        sleep 0.1
+    done
+    echo "no window \"$1\"" >&2
+    return 1
+}
+
+# Ends the processes in pids and removes $work; for trap ... EXIT.
+cleanup_session() {
+    local pid
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}

@@ -1,0 +1,182 @@
+#include "chart/ChartPicture.h"
+
+#include "chart/Cycles.h"
+#include "chart/ImageSurface.h"
+#include "chart/PainterSurface.h"
+#include "chart/UiFont.h"
+
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QSvgGenerator>
+
+namespace {
+
+// The page in the chart window's own pixels (15 twips each): the caption lines over the
+// picture box, where the window has them.
+constexpr qreal pageWidth = 617.0;
+constexpr qreal pictureTop = 56.0;
+constexpr qreal pageHeight = pictureTop + 161.0;
+const QRectF spanLine(4.0, 4.0, 609.0, 17.0);
+const QRectF birthLine(4.0, 24.0, 609.0, 13.0);
+const QRectF todayLine(260.0, 40.0, 349.0, 21.0);
+constexpr qreal legendTop = 40.0;
+constexpr qreal legendLefts[Cycles::count] = {4.0, 44.0, 84.0};
+constexpr qreal legendWidth = 37.0;
+constexpr qreal legendHeight = 13.0;
+
+QFont spanFont()
+{
+    // The window's "ＭＳ Ｐゴシック" 11.25 pt bold: 15 pixels at 96 dpi. In pixels, so that
+    // a printer's resolution does not change the page.
+    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+    font.setPixelSize(15);
+    font.setBold(true);
+    return font;
+}
+
+// As the window's labels draw it: from the top, or, where the font's line is taller than
+// the box, with the ink centred in it.
+void drawText(QPainter &painter, const QRectF &box, Qt::Alignment alignment, const QString &text)
+{
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    if (metrics.height() <= box.height()) {
+        painter.drawText(box, alignment | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine,
+                         text);
+        return;
+    }
+    const QRectF ink = metrics.tightBoundingRect(text);
+    const qreal advance = metrics.horizontalAdvance(text);
+    qreal x = box.left();
+    if (alignment & Qt::AlignRight)
+        x = box.right() - advance;
+    else if (alignment & Qt::AlignHCenter)
+        x = box.left() + (box.width() - advance) / 2.0;
+    const qreal baseline = box.top() + (box.height() - (ink.top() + ink.bottom())) / 2.0;
+    painter.drawText(QPointF(x, baseline), text);
+}
+
+} // namespace
+
+ChartPicture::ChartPicture(const Calendar &calendar, qint32 totalDay, const QString &personName,
+                           const CalendarDate &birthDate)
+    : m_calendar(calendar), m_totalDay(totalDay), m_personName(personName), m_birthDate(birthDate)
+{}
+
+QByteArray ChartPicture::encode(Format format, int scale)
+{
+    if (format == Format::Svg)
+        return svg(scale);
+    const QImage pixels = image(scale);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    // An image that cannot be encoded must not reach the disk as an empty file.
+    if (pixels.isNull() || !pixels.save(&buffer, "PNG"))
+        bytes.clear();
+    return bytes;
+}
+
+QImage ChartPicture::image(int scale)
+{
+    // A high-DPI image of the picture box: the same picture, scale times the pixels.
+    ImageSurface surface(scale, ImageSurface::pictureSize);
+    m_result = BiorhythmChart::draw(surface, m_calendar, m_totalDay, m_personName, m_birthDate);
+    if (!m_result.ok())
+        return QImage();
+    QImage pixels = surface.image();
+    // The file has pixels only; a ratio would make a reader show it smaller.
+    pixels.setDevicePixelRatio(1.0);
+    return pixels;
+}
+
+QByteArray ChartPicture::svg(int scale)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const QSize size = ImageSurface::pictureSize;
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(size * scale);
+    generator.setViewBox(QRect(QPoint(0, 0), size));
+    generator.setResolution(96);
+    generator.setTitle(QStringLiteral("Biorhythm"));
+    QPainter painter(&generator);
+    PainterSurface surface{QSizeF(size)};
+    surface.setPainter(&painter);
+    m_result = BiorhythmChart::draw(surface, m_calendar, m_totalDay, m_personName, m_birthDate);
+    surface.flush();
+    painter.end();
+    if (!m_result.ok())
+        bytes.clear();
+    return bytes;
+}
+
+bool ChartPicture::paintPage(QPainter &painter, const QRectF &page)
+{
+    const qreal factor = qMin(page.width() / pageWidth, page.height() / pageHeight);
+    painter.save();
+    painter.translate(page.left() + (page.width() - pageWidth * factor) / 2.0, page.top());
+    painter.scale(factor, factor);
+
+    // The chart first: its captions come from the same drawing.
+    painter.save();
+    painter.translate(0.0, pictureTop);
+    PainterSurface surface{QSizeF(ImageSurface::pictureSize)};
+    surface.setPainter(&painter);
+    m_result = BiorhythmChart::draw(surface, m_calendar, m_totalDay, m_personName, m_birthDate);
+    surface.flush();
+    painter.restore();
+    if (m_result.ok())
+        paintCaptions(painter);
+    painter.restore();
+    return m_result.ok();
+}
+
+void ChartPicture::paintCaptions(QPainter &painter) const
+{
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setPen(Qt::black);
+    painter.setFont(spanFont());
+    drawText(painter, spanLine, Qt::AlignHCenter, m_result.captions.span);
+    painter.setFont(UiFont::defaultFont());
+    drawText(painter, birthLine, Qt::AlignHCenter, m_result.captions.birth);
+    drawText(painter, todayLine, Qt::AlignRight, m_result.captions.today);
+    for (int c = 0; c < Cycles::count; ++c) {
+        const QRectF box(legendLefts[c], legendTop, legendWidth, legendHeight);
+        painter.fillRect(box, Qt::black);
+        painter.setPen(PainterSurface::toQColor(Cycles::cycle(c).colour));
+        drawText(painter, box, Qt::AlignHCenter, Cycles::cycle(c).legend);
+    }
+}
+
+QString ChartPicture::suffix(Format format)
+{
+    return format == Format::Svg ? QStringLiteral("svg") : QStringLiteral("png");
+}
+
+QString ChartPicture::withSuffix(const QString &path, Format format)
+{
+    const QString ending = u'.' + suffix(format);
+    return path.endsWith(ending, Qt::CaseInsensitive) ? path : path + ending;
+}
+
+QString ChartPicture::suggestedFileName(const QString &personName, const CalendarDate &firstDay,
+                                        Format format)
+{
+    return withSuffix(documentName(personName, firstDay), format);
+}
+
+QString ChartPicture::documentName(const QString &personName, const CalendarDate &firstDay)
+{
+    QString name = QStringLiteral("バイオリズム");
+    QString person = personName.simplified();
+    for (QChar &ch : person) {
+        if (ch.category() == QChar::Other_Control || QStringLiteral("/\\:*?\"<>|").contains(ch))
+            ch = u'_';
+    }
+    if (!person.isEmpty())
+        name += u'_' + person;
+    return name + u'_' + firstDay.toQDate().toString(Qt::ISODate);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "chart/BiorhythmChart.h"
+#include "chart/DayReadout.h"
+
+#include <QString>
+#include <optional>
+
+// The days of a drawn chart, for whatever tells them apart on the picture: the tooltip
+// of the day under the pointer, the keyboard's day cursor and what a screen reader reads.
+// Each day is read from the same computation as the curves (DayReadout).
+class ChartSpan
+{
+public:
+    static constexpr int firstLine = 1;
+    static constexpr int lastLine = BiorhythmChart::dayLineCount;
+
+    // The span whose left edge lies `totalDay` days after the birth date, with the captions
+    // of its drawing. Keeps a reference to the calendar.
+    ChartSpan(const Calendar &calendar, const CalendarDate &birthDate, qint32 totalDay,
+              const ChartCaptions &captions);
+
+    // The day line nearest to `x` on a picture `width` wide (any unit, from its left edge);
+    // beyond the first or the last line, that line.
+    static int nearestLine(qreal x, qreal width);
+    // Where day line `line` stands on a picture `width` wide.
+    static qreal lineX(int line, qreal width);
+
+    qint32 totalDay() const { return m_totalDay; }
+    const ChartCaptions &captions() const { return m_captions; }
+    // The day of line `line`; nothing where it lies outside the calendar.
+    std::optional<DayReadout> readout(int line) const;
+    // Today's line, where today lies on one.
+    std::optional<int> todayLine() const;
+    // The caption lines, then the readout of `line`, or of today without a line: what the
+    // chart says, for a screen reader.
+    QString description(std::optional<int> line = std::nullopt) const;
+
+private:
+    const Calendar *m_calendar;
+    CalendarDate m_birthDate;
+    qint32 m_totalDay;
+    ChartCaptions m_captions;
+};

@@ -1,0 +1,71 @@
+#include "windows/ChartDialogs.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QStandardPaths>
+
+namespace {
+
+using Format = ChartPicture::Format;
+constexpr Format formats[] = {Format::Png, Format::Svg};
+
+QString picturesFolder()
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return !pictures.isEmpty() && QDir(pictures).exists() ? pictures : QDir::homePath();
+}
+
+} // namespace
+
+QString SystemChartDialogs::nameFilter(Format format)
+{
+    return format == Format::Svg ? QStringLiteral("SVG 画像 (*.svg)")
+                                 : QStringLiteral("PNG 画像 (*.png)");
+}
+
+std::optional<SaveChoice> SystemChartDialogs::askSaveFile(QWidget *parent,
+                                                          const QString &suggestedName)
+{
+    QStringList filters;
+    for (Format format : formats)
+        filters << nameFilter(format);
+    // On the heap, as the window may go while the dialog's event loop runs.
+    QPointer<QFileDialog> dialog = new QFileDialog(parent, QStringLiteral("画像として保存"));
+    dialog->setObjectName(QStringLiteral("SaveDialog"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setNameFilters(filters);
+    dialog->setDefaultSuffix(ChartPicture::suffix(Format::Png));
+    dialog->setDirectory(picturesFolder());
+    dialog->selectFile(suggestedName);
+    // A name typed without a suffix gets the filter's, before the dialog asks whether
+    // to replace an existing file.
+    QObject::connect(dialog, &QFileDialog::filterSelected, dialog, [dialog](const QString &filter) {
+        for (Format format : formats) {
+            if (filter == nameFilter(format))
+                dialog->setDefaultSuffix(ChartPicture::suffix(format));
+        }
+    });
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    if (!dialog)
+        return std::nullopt;
+    std::optional<SaveChoice> choice;
+    if (accepted && !dialog->selectedFiles().isEmpty()) {
+        const Format format =
+            dialog->selectedNameFilter() == nameFilter(Format::Svg) ? Format::Svg : Format::Png;
+        choice = SaveChoice{ChartPicture::withSuffix(dialog->selectedFiles().constFirst(), format),
+                            format};
+    }
+    delete dialog;
+    return choice;
+}
+
+bool SystemChartDialogs::askPrint(QWidget *parent, QPrinter &printer)
+{
+    QPointer<QPrintDialog> dialog = new QPrintDialog(&printer, parent);
+    dialog->setObjectName(QStringLiteral("PrintDialog"));
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    delete dialog; // nothing where the window took it along
+    return accepted;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "chart/ChartPicture.h"
+
+#include <QString>
+#include <optional>
+
+class QPrinter;
+class QWidget;
+
+// Where the chart is to be saved, and as what.
+struct SaveChoice
+{
+    QString path;
+    ChartPicture::Format format;
+};
+
+// The dialogs with which the chart window saves and prints its chart: the system's own,
+// or, in tests, ones that answer at once.
+class ChartDialogs
+{
+public:
+    virtual ~ChartDialogs() = default;
+    // Asks for a file, offering `suggestedName`; nothing when cancelled. The format is the
+    // one the chosen filter names, and the path ends in its suffix.
+    virtual std::optional<SaveChoice> askSaveFile(QWidget *parent,
+                                                  const QString &suggestedName) = 0;
+    // Lets the user choose a printer and its settings for `printer`; false when
+    // cancelled.
+    virtual bool askPrint(QWidget *parent, QPrinter &printer) = 0;
+};
+
+// QFileDialog and QPrintDialog.
+class SystemChartDialogs final : public ChartDialogs
+{
+public:
+    std::optional<SaveChoice> askSaveFile(QWidget *parent, const QString &suggestedName) override;
+    bool askPrint(QWidget *parent, QPrinter &printer) override;
+
+    // The file dialog's filters, by format.
+    static QString nameFilter(ChartPicture::Format format);
+};

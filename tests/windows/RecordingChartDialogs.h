@@ -1,0 +1,22 @@
+#pragma once
+
+#include "windows/ChartDialogs.h"
+
+#include <QPageLayout>
+#include <QStringList>
+
+// Answers the chart window's save and print dialogs at once, as a test has set it up, and
+// records what they were asked.
+class RecordingChartDialogs final : public ChartDialogs
+{
+public:
+    std::optional<SaveChoice> askSaveFile(QWidget *parent, const QString &suggestedName) override;
+    // Sends the printing to `pdfFile` as a PDF, or cancels where it is empty.
+    bool askPrint(QWidget *parent, QPrinter &printer) override;
+
+    std::optional<SaveChoice> saveChoice; // nothing: cancelled
+    QString pdfFile;
+
+    QStringList suggestedNames;
+    QList<QPageLayout::Orientation> printOrientations;
+};

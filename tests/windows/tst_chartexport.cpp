@@ -1,0 +1,408 @@
+// The chart's menu: it opens on a right click, the menu key and Shift+F10; it saves the
+// chart as the built program's --render writes it, prints it onto a landscape page and
+// copies it to the clipboard.
+#include "RecordingChartDialogs.h"
+#include "WindowsFixture.h"
+
+#include "windows/MainForm.h"
+#include "windows/PictureBox.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+Q_DECLARE_METATYPE(ChartPicture::Format)
+
+namespace {
+
+using Keys = QList<QKeyCombination>;
+
+const QDate born(1981, 10, 9);
+
+// Runs `action` on the modal dialog of type T once it is open. Whatever the action does,
+// the dialog is closed afterwards, so that no test waits on it.
+template <class T> void whenModalOpens(std::function<void(T *)> action)
+{
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, action] {
+        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        action(dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    poll->start(5);
+}
+
+// Picks the filter in the dialog's list of file types with the keyboard, as a user does.
+void chooseFilter(QFileDialog *dialog, const QString &filter)
+{
+    for (QComboBox *box : dialog->findChildren<QComboBox *>()) {
+        if (box->findText(filter) < 0)
+            continue;
+        box->setFocus();
+        while (box->currentText() != filter && box->currentIndex() + 1 < box->count())
+            QTest::keyClick(box, Qt::Key_Down);
+        while (box->currentText() != filter && box->currentIndex() > 0)
+            QTest::keyClick(box, Qt::Key_Up);
+    }
+    QCOMPARE(dialog->selectedNameFilter(), filter);
+}
+
+QList<QMenu *> openMenus()
+{
+    QList<QMenu *> menus;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *menu = qobject_cast<QMenu *>(widget);
+            menu && menu->isVisible() && menu->objectName() == u"ChartMenu")
+            menus << menu;
+    }
+    return menus;
+}
+
+// What the built program writes for the span around `date`.
+QByteArray rendered(const QString &file, const QString &date)
+{
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(BIORHYTHM_EXECUTABLE),
+                  {"--render", file, "--name", "山田太郎", "--born", "1981-10-09", "--date", date});
+    if (!program.waitForFinished(30000) || program.exitCode() != 0)
+        return QByteArray();
+    QFile out(file);
+    return out.open(QIODevice::ReadOnly) ? out.readAll() : QByteArray();
+}
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool isBlack(QRgb pixel)
+{
+    return qRed(pixel) < 40 && qGreen(pixel) < 40 && qBlue(pixel) < 40;
+}
+
+} // namespace
+
+class TestChartExport : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<WindowsFixture> f;
+    std::unique_ptr<RecordingChartDialogs> dialogs;
+    std::unique_ptr<QTemporaryDir> dir;
+    QPointer<MainForm> chart;
+
+    PictureBox *picture() const { return control<PictureBox>(chart, "Picture1"); }
+    QString path(const QString &name) const { return dir->filePath(name); }
+    // Through the window, as the system delivers it: Qt makes the context menu event there.
+    void rightClick(const QPoint &at)
+    {
+        QTest::mouseClick(chart->windowHandle(), Qt::RightButton, {}, picture()->mapTo(chart, at));
+    }
+    void press(const QKeyCombination key)
+    {
+        QTest::keyClick(chart->windowHandle(), key.key(), key.keyboardModifiers());
+    }
+    QMenu *rightClickMenu()
+    {
+        rightClick(QPoint(100, 50));
+        const QList<QMenu *> menus = openMenus();
+        return menus.size() == 1 ? menus.first() : nullptr;
+    }
+    // Chooses a command of the chart's menu as a user does, and lets it run.
+    void choose(const char *action)
+    {
+        QMenu *menu = rightClickMenu();
+        QVERIFY(menu);
+        QAction *item = menu->findChild<QAction *>(QString::fromLatin1(action));
+        QVERIFY(item);
+        QVERIFY(item->isEnabled());
+        menu->setActiveAction(item);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_VERIFY(openMenus().isEmpty());
+        QCoreApplication::sendPostedEvents(chart, QEvent::MetaCall);
+    }
+    void useSystemDialogs(SystemChartDialogs &system) { chart->setDialogs(&system); }
+
+private slots:
+    void init()
+    {
+        f = std::make_unique<WindowsFixture>();
+        dialogs = std::make_unique<RecordingChartDialogs>();
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        chart = f->openChartWindow(QStringLiteral("山田太郎"), born);
+        QVERIFY(chart);
+        chart->setDialogs(dialogs.get());
+    }
+    void cleanup()
+    {
+        for (QMenu *menu : openMenus())
+            menu->close();
+        f.reset();
+    }
+
+    void theMenuOpens_data()
+    {
+        QTest::addColumn<Keys>("keys"); // none: a right click at (100, 50)
+        QTest::addColumn<QPoint>("at"); // in the picture box
+        QTest::newRow("right click") << Keys() << QPoint(100, 50);
+        QTest::newRow("menu key") << Keys{Qt::Key_Menu} << QPoint(308, 80);
+        QTest::newRow("Shift+F10") << Keys{Qt::Key_F10 | Qt::ShiftModifier} << QPoint(308, 80);
+        QTest::newRow("Shift+F10 at the day cursor")
+            << Keys{Qt::Key_Home, Qt::Key_F10 | Qt::ShiftModifier} << QPoint(15, 80);
+    }
+    void theMenuOpens()
+    {
+        QFETCH(Keys, keys);
+        QFETCH(QPoint, at);
+        if (keys.isEmpty())
+            rightClick(at);
+        for (const QKeyCombination key : keys)
+            press(key);
+        const QList<QMenu *> menus = openMenus();
+        QCOMPARE(menus.size(), 1);
+        QStringList texts;
+        for (QAction *action : menus.first()->actions()) {
+            texts << action->text();
+            QVERIFY(action->isEnabled());
+        }
+        QCOMPARE(texts, (QStringList{"画像として保存…", "印刷…", "コピー"}));
+        QCOMPARE(menus.first()->pos(), picture()->mapToGlobal(at));
+        // The cursor stays while its menu is open.
+        QCOMPARE(picture()->cursorLine().has_value(), keys.contains(QKeyCombination(Qt::Key_Home)));
+        QTest::keyClick(menus.first(), Qt::Key_Escape);
+        QTRY_VERIFY(openMenus().isEmpty());
+        QVERIFY(chart->isVisible()); // Esc closed the menu only
+    }
+
+    void saveWritesWhatRenderWrites_data()
+    {
+        QTest::addColumn<ChartPicture::Format>("format");
+        QTest::addColumn<int>("moves");    // clicks on "<"
+        QTest::addColumn<QString>("date"); // the middle of the span, for --render
+        QTest::addColumn<QString>("suggested");
+        using F = ChartPicture::Format;
+        QTest::newRow("png") << F::Png << 0 << "2024-05-15"
+                             << "バイオリズム_山田太郎_2024-04-26.png";
+        QTest::newRow("svg") << F::Svg << 0 << "2024-05-15"
+                             << "バイオリズム_山田太郎_2024-04-26.png";
+        QTest::newRow("png, five days back") << F::Png << 1 << "2024-05-10"
+                                             << "バイオリズム_山田太郎_2024-04-21.png";
+    }
+    void saveWritesWhatRenderWrites()
+    {
+        QFETCH(ChartPicture::Format, format);
+        QFETCH(int, moves);
+        QFETCH(QString, date);
+        QFETCH(QString, suggested);
+        for (int i = 0; i < moves; ++i)
+            click(control<QPushButton>(chart, "Command1_1"));
+        const QString file = path(QStringLiteral("saved.") + ChartPicture::suffix(format));
+        dialogs->saveChoice = SaveChoice{file, format};
+        choose("SavePicture");
+        QCOMPARE(dialogs->suggestedNames, QStringList{suggested});
+        const QByteArray saved = contentsOf(file);
+        QVERIFY(!saved.isEmpty());
+        const QByteArray expected =
+            rendered(path(QStringLiteral("rendered.") + ChartPicture::suffix(format)), date);
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(saved, expected);
+        QVERIFY(f->messages.shown.isEmpty());
+    }
+
+    void aCancelledSaveWritesNothing()
+    {
+        dialogs->saveChoice.reset();
+        choose("SavePicture");
+        QCOMPARE(dialogs->suggestedNames.size(), 1);
+        QVERIFY(QDir(dir->path()).isEmpty());
+        QVERIFY(f->messages.shown.isEmpty());
+    }
+
+    void aSaveThatFailsIsReported()
+    {
+        const QString file = path(QStringLiteral("no such folder/chart.png"));
+        dialogs->saveChoice = SaveChoice{file, ChartPicture::Format::Png};
+        choose("SavePicture");
+        QCOMPARE(f->messages.shown.size(), 1);
+        const Message &shown = f->messages.shown.first();
+        QCOMPARE(shown.title, QStringLiteral("保存エラー"));
+        QCOMPARE(shown.icon, MessageIcon::Warning);
+        QVERIFY(shown.text.startsWith(QStringLiteral("画像を保存できませんでした。\n") + file));
+        QCOMPARE(f->messages.parents.first(), chart.data());
+        QVERIFY(QDir(dir->path()).isEmpty());
+    }
+
+    void saveThroughTheFileDialog_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written"); // empty: cancelled
+        QTest::addColumn<QByteArray>("begins");
+        const QString png = SystemChartDialogs::nameFilter(ChartPicture::Format::Png);
+        const QString svg = SystemChartDialogs::nameFilter(ChartPicture::Format::Svg);
+        QTest::newRow("png") << png << "chart"
+                             << "chart.png" << QByteArray("\x89PNG");
+        QTest::newRow("svg") << svg << "chart"
+                             << "chart.svg" << QByteArray("<?xml");
+        QTest::newRow("the filter decides") << svg << "chart.png"
+                                            << "chart.png.svg" << QByteArray("<?xml");
+        QTest::newRow("its suffix in capitals") << png << "chart.PNG"
+                                                << "chart.PNG" << QByteArray("\x89PNG");
+        QTest::newRow("cancelled") << png << "chart"
+                                   << "" << QByteArray();
+    }
+    void saveThroughTheFileDialog()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(QByteArray, begins);
+        SystemChartDialogs system;
+        useSystemDialogs(system);
+        QString offered;
+        whenModalOpens<QFileDialog>([&](QFileDialog *dialog) {
+            offered = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            chooseFilter(dialog, filter);
+            dialog->selectFile(path(typed));
+            if (!written.isEmpty())
+                QMetaObject::invokeMethod(dialog, "accept"); // as its Save button does
+        });
+        choose("SavePicture");
+        QCOMPARE(offered, QStringLiteral("バイオリズム_山田太郎_2024-04-26.png"));
+        const QStringList files = QDir(dir->path()).entryList(QDir::Files);
+        QCOMPARE(files, written.isEmpty() ? QStringList() : QStringList{written});
+        if (!written.isEmpty())
+            QVERIFY(contentsOf(path(written)).startsWith(begins));
+    }
+
+    void printsOntoALandscapePage()
+    {
+        dialogs->pdfFile = path(QStringLiteral("chart.pdf"));
+        choose("PrintChart");
+        QCOMPARE(dialogs->printOrientations, {QPageLayout::Landscape});
+        QVERIFY(contentsOf(dialogs->pdfFile).startsWith("%PDF-"));
+        QVERIFY(f->messages.shown.isEmpty());
+
+        // The page as poppler draws it.
+        QProcess pdftoppm;
+        pdftoppm.start(QStringLiteral("pdftoppm"),
+                       {"-png", "-r", "50", "-singlefile", dialogs->pdfFile, path("page")});
+        QVERIFY2(pdftoppm.waitForFinished(30000) && pdftoppm.exitCode() == 0,
+                 "pdftoppm (poppler-utils) must be installed");
+        const QImage page(path(QStringLiteral("page.png")));
+        QVERIFY(!page.isNull());
+        QVERIFY(page.width() > page.height());
+
+        // The chart: the rows mostly black, one block of them, four times as wide as high.
+        int top = -1;
+        int bottom = -1;
+        for (int y = 0; y < page.height(); ++y) {
+            int black = 0;
+            for (int x = 0; x < page.width(); ++x)
+                black += isBlack(page.pixel(x, y));
+            if (black > page.width() / 2) {
+                top = top < 0 ? y : top;
+                bottom = y;
+            }
+        }
+        QVERIFY(top > 0);
+        const int left = [&] {
+            int x = 0;
+            while (x < page.width() && !isBlack(page.pixel(x, (top + bottom) / 2)))
+                ++x;
+            return x;
+        }();
+        const int width = page.width() - 2 * left; // centred across the page
+        QVERIFY2(qAbs(double(bottom - top + 1) / width - 161.0 / 617.0) < 0.02,
+                 qPrintable(QStringLiteral("%1 x %2").arg(width).arg(bottom - top + 1)));
+        QVERIFY(width > page.width() * 9 / 10); // scaled to the page
+        int red = 0, yellow = 0, cyan = 0;
+        for (int y = top; y <= bottom; ++y) {
+            for (int x = left; x < left + width; ++x) {
+                const QColor c = page.pixelColor(x, y);
+                red += c.red() > 180 && c.green() < 90 && c.blue() < 90;
+                yellow += c.red() > 180 && c.green() > 180 && c.blue() < 90;
+                cyan += c.red() < 90 && c.green() > 180 && c.blue() > 180;
+            }
+        }
+        QVERIFY(red > 100 && yellow > 100 && cyan > 100);
+        // The caption lines above it.
+        int ink = 0;
+        for (int y = 0; y < top - 2; ++y)
+            for (int x = left + width / 4; x < left + 3 * width / 4; ++x)
+                ink += isBlack(page.pixel(x, y));
+        QVERIFY(ink > 100);
+    }
+
+    void aCancelledPrintPrintsNothing()
+    {
+        dialogs->pdfFile.clear();
+        choose("PrintChart");
+        QCOMPARE(dialogs->printOrientations.size(), 1);
+        QVERIFY(QDir(dir->path()).isEmpty());
+        QVERIFY(f->messages.shown.isEmpty());
+    }
+
+    void theSystemsPrintDialogOffersALandscapePage()
+    {
+        SystemChartDialogs system;
+        useSystemDialogs(system);
+        bool landscape = false;
+        whenModalOpens<QPrintDialog>([&](QPrintDialog *dialog) {
+            landscape = dialog->printer()->pageLayout().orientation() == QPageLayout::Landscape;
+        });
+        choose("PrintChart"); // and cancelled
+        QVERIFY(landscape);
+        QVERIFY(f->messages.shown.isEmpty());
+    }
+
+    void copyPutsTheChartOnTheClipboard()
+    {
+        QGuiApplication::clipboard()->clear();
+        choose("CopyPicture");
+        const QImage copied = QGuiApplication::clipboard()->image();
+        QCOMPARE(copied.size(), QSize(617, 161));
+        const QImage expected = QImage::fromData(
+            rendered(path(QStringLiteral("rendered.png")), QStringLiteral("2024-05-15")), "PNG");
+        QCOMPARE(copied.convertToFormat(QImage::Format_RGB32),
+                 expected.convertToFormat(QImage::Format_RGB32));
+    }
+
+    void nothingToSaveWhereNoChartIsDrawn()
+    {
+        f.reset();
+        f = std::make_unique<WindowsFixture>();
+        f->clock.set(QDate(9999, 12, 31)); // the opening span cannot be drawn
+        chart = f->openChartWindow(QStringLiteral("山田太郎"), born);
+        QVERIFY(chart);
+        chart->setDialogs(dialogs.get());
+        QMenu *menu = rightClickMenu();
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().size(), 3);
+        for (QAction *action : menu->actions())
+            QVERIFY(!action->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestChartExport)
+#include "tst_chartexport.moc"

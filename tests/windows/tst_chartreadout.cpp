@@ -1,0 +1,269 @@
+// What the chart window tells of a day: the tooltip of the day under the pointer, the
+// keyboard's day cursor with its readout, and what a screen reader is told of the chart.
+#include "WindowsFixture.h"
+
+#include "chart/DayReadout.h"
+#include "core/Module1.h"
+#include "windows/MainForm.h"
+#include "windows/PictureBox.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QToolTip>
+
+namespace {
+
+using Keys = QList<QKeyCombination>;
+
+const QDate born(1981, 10, 9);
+const qint32 lived = qint32(born.daysTo(WindowsFixture::today));
+
+} // namespace
+
+class TestChartReadout : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<WindowsFixture> f;
+    QPointer<MainForm> chart;
+
+    PictureBox *picture() const { return control<PictureBox>(chart, "Picture1"); }
+    QLabel *readoutLabel() const { return control<QLabel>(picture(), "DayReadout"); }
+    QString dayText(int line) const
+    {
+        return DayReadout::of(f->calendar, Module1::BirthDate, chart->totalDay() + line)->text();
+    }
+    QString description() const
+    {
+        return QAccessible::queryAccessibleInterface(picture())->text(QAccessible::Description);
+    }
+    QString captions() const
+    {
+        QStringList lines;
+        for (const char *name : {"Label1", "Label2", "Label4"})
+            lines << control<QLabel>(chart, name)->text();
+        return lines.join(u'\n');
+    }
+    void hover(int x)
+    {
+        const QPoint at(x, 60);
+        QHelpEvent help(QEvent::ToolTip, at, picture()->mapToGlobal(at));
+        QApplication::sendEvent(picture(), &help);
+    }
+    // The picture box as it shows on screen, cursor included.
+    QImage shown() const
+    {
+        QImage image = picture()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        image.setDevicePixelRatio(1.0);
+        return image;
+    }
+    void openFor(const QDate &birthDate)
+    {
+        chart = f->openChartWindow(QStringLiteral("山田太郎"), birthDate);
+        QVERIFY(chart);
+        QCOMPARE(QApplication::focusWidget(), picture());
+    }
+
+private slots:
+    void init()
+    {
+        f = std::make_unique<WindowsFixture>();
+        openFor(born);
+    }
+    void cleanup()
+    {
+        QToolTip::hideText();
+        f.reset();
+    }
+
+    void tooltipTellsTheDayUnderThePointer_data()
+    {
+        QTest::addColumn<int>("x"); // pixels from the picture's left edge
+        QTest::addColumn<int>("line");
+        QTest::newRow("left edge: the first line") << 0 << 1;
+        QTest::newRow("right of line 1") << 22 << 1;
+        QTest::newRow("left of line 2") << 24 << 2;
+        QTest::newRow("today's line") << 308 << 20;
+        QTest::newRow("just before halfway to 21") << 316 << 20;
+        QTest::newRow("just after halfway to 21") << 317 << 21;
+        QTest::newRow("right edge: the last line") << 616 << 39;
+    }
+    void tooltipTellsTheDayUnderThePointer()
+    {
+        QFETCH(int, x);
+        QFETCH(int, line);
+        hover(x);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), dayText(line));
+    }
+
+    void tooltipOfToday()
+    {
+        hover(308);
+        QTRY_VERIFY(QToolTip::isVisible());
+        const QStringList lines = QToolTip::text().split(u'\n');
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines.at(0), QStringLiteral("2024年5月15日（水）"));
+        QCOMPARE(lines.at(1), QStringLiteral("生まれてから15559日"));
+        QVERIFY(lines.at(2).startsWith(QStringLiteral("身体 ")));
+        QVERIFY(lines.at(3).startsWith(QStringLiteral("感情 ")));
+        QVERIFY(lines.at(4).startsWith(QStringLiteral("知性 ")));
+    }
+
+    void tooltipFollowsThePointerAndTheSpan()
+    {
+        hover(308);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QTest::mouseMove(picture(), QPoint(15 * 25 + 5, 60)); // line 25
+        QTRY_COMPARE(QToolTip::text(), dayText(25));
+        QToolTip::hideText();
+        click(control<QPushButton>(chart, "Command1_2")); // ">": five days on
+        hover(308);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text().section(u'\n', 0, 0), QStringLiteral("2024年5月20日（月）"));
+    }
+
+    void keysMoveTheDayCursor_data()
+    {
+        QTest::addColumn<Keys>("keys");
+        QTest::addColumn<int>("line");
+        const QKeyCombination left = Qt::Key_Left, right = Qt::Key_Right;
+        QTest::newRow("Right shows it on today") << Keys{right} << 20;
+        QTest::newRow("Left shows it on today") << Keys{left} << 20;
+        QTest::newRow("then a day on") << Keys{right, right} << 21;
+        QTest::newRow("then two days back") << Keys{right, left, left} << 18;
+        QTest::newRow("Home") << Keys{Qt::Key_Home} << 1;
+        QTest::newRow("End") << Keys{Qt::Key_End} << 39;
+        QTest::newRow("stops at the first line") << Keys{Qt::Key_Home, left} << 1;
+        QTest::newRow("stops at the last line") << Keys{Qt::Key_End, right} << 39;
+        QTest::newRow("keypad arrows")
+            << Keys{Qt::Key_Right | Qt::KeypadModifier, Qt::Key_Right | Qt::KeypadModifier} << 21;
+    }
+    void keysMoveTheDayCursor()
+    {
+        QFETCH(Keys, keys);
+        QFETCH(int, line);
+        const QImage before = picture()->image().copy();
+        for (const QKeyCombination key : keys)
+            QTest::keyClick(picture(), key.key(), key.keyboardModifiers());
+        QCOMPARE(picture()->cursorLine(), std::optional<int>(line));
+        QVERIFY(readoutLabel()->isVisible());
+        QCOMPARE(readoutLabel()->text(), dayText(line));
+        // Beside the line, inside the picture.
+        const int x = qRound(line * 15.425);
+        const QRect beside = readoutLabel()->geometry();
+        QVERIFY(picture()->rect().contains(beside));
+        QVERIFY(beside.left() > x || beside.right() < x);
+        QCOMPARE(description(), captions() + u'\n' + dayText(line));
+
+        // The line is painted over the image, not into it: the image stays the chart.
+        QCOMPARE(picture()->image(), before);
+        int dayLine = x - 1;
+        while (dayLine <= x + 1 && (before.pixel(dayLine, 1) & 0xFFFFFF) != 0x0000FFu)
+            ++dayLine;
+        QVERIFY(dayLine <= x + 1);
+        QCOMPARE(shown().pixel(dayLine, 1), qRgb(255, 255, 255)); // a dash over the day line
+    }
+
+    void otherKeysLeaveTheCursor_data()
+    {
+        QTest::addColumn<QKeyCombination>("key");
+        QTest::newRow("Ctrl+Right") << (Qt::ControlModifier | Qt::Key_Right);
+        QTest::newRow("Shift+Home") << (Qt::ShiftModifier | Qt::Key_Home);
+        QTest::newRow("Up") << QKeyCombination(Qt::Key_Up);
+        QTest::newRow("Space") << QKeyCombination(Qt::Key_Space);
+    }
+    void otherKeysLeaveTheCursor()
+    {
+        QFETCH(QKeyCombination, key);
+        QTest::keyClick(picture(), key.key(), key.keyboardModifiers());
+        QVERIFY(!picture()->cursorLine());
+        QVERIFY(!readoutLabel()->isVisible());
+        QVERIFY(chart->isVisible());
+    }
+
+    void withoutTodayTheCursorStartsInTheMiddle()
+    {
+        click(control<QPushButton>(chart, "Command1_3")); // ">>": today leaves the span
+        picture()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(picture(), Qt::Key_Left);
+        QCOMPARE(picture()->cursorLine(), std::optional<int>(20));
+        QCOMPARE(readoutLabel()->text().section(u'\n', 0, 0),
+                 QStringLiteral("2024年6月22日（土）"));
+    }
+
+    void theCursorVanishesWhenTheFocusLeaves()
+    {
+        QTest::keyClick(picture(), Qt::Key_End);
+        QVERIFY(picture()->cursorLine());
+        QTest::keyClick(picture(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Command1_0"));
+        QVERIFY(!picture()->cursorLine());
+        QVERIFY(!readoutLabel()->isVisible());
+        QCOMPARE(shown(), picture()->image());
+        QCOMPARE(description(), captions() + u'\n' + dayText(20)); // today's again
+        // Back with the focus: no cursor until a key asks for it.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), picture());
+        QVERIFY(!picture()->cursorLine());
+    }
+
+    void theCursorMovesWithTheSpan()
+    {
+        QTest::keyClick(picture(), Qt::Key_Home);
+        chart->BioPaint(chart->totalDay()); // drawn again, as after a cancelled jump
+        QCOMPARE(picture()->cursorLine(), std::optional<int>(1));
+        QCOMPARE(readoutLabel()->text(), dayText(1));
+    }
+
+    void enterStillEndsTheProgram()
+    {
+        QTest::keyClick(picture(), Qt::Key_Right);
+        QTest::keyClick(picture(), Qt::Key_Return);
+        deleteClosedWindows();
+        QVERIFY(!chart);
+        QVERIFY(f->chartWindows().isEmpty());
+        QVERIFY(f->setUpWindows().isEmpty());
+    }
+
+    void theChartIsNamedAndDescribed()
+    {
+        QAccessibleInterface *chartInterface = QAccessible::queryAccessibleInterface(picture());
+        QVERIFY(chartInterface);
+        QCOMPARE(chartInterface->role(), QAccessible::Chart);
+        QCOMPARE(chartInterface->text(QAccessible::Name), QStringLiteral("バイオリズムのグラフ"));
+        QCOMPARE(description(), captions() + u'\n' + dayText(20));
+        QVERIFY(description().startsWith(
+            QStringLiteral("2024年4月26日～6月3日の 山田太郎 さんのバイオリズムです。\n")));
+        // Each drawing tells its own span.
+        click(control<QPushButton>(chart, "Command1_0")); // "<<"
+        QVERIFY(description().startsWith(
+            QStringLiteral("2024年3月19日～4月26日の 山田太郎 さんのバイオリズムです。\n")));
+        QVERIFY(description().endsWith(u'\n' + dayText(58))); // still today's values
+    }
+
+    void nothingToTellWhereNoChartIsDrawn()
+    {
+        // Today at the calendar's end: the opening span cannot be drawn.
+        f.reset();
+        f = std::make_unique<WindowsFixture>();
+        f->clock.set(QDate(9999, 12, 31));
+        openFor(born);
+        hover(308);
+        QTest::qWait(20);
+        QVERIFY(!QToolTip::isVisible());
+        QTest::keyClick(picture(), Qt::Key_Right);
+        QVERIFY(!picture()->cursorLine());
+        QCOMPARE(description(), QString());
+        QCOMPARE(QAccessible::queryAccessibleInterface(picture())->text(QAccessible::Name),
+                 QStringLiteral("バイオリズムのグラフ"));
+    }
+};
+
+QTEST_MAIN(TestChartReadout)
+#include "tst_chartreadout.moc"
