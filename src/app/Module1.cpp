@@ -100,9 +100,12 @@ int Main(int argc, char **argv)
 
     const SystemClock clock;
     const Calendar calendar(clock, QLocale::system());
-    const std::unique_ptr<SettingsStore> store = options.settingsFile()
-                                                     ? openSettingsFile(*options.settingsFile())
-                                                     : openUserSettingsStore();
+    const std::unique_ptr<SettingsFileStore> store = options.settingsFile()
+                                                         ? openSettingsFile(*options.settingsFile())
+                                                         : openUserSettingsStore();
+    // The windows open all the same, with an empty list; every register command fails.
+    if (const QString why = store->unusableReason(); !why.isEmpty())
+        std::fprintf(stderr, "biorhythm: the person register is not used: %s\n", qPrintable(why));
     PersonRegister people(*store, calendar);
     MessageBoxPresenter messages;
     OpenWindows windows;

@@ -43,6 +43,29 @@ std::optional<QByteArrayView> plainEntryKey(QByteArrayView line)
     return key;
 }
 
+const char *escapeOf(char c)
+{
+    switch (c) {
+    case '\\':
+        return "\\\\";
+    case '"':
+        return "\\\"";
+    case '\n':
+        return "\\n";
+    case '\r':
+        return "\\r";
+    case '\t':
+        return "\\t";
+    default:
+        return nullptr;
+    }
+}
+
+bool isHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
 // The text as a quoted value that QSettings reads back exactly, every other character
 // included as it is.
 QByteArray quotedValue(const QString &text)
@@ -51,25 +74,27 @@ QByteArray quotedValue(const QString &text)
     // QSettings reads a text that starts with '@' as a typed value unless it is doubled.
     if (text.startsWith(u'@'))
         value += '@';
-    for (const char c : text.toUtf8()) {
-        switch (c) {
-        case '\\':
-            value += "\\\\";
-            break;
-        case '"':
-            value += "\\\"";
-            break;
-        case '\n':
-            value += "\\n";
-            break;
-        case '\r':
-            value += "\\r";
-            break;
-        case '\t':
-            value += "\\t";
-            break;
-        default:
+    const QByteArray utf8 = text.toUtf8();
+    bool decoding = false;    // a byte has been written as it is
+    bool afterEscape = false; // of a byte order mark
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        // QSettings' UTF-8 decoder drops a byte order mark that begins what it decodes: the
+        // first byte of a value written as it is. Escaped, the mark stays.
+        if (!decoding && QByteArrayView(utf8).sliced(i).startsWith("\xEF\xBB\xBF")) {
+            value += "\\xfeff";
+            i += 2;
+            afterEscape = true;
+        } else if (const char *escape = escapeOf(c)) {
+            value += escape;
+            afterEscape = false;
+        } else {
+            // Two quotes end the escape, which would take in a hex digit that follows.
+            if (afterEscape && isHexDigit(c))
+                value += "\"\"";
             value += c;
+            decoding = true;
+            afterEscape = false;
         }
     }
     return value + '"';

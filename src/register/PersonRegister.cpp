@@ -14,6 +14,18 @@ QString keyOf(int entry)
     return QString::number(entry);
 }
 
+// One form under every locale: the user's short format ("2/3/1980") would read as another
+// day, or as none, once the desktop's language changes. This is the form the Japanese
+// short format writes, so the files written under it stay as they are, and DateFromText
+// reads it under any locale.
+QString storedDate(const CalendarDate &date)
+{
+    return QStringLiteral("%1/%2/%3")
+        .arg(date.year(), 4, 10, QLatin1Char('0'))
+        .arg(date.month(), 2, 10, QLatin1Char('0'))
+        .arg(date.day(), 2, 10, QLatin1Char('0'));
+}
+
 } // namespace
 
 PersonRegister::PersonRegister(SettingsStore &store, const Calendar &calendar)
@@ -47,9 +59,10 @@ std::optional<CalendarDate> PersonRegister::ReadBirthDate(qint16 entry) const
 
 bool PersonRegister::AddPerson(int entry, const QString &name, const CalendarDate &birthDate)
 {
-    if (entry < 0 || entry >= maxEntries)
+    // Stored, that name would read as the end of the list.
+    if (entry < 0 || entry >= maxEntries || name == missingName)
         return false;
-    const QString born = m_calendar.DateText(birthDate);
+    const QString born = storedDate(birthDate);
     return m_store.withExclusiveAccess([&] {
         // Another copy of the program may have stored someone under this key since the
         // list was read: that person must stay, so the new one takes the next free key.
@@ -74,6 +87,10 @@ bool PersonRegister::UpdateBirthDate(qint16 entry, const CalendarDate &birthDate
 {
     if (entry < 0 || entry >= maxEntries)
         return false;
-    return m_store.WriteValue(application, bornSection, keyOf(entry),
-                              m_calendar.DateText(birthDate));
+    return m_store.WriteValue(application, bornSection, keyOf(entry), storedDate(birthDate));
+}
+
+void PersonRegister::setWaitStep(std::function<void()> step)
+{
+    m_store.setWaitStep(std::move(step));
 }

@@ -4,6 +4,7 @@
 #include "register/SettingsStore.h"
 
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 // The list of people and their birth dates, kept in the settings store under "HTL2DB",
@@ -25,11 +26,16 @@ public:
     // one write where the store can, so that neither is stored without the other. Where
     // another copy of the program has taken that key meanwhile, the next free key is used
     // instead (a key whose name reads as missing is free). False when nothing could be
-    // stored or the register is full (entry 32766 is the last); nothing is written then.
+    // stored, the register is full (entry 32766 is the last) or the name is the text that
+    // marks a missing name ("sdflbmhblrthblbnlg", exactly); nothing is written then.
+    // Birth dates are stored as "yyyy/MM/dd" under every locale.
     bool AddPerson(int entry, const QString &name, const CalendarDate &birthDate);
     // Rewrites only the birth date of `entry`. False, and nothing written, for an entry
     // the list cannot have (outside 0..32766).
     bool UpdateBirthDate(qint16 entry, const CalendarDate &birthDate);
+
+    // Run while a write waits for another copy of the program (SettingsStore::setWaitStep).
+    void setWaitStep(std::function<void()> step);
 
 private:
     bool isTaken(int entry) const;

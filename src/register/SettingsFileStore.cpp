@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -25,9 +26,6 @@ constexpr QSettings::Format fileFormat = QSettings::IniFormat;
 // Reads within this time of the last look at the disk see the same version of the file,
 // so that one pass over the register does not stat the file for every key.
 constexpr qint64 refreshIntervalMs = 50;
-
-// A copy of the program that holds the lock longer than this hangs; give up then.
-constexpr int lockWaitMs = 10000;
 
 // QFile cannot open a folder. Makes a rename or a new name in the folder durable.
 bool syncFolder(const QString &filePath)
@@ -89,37 +87,111 @@ QString linkedFile(const QString &path)
     return canonical.isEmpty() ? QDir::cleanPath(file) : canonical;
 }
 
+QString kindOf(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a named pipe (FIFO)");
+    if (S_ISCHR(mode))
+        return QStringLiteral("a character device");
+    if (S_ISBLK(mode))
+        return QStringLiteral("a block device");
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("no regular file");
+}
+
+// Why what `info` describes is no register file; empty for a regular file of a register's size.
+QString unusableKind(const struct stat &info)
+{
+    if (!S_ISREG(info.st_mode))
+        return QStringLiteral("is %1, not a regular file").arg(kindOf(info.st_mode));
+    if (info.st_size > SettingsFileStore::maxFileSize)
+        return QStringLiteral("is %1 bytes long, more than a register can be (64 MiB)")
+            .arg(qint64(info.st_size));
+    return {};
+}
+
+// The same for the file at `path`, a missing one being fine (the first write creates it).
+// Only stat() looks at it: opening a FIFO blocks until a writer comes.
+QString unusableFile(const QString &path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return errno == ENOENT ? QString()
+                               : QStringLiteral("cannot be examined: ") + qt_error_string(errno);
+    return unusableKind(info);
+}
+
+bool writeScratch(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+// QSettings writes no file for no keys.
+std::optional<QByteArray> readScratch(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return QByteArray();
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+// For a message of one line.
+QString withoutControls(QString text)
+{
+    for (QChar &c : text) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
+            c.category() == QChar::Separator_Paragraph)
+            c = u'?';
+    }
+    return text;
+}
+
 } // namespace
 
 SettingsFileStore::SettingsFileStore(const QString &filePath, const QString &application)
-    : m_filePath(linkedFile(filePath)), m_application(application)
+    : m_givenPath(QFileInfo(filePath).absoluteFilePath()), m_filePath(linkedFile(filePath)),
+      m_unusable(unusableFile(m_filePath)), m_application(application)
 {}
 
 SettingsFileStore::~SettingsFileStore() = default;
 
-QSettings &SettingsFileStore::reader()
+QString SettingsFileStore::unusableReason() const
 {
-    if (!m_reader) {
-        m_reader = std::make_unique<QSettings>(m_filePath, fileFormat);
-        m_sinceRefresh.start();
-    }
-    return *m_reader;
+    if (m_unusable.isEmpty())
+        return {};
+    const QString file = QFileInfo(m_givenPath).isSymLink()
+                             ? QStringLiteral("%1 (a link to %2)").arg(m_givenPath, m_filePath)
+                             : m_givenPath;
+    return withoutControls(file + QLatin1Char(' ') + m_unusable);
 }
 
-void SettingsFileStore::refreshReader(bool force)
+bool SettingsFileStore::refreshReader(bool force)
 {
-    if (!m_reader) {
-        reader();
-        return;
+    // Nobody else writes while the lock is held; otherwise one pass over the register
+    // looks at the disk once.
+    const bool fresh = m_sinceRefresh.isValid() &&
+                       (m_exclusiveDepth > 0 || m_sinceRefresh.elapsed() < refreshIntervalMs);
+    if (fresh && !force)
+        return m_reader != nullptr;
+    m_sinceRefresh.start();
+    m_unusable = unusableFile(m_filePath);
+    if (!m_unusable.isEmpty()) {
+        m_reader.reset(); // nothing read before may be listed from what is no register now
+        return false;
     }
-    if (m_exclusiveDepth > 0 && !force)
-        return; // nobody else writes while the lock is held
-    if (force || !m_sinceRefresh.isValid() || m_sinceRefresh.elapsed() >= refreshIntervalMs) {
-        // This object never writes through its reader, so this only reads the file again
-        // where it has changed.
+    // This object never writes through its reader, so a sync only reads the file again
+    // where it has changed.
+    if (m_reader)
         m_reader->sync();
-        m_sinceRefresh.start();
-    }
+    else
+        m_reader = std::make_unique<QSettings>(m_filePath, fileFormat);
+    return true;
 }
 
 bool SettingsFileStore::accepts(const QString &application, const QString &section,
@@ -132,12 +204,11 @@ bool SettingsFileStore::accepts(const QString &application, const QString &secti
 QString SettingsFileStore::ReadValue(const QString &application, const QString &section,
                                      const QString &key, const QString &defaultText)
 {
-    if (!accepts(application, section, key))
+    if (!accepts(application, section, key) || !refreshReader(false))
         return defaultText;
-    refreshReader(false);
-    const QVariant value = reader().value(section + QLatin1Char('/') + key);
-    return value.isValid() || reader().contains(section + QLatin1Char('/') + key) ? valueText(value)
-                                                                                  : defaultText;
+    const QString path = section + QLatin1Char('/') + key;
+    const QVariant value = m_reader->value(path);
+    return value.isValid() || m_reader->contains(path) ? valueText(value) : defaultText;
 }
 
 bool SettingsFileStore::WriteValue(const QString &application, const QString &section,
@@ -160,6 +231,10 @@ bool SettingsFileStore::writeValues(const QString &application, const QList<Sett
         if (!accepts(application, write.section, write.key))
             return fail(QStringLiteral("not a key of this store: %1/%2/%3")
                             .arg(application, write.section, write.key));
+        // Stored as UTF-8, a lone surrogate would read back as another character.
+        if (!write.text.isValidUtf16())
+            return fail(QStringLiteral("the text for %1/%2 is not valid UTF-16")
+                            .arg(write.section, write.key));
     }
     return withExclusiveAccess([&] { return replaceFile(writes); });
 }
@@ -168,6 +243,10 @@ bool SettingsFileStore::withExclusiveAccess(const std::function<bool()> &steps)
 {
     if (m_exclusiveDepth > 0)
         return steps();
+    // Before anything is created beside what is no register file (in /dev, say).
+    m_unusable = unusableFile(m_filePath);
+    if (!m_unusable.isEmpty())
+        return fail(QStringLiteral("the settings file is not used: ") + unusableReason());
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
     // Not QLockFile: it creates its lock file first and writes its holder's process id into
     // it after, and a holder killed in between (more than one kill in a hundred of a copy
@@ -186,31 +265,57 @@ bool SettingsFileStore::withExclusiveAccess(const std::function<bool()> &steps)
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK && errno != EINTR)
             return fail(QStringLiteral("cannot lock the settings file: ") + qt_error_string(errno));
-        if (waiting.elapsed() > lockWaitMs)
+        if (waiting.elapsed() > m_lockTimeoutMs)
             return fail(QStringLiteral("another copy of the program keeps the settings locked"));
+        if (m_waitStep)
+            m_waitStep();
         // A short, uneven wait: the copies that wait for one another take turns.
         QThread::usleep(1000 + QRandomGenerator::global()->bounded(2000));
     }
     ++m_exclusiveDepth;
     const auto leave = qScopeGuard([this] { --m_exclusiveDepth; });
-    refreshReader(true);
+    if (!refreshReader(true))
+        return fail(QStringLiteral("the settings file is not used: ") + unusableReason());
     return steps();
+}
+
+bool SettingsFileStore::readCurrent(QByteArray *bytes, QDateTime *time, bool *exists)
+{
+    // Checked through the descriptor it is read from: whatever took the file's place since
+    // the last look is neither waited for (O_NONBLOCK: a FIFO) nor read without end.
+    const int fd = ::open(QFile::encodeName(m_filePath).constData(),
+                          O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    *exists = fd >= 0 || errno != ENOENT;
+    if (!*exists)
+        return true;
+    if (fd < 0)
+        return fail(QStringLiteral("cannot read the settings file: ") + qt_error_string(errno));
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fail(QStringLiteral("cannot read the settings file: ") + file.errorString());
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0)
+        return fail(QStringLiteral("cannot read the settings file: ") + qt_error_string(errno));
+    if (const QString why = unusableKind(info); !why.isEmpty()) {
+        m_unusable = why;
+        return fail(QStringLiteral("the settings file is not used: ") + unusableReason());
+    }
+    *bytes = file.readAll();
+    *time = file.fileTime(QFileDevice::FileModificationTime);
+    if (file.error() != QFileDevice::NoError)
+        return fail(QStringLiteral("cannot read the settings file: ") + file.errorString());
+    return true;
 }
 
 bool SettingsFileStore::replaceFile(const QList<SettingsWrite> &writes)
 {
-    QFile file(m_filePath);
-    const bool exists = file.exists();
+    bool exists = false;
     QByteArray current;
     QDateTime replacedTime;
-    if (exists) {
-        if (!file.open(QIODevice::ReadOnly))
-            return fail(QStringLiteral("cannot read the settings file: ") + file.errorString());
-        current = file.readAll();
-        replacedTime = file.fileTime(QFileDevice::FileModificationTime);
-        if (file.error() != QFileDevice::NoError)
-            return fail(QStringLiteral("cannot read the settings file: ") + file.errorString());
-    }
+    if (!readCurrent(&current, &replacedTime, &exists))
+        return false;
     // Opened first: a file or folder that cannot be written gets no copy either. The draft
     // has no name until its commit where the file system allows (O_TMPFILE), so a writer
     // killed meanwhile leaves none behind but in the instant of the rename. Drafts left so
@@ -225,10 +330,15 @@ bool SettingsFileStore::replaceFile(const QList<SettingsWrite> &writes)
             return false;
         m_lastCopiedAside = current;
     }
-    // A damaged file is written by QSettings, which leaves out what it cannot read.
+    // A damaged file is rewritten by QSettings, which leaves out what it cannot read.
     const std::optional<QByteArray> next =
         text.isPlain() ? text.withWrites(writes) : rewrittenByQSettings(current, writes);
-    if (!next || !commit(draft, *next, replacedTime))
+    if (!next)
+        return false;
+    // The next start would not use a file of that size.
+    if (next->size() > maxFileSize)
+        return fail(QStringLiteral("the settings would grow past 64 MiB"));
+    if (!commit(draft, *next, replacedTime))
         return false;
     m_lastWritten = *next;
     refreshReader(true);
@@ -250,30 +360,50 @@ std::optional<QByteArray>
 SettingsFileStore::rewrittenByQSettings(const QByteArray &current,
                                         const QList<SettingsWrite> &writes)
 {
+    // QSettings writes what it can read of the damaged text, and the writes go into that as
+    // into any plain file: QSettings' own form of a text would lose a byte order mark that
+    // begins it. Only where its version is not plain (it read lists or typed values) does
+    // QSettings write the texts too, and a text that would read back otherwise is refused.
     // QSettings keeps the first error it met, the format error of a damaged text included:
     // one QSettings reads the text and a fresh one writes it, whose status tells the save.
     const QTemporaryDir scratch;
-    QFile damaged(scratch.filePath(QStringLiteral("damaged.conf")));
-    QFile rewritten(scratch.filePath(QStringLiteral("rewritten.conf")));
-    bool saved = scratch.isValid() && damaged.open(QIODevice::WriteOnly) &&
-                 damaged.write(current) == current.size() && damaged.flush();
-    damaged.close();
-    if (saved) {
-        const QSettings reading(damaged.fileName(), fileFormat);
-        QSettings writing(rewritten.fileName(), fileFormat);
-        const QStringList keys = reading.allKeys();
-        for (const QString &key : keys)
-            writing.setValue(key, reading.value(key));
-        for (const SettingsWrite &write : writes)
-            writing.setValue(write.section + QLatin1Char('/') + write.key, write.text);
-        writing.sync();
-        saved = writing.status() == QSettings::NoError && rewritten.open(QIODevice::ReadOnly);
-    }
-    if (!saved) {
+    const QString damaged = scratch.filePath(QStringLiteral("damaged.conf"));
+    const QString rewritten = scratch.filePath(QStringLiteral("rewritten.conf"));
+    const auto savingFailed = [this] {
         fail(QStringLiteral("cannot save the settings (disk full or no permission)"));
         return std::nullopt;
+    };
+    if (!scratch.isValid() || !writeScratch(damaged, current))
+        return savingFailed();
+    const QSettings reading(damaged, fileFormat);
+    QSettings writing(rewritten, fileFormat);
+    const QStringList keys = reading.allKeys();
+    for (const QString &key : keys)
+        writing.setValue(key, reading.value(key));
+    writing.sync();
+    std::optional<QByteArray> readable = readScratch(rewritten);
+    if (writing.status() != QSettings::NoError || !readable)
+        return savingFailed();
+    if (const IniText text(*readable); text.isPlain())
+        return text.withWrites(writes);
+
+    for (const SettingsWrite &write : writes)
+        writing.setValue(write.section + QLatin1Char('/') + write.key, write.text);
+    writing.sync();
+    const std::optional<QByteArray> next = readScratch(rewritten);
+    // Read under another name: QSettings would answer from what this process wrote.
+    const QString check = scratch.filePath(QStringLiteral("check.conf"));
+    if (writing.status() != QSettings::NoError || !next || !writeScratch(check, *next))
+        return savingFailed();
+    const QSettings readBack(check, fileFormat);
+    for (const SettingsWrite &write : writes) {
+        if (readBack.value(write.section + QLatin1Char('/') + write.key) != write.text) {
+            fail(QStringLiteral("the text for %1/%2 would not read back as it is written")
+                     .arg(write.section, write.key));
+            return std::nullopt;
+        }
     }
-    return rewritten.readAll();
+    return next;
 }
 
 bool SettingsFileStore::commit(QSaveFile &draft, const QByteArray &bytes,

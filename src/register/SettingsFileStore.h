@@ -25,6 +25,12 @@ class QSaveFile;
 //   or that has entries in a section but none in its companion (setCompanionSection), is
 //   first copied aside as "<file>.damaged-<date-time>".
 // A file given as a link is written where the link points, so that the link stays.
+//
+// Only a regular file of a register's size (or none yet) is used: a FIFO, a device, a
+// folder or a file over 64 MiB reads as an empty register and takes no write, and nothing
+// is created or replaced at its path or beside it (QSettings would block on a FIFO, read a
+// device without end and replace /dev/null with a file). Nor does a write make the file
+// grow past that size, or store a text that would read back otherwise (not UTF-16).
 class SettingsFileStore final : public SettingsStore
 {
 public:
@@ -41,12 +47,22 @@ public:
     // All texts in one replacement of the file: all of them are stored, or none.
     bool writeValues(const QString &application, const QList<SettingsWrite> &writes) override;
 
+    void setWaitStep(std::function<void()> step) override { m_waitStep = std::move(step); }
+
     // Why the last failed operation failed, in English; empty after a success.
     QString lastError() const { return m_lastError; }
+    // Why the file is not used, in English, naming it (and what a link names); empty while
+    // it is. As found when the store was made, and again at each look at the disk.
+    QString unusableReason() const;
+    // How long a write waits for another copy of the program that holds the lock.
+    void setLockTimeout(int milliseconds) { m_lockTimeoutMs = milliseconds; }
+
+    // The largest settings file used; a register of 32,767 people takes about 1 MB.
+    static constexpr qint64 maxFileSize = 64 * 1024 * 1024;
 
 private:
-    QSettings &reader();
-    void refreshReader(bool force);
+    bool refreshReader(bool force);
+    bool readCurrent(QByteArray *bytes, QDateTime *time, bool *exists);
     bool accepts(const QString &application, const QString &section, const QString &key) const;
     bool replaceFile(const QList<SettingsWrite> &writes);
     bool isDamaged(const IniText &text) const;
@@ -56,7 +72,9 @@ private:
     bool copyAside(const QByteArray &current);
     bool fail(const QString &reason);
 
+    QString m_givenPath;
     QString m_filePath;
+    QString m_unusable; // why m_filePath is no register file; empty while it is one
     QString m_application;
     QList<std::pair<QString, QString>> m_companions; // section, its companion
     std::unique_ptr<QSettings> m_reader;
@@ -65,4 +83,6 @@ private:
     std::optional<QByteArray> m_lastWritten; // the version this object wrote: it needs no copy
     std::optional<QByteArray> m_lastCopiedAside;
     QString m_lastError;
+    std::function<void()> m_waitStep;
+    int m_lockTimeoutMs = 10000;
 };

@@ -30,6 +30,10 @@ public:
     // `steps` returned false.
     virtual bool withExclusiveAccess(const std::function<bool()> &steps) { return steps(); }
 
+    // Called again and again while a write waits for another process to let go of the
+    // store, so that the caller can keep its windows alive; an empty function for none.
+    virtual void setWaitStep(std::function<void()> step) { Q_UNUSED(step) }
+
     // Tells the store that `section` never holds entries without `companion` holding some
     // (the two are written together): a store that guards against damage takes a version
     // with entries in the first and none in the second for one that lost part of its data.

@@ -1,29 +1,37 @@
 #include "register/UserSettings.h"
 
-#include "register/SettingsFileStore.h"
-
-#include <QSettings>
+#include <QDir>
+#include <QStandardPaths>
 
 namespace {
 
 const QString application = QStringLiteral("HTL2DB");
 
+// Where QSettings keeps the organisation "HTL2DB" of this user, worked out as it does:
+// asking a QSettings for its file name would have it read the file, and block there for
+// ever where that is a FIFO.
+QString userSettingsPath()
+{
 #ifdef Q_OS_DARWIN
-constexpr QSettings::Format userFormat = QSettings::IniFormat;
+    // QSettings' INI files here: $XDG_CONFIG_HOME or ~/.config, not the standard paths.
+    const QString config = qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME")
+                               ? QDir::homePath() + QStringLiteral("/.config")
+                               : qEnvironmentVariable("XDG_CONFIG_HOME");
+    return config + QLatin1Char('/') + application + QStringLiteral(".ini");
 #else
-constexpr QSettings::Format userFormat = QSettings::NativeFormat; // an INI file here
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QLatin1Char('/') + application + QStringLiteral(".conf");
 #endif
+}
 
 } // namespace
 
-std::unique_ptr<SettingsStore> openUserSettingsStore()
+std::unique_ptr<SettingsFileStore> openUserSettingsStore()
 {
-    // Where QSettings keeps the organisation "HTL2DB" of this user.
-    const QString path = QSettings(userFormat, QSettings::UserScope, application).fileName();
-    return openSettingsFile(path);
+    return openSettingsFile(userSettingsPath());
 }
 
-std::unique_ptr<SettingsStore> openSettingsFile(const QString &filePath)
+std::unique_ptr<SettingsFileStore> openSettingsFile(const QString &filePath)
 {
     return std::make_unique<SettingsFileStore>(filePath, application);
 }

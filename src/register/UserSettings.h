@@ -1,6 +1,6 @@
 #pragma once
 
-#include "register/SettingsStore.h"
+#include "register/SettingsFileStore.h"
 
 #include <QString>
 #include <memory>
@@ -10,6 +10,6 @@
 // systems QSettings' native file, $XDG_CONFIG_HOME/HTL2DB.conf (~/.config/HTL2DB.conf by
 // default); on macOS, whose native store is not a file of this kind, the INI file QSettings
 // keeps there, ~/.config/HTL2DB.ini. The store needs POSIX: there is no Windows build.
-std::unique_ptr<SettingsStore> openUserSettingsStore();
+std::unique_ptr<SettingsFileStore> openUserSettingsStore();
 // The same store kept in the given file instead (portable installs, tests).
-std::unique_ptr<SettingsStore> openSettingsFile(const QString &filePath);
+std::unique_ptr<SettingsFileStore> openSettingsFile(const QString &filePath);

@@ -2,12 +2,14 @@
 
 #include "core/Calendar.h"
 #include "core/Module1.h"
+#include "register/ListedName.h"
 #include "register/PersonRegister.h"
 #include "windows/Controls.h"
 #include "windows/MessagePresenter.h"
 #include "windows/NameBox.h"
 #include "windows/Navigation.h"
 #include "windows/OpenWindows.h"
+#include "windows/RegisterWait.h"
 #include "windows/Twips.h"
 
 #include <QApplication>
@@ -122,8 +124,10 @@ void Form1::RefCom()
 {
     m_combo1->clearAll();
     const QStringList names = m_context.people.ReadNames();
+    // A name of megabytes (edited into the file) is listed cut short; its entry number
+    // still finds its birth date.
     for (int entry = 0; entry < names.size(); ++entry)
-        m_combo1->insertItem(entry, names.at(entry));
+        m_combo1->insertItem(entry, ListedName::of(names.at(entry)));
     m_combo1->setCurrentIndex(-1); // the first item inserted became the current one
 }
 
@@ -185,18 +189,19 @@ void Form1::Command2_Click()
         showMessage(MessageId::RegisterFutureDate);
         return;
     }
-    if (entry == -1) {
-        if (!m_context.people.AddPerson(m_combo1->count(), m_combo1->currentText(), *born)) {
-            showMessage(MessageId::RegisterInvalidData);
-            return;
-        }
-        showMessage(MessageId::RegisterAdded, m_combo1->currentText());
-    } else {
-        if (!m_context.people.UpdateBirthDate(qint16(entry), *born)) {
-            showMessage(MessageId::RegisterInvalidData);
-            return;
-        }
-        showMessage(MessageId::RegisterUpdated, m_combo1->currentText());
+    if (!writeRegister(entry, *born)) {
+        showMessage(MessageId::RegisterInvalidData);
+        return;
     }
+    showMessage(entry == -1 ? MessageId::RegisterAdded : MessageId::RegisterUpdated,
+                m_combo1->currentText());
     RefCom();
+}
+
+bool Form1::writeRegister(int entry, const CalendarDate &born)
+{
+    const RegisterWait waiting(m_context.people);
+    if (entry == -1)
+        return m_context.people.AddPerson(m_combo1->count(), m_combo1->currentText(), born);
+    return m_context.people.UpdateBirthDate(qint16(entry), born);
 }

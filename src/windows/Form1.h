@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class CalendarDate;
 class NameBox;
 class QLineEdit;
 class QPushButton;
@@ -37,6 +38,8 @@ private:
     void buildControls();
     void focusChanged(QWidget *old, QWidget *now);
     void showMessage(MessageId id, const QString &name = QString());
+    // Adds the typed person (entry -1) or rewrites the picked entry's birth date.
+    bool writeRegister(int entry, const CalendarDate &born);
 
     AppContext &m_context;
     NameBox *m_combo1 = nullptr;

@@ -1,6 +1,7 @@
 #include "windows/NameBox.h"
 
 #include <QLineEdit>
+#include <limits>
 
 NameBox::NameBox(QWidget *parent) : QComboBox(parent)
 {
@@ -18,6 +19,9 @@ NameBox::NameBox(QWidget *parent) : QComboBox(parent)
     // No inline completion: Enter must keep exactly what was typed. (setLineEdit() has
     // just given the line edit a completer of its own.)
     setCompleter(nullptr);
+    // QLineEdit would cut a pasted name at 32,767 characters without a word; the store
+    // holds names of any length (up to the size of its file, past which it refuses them).
+    lineEdit()->setMaxLength(std::numeric_limits<int>::max());
     setAttribute(Qt::WA_InputMethodEnabled, true);
     lineEdit()->setAttribute(Qt::WA_InputMethodEnabled, true);
     connect(lineEdit(), &QLineEdit::textEdited, this, &NameBox::leaveSelection);

@@ -7,7 +7,6 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QLocale>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -359,9 +358,9 @@ void TestDesktop::registersATypedPerson()
     QVERIFY2(QFile::exists(file), qPrintable(file + QStringLiteral(" was not written")));
     const QSettings stored(file, QSettings::IniFormat);
     QCOMPARE(stored.value(QStringLiteral("Name/0")).toString(), personName);
-    // Stored in the user's short date format; the program runs in the C locale here.
+    // Stored as "yyyy/MM/dd" under every locale, the C locale of this run included.
     QCOMPARE(stored.value(QStringLiteral("Born/0")).toString(),
-             QLocale::c().toString(birthDate, QLocale::ShortFormat));
+             birthDate.toString(QStringLiteral("yyyy/MM/dd")));
     QVERIFY2(waitUntilActive(m_setup, setupCaption), qPrintable(m_why));
 }
 

@@ -2,6 +2,7 @@
 
 #include "RegisterTesting.h"
 #include "mock/MemorySettingsStore.h"
+#include "register/ListedName.h"
 #include "register/PersonRegister.h"
 #include "register/SettingsFileStore.h"
 
@@ -118,17 +119,115 @@ private slots:
         QCOMPARE(m_people->ReadNames(), (QStringList{"first", "SDFLBMHBLRTHBLBNLG"}));
     }
 
-    // A key holding the missing-name text reads as missing, so the list count points at
-    // it: the next person must go there, where it is read, not one key further.
+    // A key holding the missing-name text (edited into the file) reads as missing, so the
+    // list count points at it: the next person must go there, where it is read, not one
+    // key further.
     void aKeyHoldingTheMissingNameTextIsFree()
     {
         QVERIFY(m_people->AddPerson(0, QStringLiteral("Alice"), date(1990, 1, 1)));
-        QVERIFY(m_people->AddPerson(1, QStringLiteral("sdflbmhblrthblbnlg"), date(1991, 1, 1)));
+        put(nameSection, 1, QStringLiteral("sdflbmhblrthblbnlg"));
+        put(bornSection, 1, QStringLiteral("1991/01/01"));
         QCOMPARE(m_people->ReadNames(), (QStringList{"Alice"}));
         QVERIFY(m_people->AddPerson(1, QStringLiteral("Bob"), date(1992, 1, 1)));
         QCOMPARE(m_people->ReadNames(), (QStringList{"Alice", "Bob"}));
         QCOMPARE(m_people->ReadBirthDate(1), date(1992, 1, 1));
         QCOMPARE(stored(nameSection, 2), missing);
+    }
+
+    // The missing-name text, stored, would end the list there and hide everyone after it:
+    // it is refused. Any other text is a name, that one in capitals or inside a name too.
+    void theMissingNameTextIsNeverStored_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("exactly") << QStringLiteral("sdflbmhblrthblbnlg") << false;
+        QTest::newRow("in capitals") << QStringLiteral("SDFLBMHBLRTHBLBNLG") << true;
+        QTest::newRow("one capital") << QStringLiteral("Sdflbmhblrthblbnlg") << true;
+        QTest::newRow("with a blank after it") << QStringLiteral("sdflbmhblrthblbnlg ") << true;
+        QTest::newRow("inside a name") << QStringLiteral("xsdflbmhblrthblbnlgx") << true;
+        QTest::newRow("cut short") << QStringLiteral("sdflbmhblrthblbnl") << true;
+    }
+    void theMissingNameTextIsNeverStored()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, stored);
+        MemorySettingsStore memory;
+        PersonRegister people(memory, m_calendar);
+        QVERIFY(people.AddPerson(0, QStringLiteral("Alice"), date(1990, 1, 1)));
+        QCOMPARE(people.AddPerson(1, name, date(1991, 1, 1)), stored);
+        QCOMPARE(memory.writeCount(), stored ? 4 : 2);
+        QVERIFY(people.AddPerson(int(people.ReadNames().size()), QStringLiteral("Bob"),
+                                 date(1992, 1, 1)));
+        QCOMPARE(people.ReadNames(),
+                 stored ? (QStringList{"Alice", name, "Bob"}) : (QStringList{"Alice", "Bob"}));
+    }
+
+    // Birth dates are stored as "yyyy/MM/dd" whatever the locale (the user's short format
+    // would read as another day, or none, under another one), and read back as the same day
+    // under every locale.
+    void birthDatesReadTheSameUnderEveryLocale_data()
+    {
+        QTest::addColumn<QString>("writtenUnder");
+        QTest::addColumn<QDate>("born");
+        QTest::addColumn<QString>("storedText");
+        for (const char *locale : {"en_US", "en_GB", "ja_JP", "de_DE", "ar_EG", "fa_IR", "C"}) {
+            QTest::addRow("%s, 3 February 1980", locale)
+                << locale << QDate(1980, 2, 3) << QStringLiteral("1980/02/03");
+        }
+        QTest::newRow("en_US, the first day") << "en_US" << QDate(100, 1, 1) << "0100/01/01";
+        QTest::newRow("en_GB, the last day") << "en_GB" << QDate(9999, 12, 31) << "9999/12/31";
+        QTest::newRow("de_DE, 12 November 2001") << "de_DE" << QDate(2001, 11, 12) << "2001/11/12";
+    }
+    void birthDatesReadTheSameUnderEveryLocale()
+    {
+        QFETCH(QString, writtenUnder);
+        QFETCH(QDate, born);
+        QFETCH(QString, storedText);
+        const CalendarDate birthDate = *CalendarDate::fromQDate(born);
+        const Calendar writing(RegisterTesting::clock(), QLocale(writtenUnder));
+        PersonRegister people(*m_store, writing);
+        QVERIFY(people.AddPerson(0, QStringLiteral("Added"), birthDate));
+        QVERIFY(people.AddPerson(1, QStringLiteral("Updated"), date(2000, 1, 1)));
+        QVERIFY(people.UpdateBirthDate(1, birthDate));
+        QCOMPARE(stored(bornSection, 0), storedText);
+        QCOMPARE(stored(bornSection, 1), storedText);
+        for (const char *locale : {"en_US", "en_GB", "ja_JP", "de_DE", "ar_EG", "fa_IR", "C",
+                                   "ko_KR", "zh_CN", "hu_HU", "nl_NL"}) {
+            const Calendar reading(RegisterTesting::clock(), QLocale(QString::fromLatin1(locale)));
+            const PersonRegister later(*m_store, reading);
+            QVERIFY2(later.ReadBirthDate(0) == birthDate, locale);
+            QVERIFY2(later.ReadBirthDate(1) == birthDate, locale);
+        }
+    }
+
+    // A name longer than the list shows is cut at a whole character and marked with "…".
+    void longNamesAreListedCutShort_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("listed");
+        const QString full(ListedName::maxLength, u'a');
+        const QString ellipsis(QChar(0x2026));
+        QTest::newRow("ordinary") << QStringLiteral("山田太郎") << QStringLiteral("山田太郎");
+        QTest::newRow("just short enough") << full << full;
+        QTest::newRow("one character more") << full + u'b' << full + ellipsis;
+        QTest::newRow("8 MB") << QString(8 * 1024 * 1024, u'x')
+                              << QString(ListedName::maxLength, u'x') + ellipsis;
+        const QString emoji = QStringLiteral("😀"); // two code units
+        QTest::newRow("surrogate pair across the cut")
+            << full.first(ListedName::maxLength - 1) + emoji + u'z'
+            << full.first(ListedName::maxLength - 1) + ellipsis;
+        QTest::newRow("accent across the cut")
+            << full.first(ListedName::maxLength - 1) + QStringLiteral("e\u0301") + u'z'
+            << full.first(ListedName::maxLength - 1) + ellipsis;
+        QTest::newRow("one character longer than the cut")
+            << u'e' + QString(ListedName::maxLength + 40, QChar(0x0301))
+            << u'e' + QString(ListedName::maxLength - 1, QChar(0x0301)) + ellipsis;
+    }
+    void longNamesAreListedCutShort()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, listed);
+        QCOMPARE(ListedName::of(name), listed);
     }
 
     void keysArePlainDecimal()
@@ -138,7 +237,8 @@ private slots:
         QCOMPARE(stored(nameSection, 10), QStringLiteral("P10"));
         QCOMPARE(stored(bornSection, 10), QStringLiteral("2000/01/01"));
         for (const QString odd : {"010", "+10", "01"})
-            QVERIFY2(m_store->ReadValue(app, nameSection, odd, missing) == missing, qPrintable(odd));
+            QVERIFY2(m_store->ReadValue(app, nameSection, odd, missing) == missing,
+                     qPrintable(odd));
         QVERIFY(RegisterTesting::contents(m_path).contains("\n10="));
         QCOMPARE(m_people->ReadNames().size(), 11);
     }

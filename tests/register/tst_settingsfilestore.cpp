@@ -2,6 +2,7 @@
 // files, faults of the disk and of permissions, killed and concurrent writers.
 
 #include "RegisterTesting.h"
+#include "SpecialFiles.h"
 #include "register/PersonRegister.h"
 #include "register/SettingsFileStore.h"
 
@@ -13,7 +14,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QElapsedTimer>
+#include <QScopeGuard>
+
 #include <csignal>
+#include <sys/file.h>
 #include <unistd.h>
 
 using RegisterTesting::contents;
@@ -143,6 +148,15 @@ private slots:
         QTest::newRow("10,000 characters") << QString(10000, QChar(u'長'));
         QTest::newRow("missing-name text in capitals") << QStringLiteral("SDFLBMHBLRTHBLBNLG");
         QTest::newRow("missing-name text with a blank") << QStringLiteral("sdflbmhblrthblbnlg ");
+        QTest::newRow("40,000 characters") << QString(40000, QChar(u'a'));
+        QTest::newRow("byte order mark first") << QStringLiteral("\uFEFFAnn");
+        QTest::newRow("byte order marks only") << QStringLiteral("\uFEFF\uFEFF");
+        QTest::newRow("byte order mark before a hex digit") << QStringLiteral("\uFEFF1f");
+        QTest::newRow("byte order mark before an at sign") << QStringLiteral("\uFEFF@x");
+        QTest::newRow("byte order mark after a backslash") << QStringLiteral("\\\uFEFF");
+        QTest::newRow("byte order mark inside") << QStringLiteral("A\uFEFFB\uFEFF");
+        QTest::newRow("NUL character") << QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+        QTest::newRow("non-character U+FFFE") << QStringLiteral("\uFFFEx");
     }
     void namesComeBackExactly()
     {
@@ -275,6 +289,34 @@ private slots:
         QCOMPARE(people.ReadBirthDate(qint16(before.size())), date(2000, 1, 1));
     }
 
+    // Where QSettings' own version of a damaged file is not plain (it holds a list), it
+    // writes the texts too: one that it would read back otherwise is refused.
+    void aTextQSettingsWouldChangeIsRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("ordinary name") << QStringLiteral("Ann") << true;
+        QTest::newRow("byte order mark first") << QStringLiteral("\uFEFFAnn") << false;
+    }
+    void aTextQSettingsWouldChangeIsRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, stored);
+        const QByteArray fixture = "[Name]\n0=Smith, John\n[Born]\n0=1990/01/02\n";
+        QVERIFY(writeContents(m_path, fixture));
+        SettingsFileStore store(m_path, app);
+        PersonRegister people(store, m_calendar);
+        QCOMPARE(people.AddPerson(1, name, date(2000, 1, 1)), stored);
+        if (stored) {
+            QCOMPARE(storedNames(m_path), QStringList({"Smith, John", name}));
+        } else {
+            QVERIFY2(store.lastError().contains(QStringLiteral("read back")),
+                     qPrintable(store.lastError()));
+            QCOMPARE(contents(m_path), fixture);
+        }
+        QCOMPARE(damagedCopies(m_path).size(), 1);
+    }
+
     void aBirthTextNamingNoDateSurvivesARewrite()
     {
         QVERIFY(writeContents(m_path, "[Born]\n0=not a date\n\n[Name]\n0=Alice\n"));
@@ -338,6 +380,204 @@ private slots:
         QVERIFY(!QFile::exists(m_path + QStringLiteral(".writer-lock")));
         QVERIFY(damagedCopies(m_path).isEmpty());
         QCOMPARE(damagedCopies(target).size(), existing.startsWith(';') ? 1 : 0);
+    }
+
+    // A text that the file would give back otherwise, or that would take the file past the
+    // size the store reads, is refused, and the file stays as it was.
+    void textsThatWouldNotReadBackAreRefused_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("lone high surrogate") << QString(QChar(0xD800)) + u'x' << "UTF-16";
+        QTest::newRow("lone low surrogate") << u'x' + QString(QChar(0xDC00)) << "UTF-16";
+        QTest::newRow("surrogates in the wrong order")
+            << QString(QChar(0xDC00)) + QChar(0xD800) << "UTF-16";
+        // 22,400,000 characters of three bytes each: 67.2 MB.
+        QTest::newRow("past 64 MiB") << QString(22400000, QChar(u'長')) << "64 MiB";
+    }
+    void textsThatWouldNotReadBackAreRefused()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, reason);
+        const QStringList names = writeSomePeople(2);
+        const QByteArray before = contents(m_path);
+        SettingsFileStore store(m_path, app);
+        PersonRegister people(store, m_calendar);
+        QVERIFY(!people.AddPerson(2, text, date(1980, 2, 3)));
+        QVERIFY2(store.lastError().contains(reason), qPrintable(store.lastError()));
+        QVERIFY(!store.WriteValue(app, "Born", "0", text));
+        QCOMPARE(contents(m_path), before);
+        QCOMPARE(people.ReadNames(), names);
+        QVERIFY(damagedCopies(m_path).isEmpty());
+    }
+
+    // Only a regular file of a register's size is read or written. Whatever else is at the
+    // path reads as an empty register without blocking or reading without end, takes no
+    // write, and stays as it was, with nothing new beside it (no lock, no draft, no copy).
+    void whatIsNoRegisterFileIsLeftAlone_data()
+    {
+        QTest::addColumn<QString>("kind");   // SpecialFiles::make, or "circle"
+        QTest::addColumn<int>("links");      // links on the way to it
+        QTest::addColumn<QString>("reason"); // in the store's reason
+        QTest::newRow("fifo") << "fifo" << 0 << "named pipe";
+        QTest::newRow("link to a fifo") << "fifo" << 1 << "named pipe";
+        QTest::newRow("link to a link to a fifo") << "fifo" << 2 << "named pipe";
+        QTest::newRow("folder") << "folder" << 0 << "folder";
+        QTest::newRow("socket") << "socket" << 0 << "socket";
+        QTest::newRow("null device") << "char 1,3" << 0 << "character device";
+        QTest::newRow("link to the null device") << "char 1,3" << 1 << "character device";
+        QTest::newRow("link to the zero device") << "char 1,5" << 1 << "character device";
+        QTest::newRow("block device") << "block" << 0 << "block device";
+        QTest::newRow("file of 64 MiB and a byte")
+            << "file of 67108865 bytes" << 0 << "67108865 bytes";
+        QTest::newRow("link to a file of 100 MiB")
+            << "file of 104857600 bytes" << 1 << "104857600 bytes";
+        QTest::newRow("links in a circle") << "circle" << 0 << "cannot be examined";
+    }
+    void whatIsNoRegisterFileIsLeftAlone()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, links);
+        QFETCH(QString, reason);
+        if (SpecialFiles::needsRoot(kind) && ::geteuid() != 0)
+            QSKIP("device nodes can only be made by root");
+        const QString elsewhere = m_dir.filePath(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkpath(elsewhere));
+        if (kind == u"circle") {
+            QVERIFY(QFile::link(m_path + QStringLiteral(".2"), m_path));
+            QVERIFY(QFile::link(m_path, m_path + QStringLiteral(".2")));
+        } else {
+            QString at = links == 0 ? m_path : elsewhere + QStringLiteral("/node");
+            QVERIFY(SpecialFiles::make(at, kind));
+            for (int link = links; link > 0; --link) {
+                const QString from = link == 1 ? m_path : at + QStringLiteral(".link");
+                QVERIFY(QFile::link(at, from));
+                at = from;
+            }
+        }
+        const QString before = SpecialFiles::fingerprint(m_path);
+
+        SettingsFileStore store(m_path, app);
+        const QString why = store.unusableReason();
+        QVERIFY2(why.startsWith(m_path) && why.contains(reason), qPrintable(why));
+        PersonRegister people(store, m_calendar);
+        QCOMPARE(people.ReadNames(), QStringList());
+        QCOMPARE(store.ReadValue(app, "Name", "0", "-"), QStringLiteral("-"));
+        QVERIFY(!people.AddPerson(0, QStringLiteral("Ann"), date(1980, 2, 3)));
+        QVERIFY2(store.lastError().contains(reason), qPrintable(store.lastError()));
+        QVERIFY(!people.UpdateBirthDate(0, date(1980, 2, 3)));
+        QVERIFY(!store.WriteValue(app, "Born", "0", "1980/02/03"));
+        QCOMPARE(SpecialFiles::fingerprint(m_path), before);
+    }
+
+    // The size is the only limit of a regular file; a missing one is made by the first write.
+    void registerFilesAreUsed_data()
+    {
+        QTest::addColumn<QString>("kind"); // "missing", or SpecialFiles::make
+        QTest::addColumn<bool>("link");
+        QTest::newRow("missing file") << "missing" << false;
+        QTest::newRow("link to a missing file") << "missing" << true;
+        QTest::newRow("regular file") << "file" << false;
+        QTest::newRow("file of exactly 64 MiB") << "file of 67108864 bytes" << false;
+    }
+    void registerFilesAreUsed()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, link);
+        const QString target = link ? m_dir.filePath(QStringLiteral("target.conf")) : m_path;
+        if (kind != u"missing")
+            QVERIFY(SpecialFiles::make(target, kind));
+        if (link)
+            QVERIFY(QFile::link(target, m_path));
+        SettingsFileStore store(m_path, app);
+        QCOMPARE(store.unusableReason(), QString());
+        if (kind.startsWith(u"file of"))
+            return; // reading 64 MiB of zeros shows nothing more
+        PersonRegister people(store, m_calendar);
+        const QStringList before = people.ReadNames();
+        QVERIFY2(people.AddPerson(int(before.size()), QStringLiteral("Ann"), date(1980, 2, 3)),
+                 qPrintable(store.lastError()));
+        QCOMPARE(storedNames(target), before + QStringList{"Ann"});
+    }
+
+    // What the path names is looked at again with every look at the disk: a FIFO put in
+    // the file's place while the program runs is left alone too, and a file put back is used.
+    void aFifoPutInTheFilesPlaceIsLeftAlone()
+    {
+        const QStringList names = writeSomePeople(2);
+        SettingsFileStore store(m_path, app);
+        PersonRegister people(store, m_calendar);
+        QCOMPARE(people.ReadNames(), names);
+        const QString saved = m_dir.filePath(QStringLiteral("saved.conf"));
+        const QString fifo = m_dir.filePath(QStringLiteral("fifo"));
+        QVERIFY(QFile::rename(m_path, saved));
+        QVERIFY(SpecialFiles::make(fifo, QStringLiteral("fifo")));
+        QVERIFY(::rename(QFile::encodeName(fifo).constData(),
+                         QFile::encodeName(m_path).constData()) == 0);
+        const QString before = SpecialFiles::fingerprint(m_path);
+        QTest::qWait(60); // past the time within which reads see the version last read
+        QCOMPARE(people.ReadNames(), QStringList());
+        QVERIFY(!people.AddPerson(0, QStringLiteral("Ann"), date(1980, 2, 3)));
+        QVERIFY(!people.UpdateBirthDate(0, date(1980, 2, 3)));
+        QVERIFY2(store.unusableReason().contains(QStringLiteral("named pipe")),
+                 qPrintable(store.unusableReason()));
+        QCOMPARE(SpecialFiles::fingerprint(m_path), before);
+
+        QVERIFY(QFile::remove(m_path));
+        QVERIFY(QFile::rename(saved, m_path));
+        QTest::qWait(60);
+        QCOMPARE(people.ReadNames(), names);
+        QCOMPARE(store.unusableReason(), QString());
+        QVERIFY(people.AddPerson(2, QStringLiteral("Ann"), date(1980, 2, 3)));
+    }
+
+    // While another copy of the program holds the lock, a write runs the wait step again and
+    // again, and gives up after the time-out.
+    void aWriteWaitsForTheLock_data()
+    {
+        QTest::addColumn<int>("letGoAfter"); // wait steps; 0: never
+        QTest::addColumn<int>("timeoutMs");
+        QTest::newRow("let go while waiting") << 25 << 10000;
+        QTest::newRow("held past the time-out") << 0 << 300;
+    }
+    void aWriteWaitsForTheLock()
+    {
+        QFETCH(int, letGoAfter);
+        QFETCH(int, timeoutMs);
+        const QStringList names = writeSomePeople(1);
+        const QByteArray before = contents(m_path);
+        int lock = ::open(QFile::encodeName(m_path + QStringLiteral(".writer-lock")).constData(),
+                          O_RDWR | O_CLOEXEC);
+        QVERIFY(lock >= 0 && ::flock(lock, LOCK_EX) == 0);
+        const auto letGo = [&] {
+            if (lock >= 0)
+                ::close(lock);
+            lock = -1;
+        };
+        const auto atEnd = qScopeGuard(letGo);
+
+        SettingsFileStore store(m_path, app);
+        store.setLockTimeout(timeoutMs);
+        int steps = 0;
+        store.setWaitStep([&] {
+            if (++steps == letGoAfter)
+                letGo();
+        });
+        QElapsedTimer waited;
+        waited.start();
+        PersonRegister people(store, m_calendar);
+        const bool stored = people.AddPerson(1, QStringLiteral("Bob"), date(1980, 2, 3));
+        QCOMPARE(stored, letGoAfter > 0);
+        if (stored) {
+            QCOMPARE(steps, letGoAfter);
+            QCOMPARE(storedNames(m_path), names + QStringList{"Bob"});
+        } else {
+            QVERIFY(waited.elapsed() >= timeoutMs);
+            QVERIFY2(steps >= 10, qPrintable(QString::number(steps)));
+            QVERIFY2(store.lastError().contains(QStringLiteral("locked")),
+                     qPrintable(store.lastError()));
+            QCOMPARE(contents(m_path), before);
+        }
     }
 
     // Permissions mean nothing to root, so these run in a child as nobody.

@@ -2,8 +2,10 @@
 // with --settings.
 
 #include "RegisterTesting.h"
+#include "SpecialFiles.h"
 #include "register/UserSettings.h"
 
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,6 +32,30 @@ private slots:
         QVERIFY(text.contains("[Name]"));
         QVERIFY(text.contains("山田"));
         QCOMPARE(openUserSettingsStore()->ReadValue("HTL2DB", "Name", "0", "-"), "山田");
+    }
+
+    void theUserStoreIsTheFileQSettingsUses()
+    {
+        QVERIFY(openUserSettingsStore()->WriteValue("HTL2DB", "Name", "0", "山田"));
+        const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "HTL2DB");
+        QCOMPARE(settings.value("Name/0").toString(), QStringLiteral("山田"));
+        QCOMPARE(QFileInfo(settings.fileName()).canonicalFilePath(),
+                 QFileInfo(m_config.filePath("HTL2DB.conf")).canonicalFilePath());
+    }
+
+    // Finding the user's file opens nothing: a FIFO there would block QSettings for ever.
+    void aFifoAsTheUserStoreIsNotOpened()
+    {
+        const QString path = m_config.filePath("HTL2DB.conf");
+        const QString saved = m_config.filePath("saved.conf");
+        QVERIFY(!QFile::exists(path) || QFile::rename(path, saved));
+        QVERIFY(SpecialFiles::make(path, QStringLiteral("fifo")));
+        const auto store = openUserSettingsStore();
+        QVERIFY2(store->unusableReason().contains(QStringLiteral("named pipe")),
+                 qPrintable(store->unusableReason()));
+        QCOMPARE(store->ReadValue("HTL2DB", "Name", "0", "-"), QStringLiteral("-"));
+        QVERIFY(QFile::remove(path));
+        QVERIFY(!QFile::exists(saved) || QFile::rename(saved, path));
     }
 
     void aSettingsFileIsUsedInstead()

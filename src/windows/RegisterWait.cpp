@@ -1,0 +1,50 @@
+#include "windows/RegisterWait.h"
+
+#include "register/PersonRegister.h"
+#include "windows/EventStep.h"
+
+#include <QApplication>
+#include <QEvent>
+
+RegisterWait::RegisterWait(PersonRegister &people) : m_people(people)
+{
+    m_people.setWaitStep([this] { step(); });
+}
+
+RegisterWait::~RegisterWait()
+{
+    m_people.setWaitStep({});
+    if (m_waiting) {
+        QCoreApplication::instance()->removeEventFilter(this);
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void RegisterWait::step()
+{
+    if (!m_waiting) {
+        m_waiting = true;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    // Paints and timers run; a window that closes meanwhile goes once the command is done.
+    EventStep::processPendingEvents();
+}
+
+bool RegisterWait::eventFilter(QObject *, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Close:
+    case QEvent::InputMethod:
+    case QEvent::Shortcut:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        break;
+    default:
+        if (!event->isInputEvent())
+            return false;
+    }
+    event->ignore(); // a close box clicked meanwhile leaves the window open
+    return true;
+}
