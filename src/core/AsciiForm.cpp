@@ -1,4 +1,4 @@
-#include "AsciiForm.h"
+#include "core/AsciiForm.h"
 
 QString asciiForm(QStringView text)
 {

@@ -1,8 +1,8 @@
-#include "Calendar.h"
+#include "core/Calendar.h"
 
-#include "AsciiForm.h"
-#include "EraYear.h"
-#include "FieldNumber.h"
+#include "core/AsciiForm.h"
+#include "core/EraYear.h"
+#include "core/FieldNumber.h"
 
 #include <QCalendar>
 

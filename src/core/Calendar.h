@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CalendarDate.h"
-#include "Clock.h"
-#include "DatePattern.h"
+#include "core/CalendarDate.h"
+#include "core/Clock.h"
+#include "core/DatePattern.h"
 
 #include <QList>
 #include <QLocale>

@@ -1,4 +1,4 @@
-#include "CalendarDate.h"
+#include "core/CalendarDate.h"
 
 #include <cmath>
 

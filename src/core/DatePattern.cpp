@@ -1,4 +1,4 @@
-#include "DatePattern.h"
+#include "core/DatePattern.h"
 
 #include <algorithm>
 

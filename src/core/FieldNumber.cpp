@@ -1,6 +1,6 @@
-#include "FieldNumber.h"
+#include "core/FieldNumber.h"
 
-#include "AsciiForm.h"
+#include "core/AsciiForm.h"
 
 namespace FieldNumber {
 

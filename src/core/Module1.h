@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CalendarDate.h"
+#include "core/CalendarDate.h"
 
 #include <QString>
 #include <QtGlobal>

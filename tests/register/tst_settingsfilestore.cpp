@@ -31,6 +31,44 @@ namespace {
 const QString app = QStringLiteral("HTL2DB");
 const QString childPath = QStringLiteral(REGISTER_CHILD_PATH);
 
+// A 64 KiB tmpfs mounted for one test (as root), to run out of room on; unmounted when it
+// goes.
+class SmallDisk
+{
+public:
+    explicit SmallDisk(const QString &folder) : m_folder(folder)
+    {
+        m_mounted =
+            QDir().mkpath(folder) &&
+            QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", folder}) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            QProcess::execute("umount", {"-l", m_folder});
+    }
+    bool isMounted() const { return m_mounted; }
+    QString filePath(const QString &name) const { return m_folder + QLatin1Char('/') + name; }
+
+    // Fills the disk with a file of its own until only `freeBytes` stay free.
+    bool fillLeaving(qint64 freeBytes)
+    {
+        QFile filler(filePath(QStringLiteral("filler")));
+        if (!filler.open(QIODevice::WriteOnly))
+            return false;
+        const QByteArray block(1024, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        filler.close();
+        return filler.resize(filler.size() - freeBytes);
+    }
+    bool makeRoom() { return QFile::remove(filePath(QStringLiteral("filler"))); }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+};
+
 struct ChildResult
 {
     int exitCode = -1;
@@ -654,26 +692,18 @@ private slots:
     {
         if (::geteuid() != 0)
             QSKIP("mounting a small tmpfs needs root");
-        const QString disk = m_dir.filePath(QStringLiteral("disk"));
-        QVERIFY(QDir().mkpath(disk));
-        if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", disk}) != 0)
+        SmallDisk disk(m_dir.filePath(QStringLiteral("disk")));
+        if (!disk.isMounted())
             QSKIP("mounting a small tmpfs is not allowed here");
-        const auto unmount = qScopeGuard([&] { QProcess::execute("umount", {"-l", disk}); });
 
-        m_path = disk + QStringLiteral("/HTL2DB.conf");
+        m_path = disk.filePath(QStringLiteral("HTL2DB.conf"));
         const QStringList names = writeSomePeople(200);
         QCOMPARE(names.size(), 200);
         const QByteArray before = contents(m_path);
         QVERIFY(before.size() > 2 * 4096);
 
         // Fill the disk: a page left, no room for a second copy of the register.
-        QFile filler(disk + QStringLiteral("/filler"));
-        QVERIFY(filler.open(QIODevice::WriteOnly));
-        const QByteArray block(1024, 'f');
-        while (filler.write(block) == block.size() && filler.flush()) {
-        }
-        filler.close();
-        QVERIFY(filler.resize(filler.size() - 4096));
+        QVERIFY(disk.fillLeaving(4096));
 
         SettingsFileStore store(m_path, app);
         PersonRegister people(store, m_calendar);
@@ -685,7 +715,7 @@ private slots:
         QCOMPARE(people.ReadNames(), names);
         QCOMPARE(storedNames(m_path), names);
 
-        QVERIFY(filler.remove());
+        QVERIFY(disk.makeRoom());
         QVERIFY2(people.AddPerson(200, QStringLiteral("room again"), date(2000, 1, 1)),
                  qPrintable(store.lastError()));
         QCOMPARE(storedNames(m_path), names + QStringList({"room again"}));
@@ -697,13 +727,11 @@ private slots:
     {
         if (::geteuid() != 0)
             QSKIP("mounting a small tmpfs needs root");
-        const QString disk = m_dir.filePath(QStringLiteral("disk"));
-        QVERIFY(QDir().mkpath(disk));
-        if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", disk}) != 0)
+        SmallDisk disk(m_dir.filePath(QStringLiteral("disk")));
+        if (!disk.isMounted())
             QSKIP("mounting a small tmpfs is not allowed here");
-        const auto unmount = qScopeGuard([&] { QProcess::execute("umount", {"-l", disk}); });
 
-        m_path = disk + QStringLiteral("/HTL2DB.conf");
+        m_path = disk.filePath(QStringLiteral("HTL2DB.conf"));
         QByteArray fixture = "; kept by hand\n[Name]\n";
         for (int i = 0; i < 300; ++i)
             fixture += QByteArray::number(i) + "=Someone with a longer name " +
@@ -713,14 +741,8 @@ private slots:
         QVERIFY(fixture.size() > 2 * 4096);
 
         // Room for the copy, not for a new version beside it.
-        QFile filler(disk + QStringLiteral("/filler"));
-        QVERIFY(filler.open(QIODevice::WriteOnly));
-        const QByteArray block(1024, 'f');
-        while (filler.write(block) == block.size() && filler.flush()) {
-        }
-        filler.close();
         const qint64 copyPages = (fixture.size() + 4095) / 4096;
-        QVERIFY(filler.resize(filler.size() - (copyPages + 1) * 4096));
+        QVERIFY(disk.fillLeaving((copyPages + 1) * 4096));
 
         SettingsFileStore store(m_path, app);
         PersonRegister people(store, m_calendar);
@@ -729,12 +751,12 @@ private slots:
         QCOMPARE(contents(m_path), fixture);
         QCOMPARE(damagedCopies(m_path).size(), 1);
 
-        QVERIFY(filler.remove());
+        QVERIFY(disk.makeRoom());
         QVERIFY2(people.AddPerson(300, QStringLiteral("room again"), date(2000, 1, 1)),
                  qPrintable(store.lastError()));
         const QStringList copies = damagedCopies(m_path);
         QCOMPARE(copies.size(), 1);
-        QCOMPARE(contents(disk + QLatin1Char('/') + copies.first()), fixture);
+        QCOMPARE(contents(disk.filePath(copies.first())), fixture);
         QCOMPARE(people.ReadNames().size(), 301);
     }
 
