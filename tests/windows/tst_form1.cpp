@@ -1,4 +1,5 @@
 // The set-up window: the list, the lost-focus fill, "表示" and "データベース登録/更新".
+#include "SetUpControls.h"
 #include "WindowsFixture.h"
 
 #include "core/Module1.h"
@@ -18,35 +19,12 @@
 #include <QTest>
 #include <QTimer>
 
-class TestForm1 : public QObject
+class TestForm1 : public QObject, protected SetUpControls
 {
     Q_OBJECT
 
 private:
     std::unique_ptr<WindowsFixture> f;
-    Form1 *form = nullptr;
-
-    QComboBox *combo() const { return control<QComboBox>(form, "Combo1"); }
-    QLineEdit *field(const char *name) const { return control<QLineEdit>(form, name); }
-    QPushButton *display() const { return control<QPushButton>(form, "Command1"); }
-    QPushButton *store() const { return control<QPushButton>(form, "Command2"); }
-    void setFields(const QString &year, const QString &month, const QString &day)
-    {
-        field("Text1")->setText(year);
-        field("Text2")->setText(month);
-        field("Text3")->setText(day);
-    }
-    QStringList fields() const
-    {
-        return {field("Text1")->text(), field("Text2")->text(), field("Text3")->text()};
-    }
-    QStringList listed() const
-    {
-        QStringList names;
-        for (int i = 0; i < combo()->count(); ++i)
-            names << combo()->itemText(i);
-        return names;
-    }
     void pick(int entry)
     {
         combo()->setFocus(Qt::MouseFocusReason);

@@ -1,6 +1,7 @@
 // The set-up window over a real settings file: names stored exactly as pasted or refused,
 // names of megabytes in the list, birth dates read back under another locale, paths that
 // are no register file, and the wait for another copy of the program that holds the lock.
+#include "SetUpControls.h"
 #include "WindowsFixture.h"
 
 #include "core/Module1.h"
@@ -69,7 +70,7 @@ private:
 
 } // namespace
 
-class TestSetupRegister : public QObject
+class TestSetupRegister : public QObject, protected SetUpControls
 {
     Q_OBJECT
 
@@ -77,29 +78,6 @@ private:
     std::unique_ptr<WindowsFixture> f;
     QTemporaryDir m_dir;
     QString m_path;
-    Form1 *form = nullptr;
-
-    QComboBox *combo() const { return control<QComboBox>(form, "Combo1"); }
-    QLineEdit *field(const char *name) const { return control<QLineEdit>(form, name); }
-    QPushButton *display() const { return control<QPushButton>(form, "Command1"); }
-    QPushButton *store() const { return control<QPushButton>(form, "Command2"); }
-    void setFields(const QString &year, const QString &month, const QString &day)
-    {
-        field("Text1")->setText(year);
-        field("Text2")->setText(month);
-        field("Text3")->setText(day);
-    }
-    QStringList fields() const
-    {
-        return {field("Text1")->text(), field("Text2")->text(), field("Text3")->text()};
-    }
-    QStringList listed() const
-    {
-        QStringList names;
-        for (int i = 0; i < combo()->count(); ++i)
-            names << combo()->itemText(i);
-        return names;
-    }
     void open(FileRegister &on)
     {
         closeForm();
