@@ -1,3 +1,5 @@
+#include "register/SpecialFiles.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -9,10 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -32,24 +32,10 @@ QString kindOf(const QString &path)
     if (S_ISBLK(info.st_mode))
         return QStringLiteral("block");
     if (S_ISDIR(info.st_mode))
-        return QStringLiteral("dir");
+        return QStringLiteral("folder");
     if (S_ISSOCK(info.st_mode))
         return QStringLiteral("socket");
     return QStringLiteral("other");
-}
-
-bool makeSocket(const QString &path)
-{
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray name = QFile::encodeName(path);
-    if (fd < 0 || name.size() >= qsizetype(sizeof address.sun_path))
-        return false;
-    std::copy(name.begin(), name.end(), address.sun_path);
-    const bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
-    ::close(fd); // the socket file stays
-    return bound;
 }
 
 const QStringList chartArguments = {"--name",     "山田",   "--born",
@@ -113,7 +99,7 @@ private slots:
         QTest::addColumn<bool>("receivesTheChart");
         QTest::newRow("fifo") << "fifo" << 0 << true;
         QTest::newRow("link to a fifo") << "link to fifo" << 0 << true;
-        QTest::newRow("directory") << "dir" << 1 << false;
+        QTest::newRow("directory") << "folder" << 1 << false;
         QTest::newRow("socket") << "socket" << 1 << false;
         QTest::newRow("null device") << "char 1,3" << 0 << false;
         QTest::newRow("full device") << "char 1,7" << 1 << false;
@@ -128,9 +114,9 @@ private slots:
         const QString node = m_dir.filePath(QStringLiteral("node-%1").arg(QTest::currentDataTag()));
         const bool link = make.startsWith(QStringLiteral("link to "));
         const QString kind = link ? make.mid(8) : make;
-        if ((kind.startsWith(u"char") || kind == u"block") && ::geteuid() != 0)
+        if (SpecialFiles::needsRoot(kind) && ::geteuid() != 0)
             QSKIP("device nodes can only be made by root");
-        QVERIFY(makeNode(node, kind));
+        QVERIFY(SpecialFiles::make(node, kind));
         QString path = node;
         if (link) {
             path = node + QStringLiteral(".png");
@@ -246,23 +232,6 @@ private:
     {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    // Device nodes are made here, never taken from the system's /dev.
-    static bool makeNode(const QString &path, const QString &kind)
-    {
-        const QByteArray name = QFile::encodeName(path);
-        if (kind == u"fifo")
-            return ::mkfifo(name.constData(), 0600) == 0;
-        if (kind == u"dir")
-            return QDir().mkdir(path);
-        if (kind == u"socket")
-            return makeSocket(path);
-        if (kind == u"block")
-            return ::mknod(name.constData(), S_IFBLK | 0600, makedev(7, 0)) == 0;
-        const QStringList numbers = kind.mid(5).split(u',');
-        return ::mknod(name.constData(), S_IFCHR | 0666,
-                       makedev(numbers.at(0).toUInt(), numbers.at(1).toUInt())) == 0;
     }
 
     QTemporaryDir m_dir;
