@@ -16,7 +16,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
 
@@ -274,9 +273,15 @@ int peakChild(const QString &work, const QString &registerFile)
         if (box.count() != people)
             return 1;
     }
-    struct rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("%ld\n", usage.ru_maxrss);
+    // VmHWM, not getrusage(): the latter keeps the peak of the forked copy of the parent
+    // across exec.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            std::printf("%s\n", line.mid(6).trimmed().split(' ').constFirst().constData());
+    }
     return 0;
 }
 
