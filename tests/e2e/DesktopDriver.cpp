@@ -10,6 +10,11 @@
 
 DesktopDriver::~DesktopDriver()
 {
+    killProgram();
+}
+
+void DesktopDriver::killProgram()
+{
     if (m_program.state() != QProcess::NotRunning) {
         m_program.kill();
         m_program.waitForFinished(waitMs);
@@ -42,7 +47,7 @@ bool DesktopDriver::startDisplay(const QString &homeDir)
     return true;
 }
 
-bool DesktopDriver::startProgram(const Launch &launch)
+QProcessEnvironment DesktopDriver::environmentFor(const Launch &launch) const
 {
     QProcessEnvironment environment = m_display->environment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), launch.configDir);
@@ -52,13 +57,9 @@ bool DesktopDriver::startProgram(const Launch &launch)
     environment.insert(QStringLiteral("LC_ALL"), launch.locale);
     QString asan = qEnvironmentVariable("ASAN_OPTIONS");
     if (launch.today.isValid()) {
-        const QString faketime = QStringLiteral(FAKETIME_LIBRARY);
-        if (!QFile::exists(faketime))
-            return fail(faketime +
-                        QStringLiteral(" is missing: scripts/setup.sh installs libfaketime"));
         // Today is fixed; the clock runs on from it, and the event loop's timers keep the
         // real monotonic clock.
-        environment.insert(QStringLiteral("LD_PRELOAD"), faketime);
+        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FAKETIME_LIBRARY));
         environment.insert(QStringLiteral("FAKETIME"),
                            QStringLiteral("@%1 12:00:00").arg(launch.today.toString(Qt::ISODate)));
         environment.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
@@ -73,7 +74,15 @@ bool DesktopDriver::startProgram(const Launch &launch)
         environment.insert(QStringLiteral("UBSAN_OPTIONS"), qEnvironmentVariable("UBSAN_OPTIONS"));
     environment.insert(QStringLiteral("LSAN_OPTIONS"),
                        QStringLiteral("suppressions=" BIORHYTHM_E2E_LSAN_SUPPRESSIONS));
-    m_program.setProcessEnvironment(environment);
+    return environment;
+}
+
+bool DesktopDriver::startProgram(const Launch &launch)
+{
+    if (launch.today.isValid() && !QFile::exists(QStringLiteral(FAKETIME_LIBRARY)))
+        return fail(
+            QStringLiteral(FAKETIME_LIBRARY " is missing: scripts/setup.sh installs libfaketime"));
+    m_program.setProcessEnvironment(environmentFor(launch));
     m_program.start(QStringLiteral(BIORHYTHM_EXECUTABLE), launch.arguments);
     if (!m_program.waitForStarted(waitMs))
         return fail(m_program.errorString());
@@ -82,11 +91,9 @@ bool DesktopDriver::startProgram(const Launch &launch)
 
 void DesktopDriver::stopProgram()
 {
-    if (m_program.state() != QProcess::NotRunning) {
-        m_program.kill();
-        m_program.waitForFinished(waitMs);
-    }
-    Waiting::until(waitMs, [&] { return x().clientWindows().isEmpty(); });
+    killProgram();
+    if (m_tools)
+        Waiting::until(waitMs, [&] { return x().clientWindows().isEmpty(); });
 }
 
 bool DesktopDriver::fail(const QString &why)

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -72,6 +73,8 @@ public:
 private:
     static QString stepName();
     bool checkTools();
+    QProcessEnvironment environmentFor(const Launch &launch) const;
+    void killProgram();
 
     QString m_shotDir;
     std::unique_ptr<XDisplay> m_display;
