@@ -86,25 +86,27 @@ bool XDisplay::startServer(QString *error)
 
 bool XDisplay::startWindowManager(QString *error)
 {
+    // openbox names its check window on the root window early in its start, before it
+    // handles requests to show a window; a window shown in that moment was seen to stay
+    // unmapped for good. The command it runs once it has started marks the moment instead.
+    const QString started = QDir(m_environment.value(QStringLiteral("HOME")))
+                                .filePath(QStringLiteral(".openbox-started"));
+    QFile::remove(started);
     m_windowManager.setProcessEnvironment(m_environment);
     m_windowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_windowManager.setStandardOutputFile(QProcess::nullDevice());
-    m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    m_windowManager.start(QStringLiteral("openbox"),
+                          {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                           QStringLiteral("touch '%1'").arg(started)});
     if (!m_windowManager.waitForStarted(startTimeoutMs)) {
         *error = QStringLiteral("openbox did not start (%1); scripts/setup.sh installs it")
                      .arg(m_windowManager.errorString());
         return false;
     }
-    // A window manager that has taken over names its check window on the root window.
     const bool managing = Waiting::until(startTimeoutMs, [&] {
-        QProcess probe;
-        probe.setProcessEnvironment(m_environment);
-        probe.start(QStringLiteral("xprop"),
-                    {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-        probe.waitForFinished(5000);
-        return probe.readAllStandardOutput().contains("window id");
+        return QFile::exists(started) || m_windowManager.state() == QProcess::NotRunning;
     });
-    if (!managing) {
+    if (!managing || m_windowManager.state() == QProcess::NotRunning) {
         *error = QStringLiteral("openbox did not take over display %1").arg(m_name);
         return false;
     }

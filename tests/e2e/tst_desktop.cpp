@@ -1,28 +1,24 @@
 #include "ChartCurves.h"
+#include "DesktopDriver.h"
 #include "Layout.h"
 #include "Waiting.h"
-#include "XDisplay.h"
-#include "XTools.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <memory>
 
 using Layout::Twips;
-using Window = XTools::Window;
+using Window = DesktopDriver::Window;
 
 Q_DECLARE_METATYPE(Layout::Twips)
 
 namespace {
 
-// A busy two-core machine, a sanitizer build: every wait is for a condition, and long.
-constexpr int waitMs = 20000;
+constexpr int waitMs = DesktopDriver::waitMs;
 
 const QDate today(2024, 5, 15);
 const QDate birthDate(1981, 10, 9);
@@ -57,7 +53,6 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void cleanupTestCase();
 
     void opensTheSetupWindow();
     void refusesWithAMessage_data();
@@ -73,27 +68,15 @@ private slots:
     void enterRightAfterTheChartOpensEndsTheProgram();
 
 private:
-    XTools &x() { return *m_tools; }
-    bool fail(const QString &why);
-    bool waitForWindow(const QString &caption, Window *window, QRect *client);
-    bool waitForNoWindow(const QString &caption);
-    bool waitUntilActive(Window window, const QString &caption);
-    bool closeMessage(const QString &caption);
-    bool pickTheStoredPerson();
+    XTools &x() { return m_desktop.x(); }
     bool waitForChart(qint32 totalDay);
     bool openJumpDialog();
-    void fill(const QRect &client, const Twips &field, const QString &text);
-    QString stepName() const;
     QStringList processesLeftBehind() const;
 
     QTemporaryDir m_dir;
     QString m_configDir;
-    QString m_shotDir;
-    std::unique_ptr<XDisplay> m_display;
-    std::unique_ptr<XTools> m_tools;
-    QProcess m_program;
+    DesktopDriver m_desktop;
     QString m_stoppedAt;
-    QString m_why;
 
     Window m_setup = 0;
     QRect m_setupClient;
@@ -107,46 +90,15 @@ private:
 void TestDesktop::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_shotDir = QStringLiteral(BIORHYTHM_E2E_SHOTS);
-    QDir(m_shotDir).removeRecursively();
-    QVERIFY(QDir().mkpath(m_shotDir));
-    QVERIFY2(QFile::exists(QStringLiteral(FAKETIME_LIBRARY)),
-             FAKETIME_LIBRARY " is missing: scripts/setup.sh installs libfaketime");
-    for (const char *tool : {"xprop", "xwininfo", "xdotool", "xclip", "import"}) {
-        QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(),
-                 qPrintable(QStringLiteral("%1 is missing: scripts/setup.sh installs it")
-                                .arg(QLatin1String(tool))));
-    }
-
-    m_display = std::make_unique<XDisplay>();
-    QString error;
-    QVERIFY2(m_display->start(m_dir.filePath(QStringLiteral("home")), &error), qPrintable(error));
-    m_tools = std::make_unique<XTools>(m_display->environment());
-
+    QVERIFY2(m_desktop.startDisplay(m_dir.filePath(QStringLiteral("home"))),
+             qPrintable(m_desktop.why()));
     // The user's own settings folder, empty: the register is HTL2DB.conf in it.
     m_configDir = m_dir.filePath(QStringLiteral("config"));
     QVERIFY(QDir().mkpath(m_configDir));
-    QProcessEnvironment environment = m_display->environment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_configDir);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    // Today is fixed; the clock runs on from it, and the event loop's timers keep the
-    // real monotonic clock.
-    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FAKETIME_LIBRARY));
-    environment.insert(QStringLiteral("FAKETIME"),
-                       QStringLiteral("@%1 12:00:00").arg(today.toString(Qt::ISODate)));
-    environment.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
-    // A sanitizer build wants its runtime first; the preloaded clock comes before it.
-    const QString asan = qEnvironmentVariable("ASAN_OPTIONS");
-    environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                       asan + (asan.isEmpty() ? "" : ":") + "verify_asan_link_order=0");
-    environment.insert(QStringLiteral("LSAN_OPTIONS"),
-                       QStringLiteral("suppressions=" BIORHYTHM_E2E_LSAN_SUPPRESSIONS));
-    if (qEnvironmentVariableIsSet("UBSAN_OPTIONS"))
-        environment.insert(QStringLiteral("UBSAN_OPTIONS"), qEnvironmentVariable("UBSAN_OPTIONS"));
-    m_program.setProcessEnvironment(environment);
-    m_program.setProcessChannelMode(QProcess::MergedChannels);
-    m_program.start(QStringLiteral(BIORHYTHM_EXECUTABLE), {});
-    QVERIFY2(m_program.waitForStarted(waitMs), qPrintable(m_program.errorString()));
+    DesktopDriver::Launch launch;
+    launch.configDir = m_configDir;
+    launch.today = today;
+    QVERIFY2(m_desktop.startProgram(launch), qPrintable(m_desktop.why()));
 }
 
 void TestDesktop::init()
@@ -155,103 +107,10 @@ void TestDesktop::init()
         QSKIP(qPrintable(QStringLiteral("the run stopped at the failed step ") + m_stoppedAt));
 }
 
-QString TestDesktop::stepName() const
-{
-    QString name = QString::fromLatin1(QTest::currentTestFunction());
-    if (QTest::currentDataTag())
-        name += QLatin1Char('-') + QString::fromUtf8(QTest::currentDataTag());
-    for (QChar &c : name) {
-        if (!c.isLetterOrNumber() && c != QLatin1Char('-'))
-            c = QLatin1Char('_');
-    }
-    return name;
-}
-
 void TestDesktop::cleanup()
 {
-    if (!QTest::currentTestFailed())
-        return;
-    m_stoppedAt = stepName();
-    const QString shot = QDir(m_shotDir).filePath(m_stoppedAt + QStringLiteral(".png"));
-    if (m_tools && x().saveScreenshot(shot))
-        qInfo("The screen at the failure: %s", qPrintable(shot));
-    qInfo("The program said:\n%s", m_program.readAll().constData());
-}
-
-void TestDesktop::cleanupTestCase()
-{
-    if (m_program.state() != QProcess::NotRunning) {
-        m_program.kill();
-        m_program.waitForFinished(waitMs);
-    }
-}
-
-bool TestDesktop::fail(const QString &why)
-{
-    m_why = why;
-    return false;
-}
-
-bool TestDesktop::waitForWindow(const QString &caption, Window *window, QRect *client)
-{
-    std::optional<Window> found;
-    if (!Waiting::until(waitMs, [&] { return (found = x().findWindow(caption)).has_value(); }))
-        return fail(QStringLiteral("no window captioned \"%1\" appeared").arg(caption));
-    *window = *found;
-    const auto area = x().clientArea(*found);
-    if (!area)
-        return fail(
-            QStringLiteral("the window \"%1\" went before its place was read").arg(caption));
-    *client = *area;
-    return true;
-}
-
-bool TestDesktop::waitForNoWindow(const QString &caption)
-{
-    if (!Waiting::until(waitMs, [&] { return !x().findWindow(caption); }))
-        return fail(QStringLiteral("the window \"%1\" is still there").arg(caption));
-    return true;
-}
-
-bool TestDesktop::waitUntilActive(Window window, const QString &caption)
-{
-    // Keys go to the window that has the focus: wait for the window manager to give it.
-    if (!Waiting::until(waitMs, [&] { return x().activeWindow() == window; }))
-        return fail(QStringLiteral("the window \"%1\" never got the focus").arg(caption));
-    return true;
-}
-
-bool TestDesktop::closeMessage(const QString &caption)
-{
-    Window box = 0;
-    QRect area;
-    if (!waitForWindow(caption, &box, &area) || !waitUntilActive(box, caption))
-        return false;
-    x().key(QStringLiteral("Return")); // its one button, OK
-    return waitForNoWindow(caption);
-}
-
-void TestDesktop::fill(const QRect &client, const Twips &field, const QString &text)
-{
-    x().click(Layout::centre(client, field));
-    x().key(QStringLiteral("ctrl+a"));
-    x().key(QStringLiteral("BackSpace"));
-    x().type(text);
-}
-
-bool TestDesktop::pickTheStoredPerson()
-{
-    x().click(Layout::rightEnd(m_setupClient, Layout::Form1::combo1));
-    std::optional<Window> popup;
-    if (!Waiting::until(waitMs, [&] { return (popup = x().popupOf(m_setup)).has_value(); }))
-        return fail(QStringLiteral("the name box's list did not open"));
-    const auto list = x().clientArea(*popup);
-    if (!list)
-        return fail(QStringLiteral("the name box's list closed before it was read"));
-    x().click(list->center()); // the list's one entry
-    if (!Waiting::until(waitMs, [&] { return !x().popupOf(m_setup); }))
-        return fail(QStringLiteral("the name box's list stayed open after the pick"));
-    return true;
+    if (QTest::currentTestFailed())
+        m_stoppedAt = m_desktop.recordFailure();
 }
 
 bool TestDesktop::waitForChart(qint32 totalDay)
@@ -269,25 +128,27 @@ bool TestDesktop::waitForChart(qint32 totalDay)
     });
     if (drawn)
         return true;
-    return fail(QStringLiteral("the chart does not show the span %1 days after the birth date:\n  ")
-                    .arg(totalDay) +
-                problems.mid(0, 8).join(QStringLiteral("\n  ")));
+    return m_desktop.fail(
+        QStringLiteral("the chart does not show the span %1 days after the birth date:\n  ")
+            .arg(totalDay) +
+        problems.mid(0, 8).join(QStringLiteral("\n  ")));
 }
 
 bool TestDesktop::openJumpDialog()
 {
     x().click(Layout::centre(m_chartClient, Layout::MainForm::jump));
-    return waitForWindow(jumpCaption, &m_jump, &m_jumpClient) &&
-           waitUntilActive(m_jump, jumpCaption);
+    return m_desktop.waitForWindow(jumpCaption, &m_jump, &m_jumpClient) &&
+           m_desktop.waitUntilActive(m_jump, jumpCaption);
 }
 
 void TestDesktop::opensTheSetupWindow()
 {
-    QVERIFY2(waitForWindow(setupCaption, &m_setup, &m_setupClient), qPrintable(m_why));
+    QVERIFY2(m_desktop.waitForWindow(setupCaption, &m_setup, &m_setupClient),
+             qPrintable(m_desktop.why()));
     QVERIFY2(m_setupClient.size() == Layout::Form1::client,
              qPrintable(QStringLiteral("the set-up window's client area is %1, not 322 x 166")
                             .arg(describe(m_setupClient))));
-    QVERIFY2(waitUntilActive(m_setup, setupCaption), qPrintable(m_why));
+    QVERIFY2(m_desktop.waitUntilActive(m_setup, setupCaption), qPrintable(m_desktop.why()));
 }
 
 void TestDesktop::refusesWithAMessage_data()
@@ -313,15 +174,16 @@ void TestDesktop::refusesWithAMessage()
     QFETCH(QString, title);
 
     using namespace Layout::Form1;
-    fill(m_setupClient, text1, fields.at(0));
-    fill(m_setupClient, text2, fields.at(1));
-    fill(m_setupClient, text3, fields.at(2));
+    m_desktop.fill(m_setupClient, text1, fields.at(0));
+    m_desktop.fill(m_setupClient, text2, fields.at(1));
+    m_desktop.fill(m_setupClient, text3, fields.at(2));
     x().click(Layout::centre(m_setupClient, display ? command1 : command2));
-    QVERIFY2(closeMessage(title),
-             qPrintable(QStringLiteral("expected the message \"%1\": ").arg(title) + m_why));
+    QVERIFY2(
+        m_desktop.closeMessage(title),
+        qPrintable(QStringLiteral("expected the message \"%1\": ").arg(title) + m_desktop.why()));
     QVERIFY2(x().findWindow(setupCaption) == m_setup,
              "the set-up window should stay open behind a refusal");
-    QVERIFY2(waitUntilActive(m_setup, setupCaption), qPrintable(m_why));
+    QVERIFY2(m_desktop.waitUntilActive(m_setup, setupCaption), qPrintable(m_desktop.why()));
 }
 
 void TestDesktop::registersATypedPerson()
@@ -344,15 +206,15 @@ void TestDesktop::registersATypedPerson()
     QVERIFY2(offered, "xclip did not take the clipboard");
     x().click(Layout::centre(m_setupClient, combo1));
     x().key(QStringLiteral("ctrl+v"));
-    fill(m_setupClient, text1, QString::number(birthDate.year()));
-    fill(m_setupClient, text2, QString::number(birthDate.month()));
-    fill(m_setupClient, text3, QString::number(birthDate.day()));
+    m_desktop.fill(m_setupClient, text1, QString::number(birthDate.year()));
+    m_desktop.fill(m_setupClient, text2, QString::number(birthDate.month()));
+    m_desktop.fill(m_setupClient, text3, QString::number(birthDate.day()));
     x().click(Layout::centre(m_setupClient, command2));
-    const bool reported = closeMessage(QStringLiteral("新規登録完了"));
+    const bool reported = m_desktop.closeMessage(QStringLiteral("新規登録完了"));
     clipboard.kill();
     clipboard.waitForFinished();
-    QVERIFY2(reported,
-             qPrintable(QStringLiteral("expected the message \"新規登録完了\": ") + m_why));
+    QVERIFY2(reported, qPrintable(QStringLiteral("expected the message \"新規登録完了\": ") +
+                                  m_desktop.why()));
 
     const QString file = QDir(m_configDir).filePath(QStringLiteral("HTL2DB.conf"));
     QVERIFY2(QFile::exists(file), qPrintable(file + QStringLiteral(" was not written")));
@@ -361,7 +223,7 @@ void TestDesktop::registersATypedPerson()
     // Stored as "yyyy/MM/dd" under every locale, the C locale of this run included.
     QCOMPARE(stored.value(QStringLiteral("Born/0")).toString(),
              birthDate.toString(QStringLiteral("yyyy/MM/dd")));
-    QVERIFY2(waitUntilActive(m_setup, setupCaption), qPrintable(m_why));
+    QVERIFY2(m_desktop.waitUntilActive(m_setup, setupCaption), qPrintable(m_desktop.why()));
 }
 
 void TestDesktop::showsTheChartOfAPickedPerson()
@@ -369,20 +231,21 @@ void TestDesktop::showsTheChartOfAPickedPerson()
     using namespace Layout::Form1;
     // Other dates in the fields: the chart can only be right if picking the person put
     // the stored birth date there.
-    fill(m_setupClient, text1, QStringLiteral("2000"));
-    fill(m_setupClient, text2, QStringLiteral("2"));
-    fill(m_setupClient, text3, QStringLiteral("29"));
-    QVERIFY2(pickTheStoredPerson(), qPrintable(m_why));
+    m_desktop.fill(m_setupClient, text1, QStringLiteral("2000"));
+    m_desktop.fill(m_setupClient, text2, QStringLiteral("2"));
+    m_desktop.fill(m_setupClient, text3, QStringLiteral("29"));
+    QVERIFY2(m_desktop.pickTheOnlyPerson(m_setup, m_setupClient), qPrintable(m_desktop.why()));
     x().click(Layout::centre(m_setupClient, command1));
 
-    QVERIFY2(waitForWindow(chartCaption, &m_chart, &m_chartClient), qPrintable(m_why));
+    QVERIFY2(m_desktop.waitForWindow(chartCaption, &m_chart, &m_chartClient),
+             qPrintable(m_desktop.why()));
     const QRect expected(Layout::MainForm::clientOnScreen, Layout::MainForm::client);
     QVERIFY2(m_chartClient == expected,
              qPrintable(QStringLiteral("the chart window's client area is %1, not %2")
                             .arg(describe(m_chartClient), describe(expected))));
-    QVERIFY2(waitForNoWindow(setupCaption), qPrintable(m_why));
+    QVERIFY2(m_desktop.waitForNoWindow(setupCaption), qPrintable(m_desktop.why()));
     m_totalDay = openingTotalDay();
-    QVERIFY2(waitForChart(m_totalDay), qPrintable(m_why));
+    QVERIFY2(waitForChart(m_totalDay), qPrintable(m_desktop.why()));
 }
 
 void TestDesktop::movesTheSpan_data()
@@ -405,66 +268,69 @@ void TestDesktop::movesTheSpan()
 
     x().click(Layout::centre(m_chartClient, button));
     m_totalDay += days;
-    QVERIFY2(waitForChart(m_totalDay), qPrintable(m_why));
+    QVERIFY2(waitForChart(m_totalDay), qPrintable(m_desktop.why()));
 }
 
 void TestDesktop::jumpCancelledWithEsc()
 {
-    QVERIFY2(openJumpDialog(), qPrintable(m_why));
+    QVERIFY2(openJumpDialog(), qPrintable(m_desktop.why()));
     x().key(QStringLiteral("Escape"));
-    QVERIFY2(waitForNoWindow(jumpCaption), qPrintable(m_why));
-    QVERIFY2(waitForChart(m_totalDay), qPrintable(m_why));
+    QVERIFY2(m_desktop.waitForNoWindow(jumpCaption), qPrintable(m_desktop.why()));
+    QVERIFY2(waitForChart(m_totalDay), qPrintable(m_desktop.why()));
 }
 
 void TestDesktop::jumpRefusesADateThatIsNone()
 {
-    QVERIFY2(openJumpDialog(), qPrintable(m_why));
+    QVERIFY2(openJumpDialog(), qPrintable(m_desktop.why()));
     using namespace Layout::Form2;
-    fill(m_jumpClient, text1, QStringLiteral("1981"));
-    fill(m_jumpClient, text2, QStringLiteral("9"));
-    fill(m_jumpClient, text3, QStringLiteral("ab"));
+    m_desktop.fill(m_jumpClient, text1, QStringLiteral("1981"));
+    m_desktop.fill(m_jumpClient, text2, QStringLiteral("9"));
+    m_desktop.fill(m_jumpClient, text3, QStringLiteral("ab"));
     x().click(Layout::centre(m_jumpClient, command1));
-    QVERIFY2(closeMessage(QStringLiteral("入力ミス")),
+    QVERIFY2(m_desktop.closeMessage(QStringLiteral("入力ミス")),
              qPrintable(QStringLiteral("expected the message \"入力ミス\" for a day of letters: ") +
-                        m_why));
+                        m_desktop.why()));
     QVERIFY2(x().findWindow(jumpCaption) == m_jump, "the jump dialog should stay open");
-    QVERIFY2(waitUntilActive(m_jump, jumpCaption), qPrintable(m_why));
+    QVERIFY2(m_desktop.waitUntilActive(m_jump, jumpCaption), qPrintable(m_desktop.why()));
 }
 
 void TestDesktop::jumpsToADateBeforeTheBirthDate()
 {
     const QDate target = birthDate.addDays(-38);
     using namespace Layout::Form2;
-    fill(m_jumpClient, text1, QString::number(target.year()));
-    fill(m_jumpClient, text2, QString::number(target.month()));
-    fill(m_jumpClient, text3, QString::number(target.day()));
+    m_desktop.fill(m_jumpClient, text1, QString::number(target.year()));
+    m_desktop.fill(m_jumpClient, text2, QString::number(target.month()));
+    m_desktop.fill(m_jumpClient, text3, QString::number(target.day()));
     x().click(Layout::centre(m_jumpClient, command1));
-    QVERIFY2(waitForNoWindow(jumpCaption), qPrintable(m_why));
+    QVERIFY2(m_desktop.waitForNoWindow(jumpCaption), qPrintable(m_desktop.why()));
     m_totalDay = qint32(birthDate.daysTo(target)) - 20;
-    QVERIFY2(waitForChart(m_totalDay), qPrintable(m_why));
+    QVERIFY2(waitForChart(m_totalDay), qPrintable(m_desktop.why()));
 }
 
 void TestDesktop::changePersonReturnsToTheSetupWindow()
 {
     x().click(Layout::centre(m_chartClient, Layout::MainForm::command3));
-    QVERIFY2(waitForWindow(setupCaption, &m_setup, &m_setupClient), qPrintable(m_why));
-    QVERIFY2(waitForNoWindow(chartCaption), qPrintable(m_why));
-    QVERIFY2(waitUntilActive(m_setup, setupCaption), qPrintable(m_why));
+    QVERIFY2(m_desktop.waitForWindow(setupCaption, &m_setup, &m_setupClient),
+             qPrintable(m_desktop.why()));
+    QVERIFY2(m_desktop.waitForNoWindow(chartCaption), qPrintable(m_desktop.why()));
+    QVERIFY2(m_desktop.waitUntilActive(m_setup, setupCaption), qPrintable(m_desktop.why()));
 }
 
 void TestDesktop::enterRightAfterTheChartOpensEndsTheProgram()
 {
-    QVERIFY2(pickTheStoredPerson(), qPrintable(m_why));
+    QVERIFY2(m_desktop.pickTheOnlyPerson(m_setup, m_setupClient), qPrintable(m_desktop.why()));
     x().click(Layout::centre(m_setupClient, Layout::Form1::command1));
-    QVERIFY2(waitForWindow(chartCaption, &m_chart, &m_chartClient), qPrintable(m_why));
-    QVERIFY2(waitUntilActive(m_chart, chartCaption), qPrintable(m_why));
+    QVERIFY2(m_desktop.waitForWindow(chartCaption, &m_chart, &m_chartClient),
+             qPrintable(m_desktop.why()));
+    QVERIFY2(m_desktop.waitUntilActive(m_chart, chartCaption), qPrintable(m_desktop.why()));
     x().key(QStringLiteral("Return")); // "終了" is the default button
 
-    QVERIFY2(m_program.waitForFinished(waitMs), "the program did not end after Enter");
-    const QByteArray said = m_program.readAll();
-    QVERIFY2(m_program.exitStatus() == QProcess::NormalExit && m_program.exitCode() == 0,
+    QProcess &program = m_desktop.program();
+    QVERIFY2(program.waitForFinished(waitMs), "the program did not end after Enter");
+    const QByteArray said = m_desktop.programOutput();
+    QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0,
              qPrintable(QStringLiteral("the program ended with exit code %1:\n%2")
-                            .arg(m_program.exitCode())
+                            .arg(program.exitCode())
                             .arg(QString::fromLocal8Bit(said))));
     const QStringList left = processesLeftBehind();
     QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("processes left behind: ") +

@@ -1,26 +1,22 @@
 // The real program's person register under Xvfb and openbox, driven as a user drives it:
 // settings paths that are no register file (a FIFO, a device, a file far too large), and a
 // birth date stored under one locale and read under others in later starts.
+#include "DesktopDriver.h"
 #include "Layout.h"
 #include "Waiting.h"
-#include "XDisplay.h"
-#include "XTools.h"
 #include "register/SpecialFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <memory>
 
-using Window = XTools::Window;
+using Window = DesktopDriver::Window;
 
 namespace {
 
-// A busy two-core machine, a sanitizer build: every wait is for a condition, and long.
-constexpr int waitMs = 20000;
+constexpr int waitMs = DesktopDriver::waitMs;
 
 const QString setupCaption = QStringLiteral("バイオリズム [初期設定]");
 
@@ -41,162 +37,54 @@ private slots:
     void theBirthDateFillsTheSameFieldsUnderOtherLocales();
 
 private:
-    XTools &x() { return *m_tools; }
+    XTools &x() { return m_desktop.x(); }
     bool startProgram(const QStringList &arguments, const QString &locale,
                       const QString &configDir);
-    void stopProgram();
-    bool fail(const QString &why);
-    bool waitForWindow(const QString &caption, Window *window, QRect *client);
-    bool closeMessage(const QString &caption);
-    bool pickTheOnlyPerson();
-    void fill(const Layout::Twips &field, const QString &text);
     void registerAnn();
     std::optional<QString> fieldText(const Layout::Twips &field);
 
     QTemporaryDir m_dir;
-    QString m_shotDir;
-    std::unique_ptr<XDisplay> m_display;
-    std::unique_ptr<XTools> m_tools;
-    QProcess m_program;
+    DesktopDriver m_desktop;
     Window m_setup = 0;
     QRect m_client;
-    QString m_why;
     QString m_localeFile; // the register the locale steps share
 };
 
 void TestDesktopRegister::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_shotDir = QStringLiteral(BIORHYTHM_E2E_SHOTS);
-    QVERIFY(QDir().mkpath(m_shotDir));
-    for (const char *tool : {"xprop", "xwininfo", "xdotool", "xclip", "import"}) {
-        QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(),
-                 qPrintable(QStringLiteral("%1 is missing: scripts/setup.sh installs it")
-                                .arg(QLatin1String(tool))));
-    }
-    m_display = std::make_unique<XDisplay>();
-    QString error;
-    QVERIFY2(m_display->start(m_dir.filePath(QStringLiteral("home")), &error), qPrintable(error));
-    m_tools = std::make_unique<XTools>(m_display->environment());
+    QVERIFY2(m_desktop.startDisplay(m_dir.filePath(QStringLiteral("home"))),
+             qPrintable(m_desktop.why()));
     m_localeFile = m_dir.filePath(QStringLiteral("locales/HTL2DB.conf"));
 }
 
 void TestDesktopRegister::cleanup()
 {
-    if (QTest::currentTestFailed()) {
-        QString name = QString::fromLatin1(QTest::currentTestFunction());
-        if (QTest::currentDataTag())
-            name += QLatin1Char('-') + QString::fromUtf8(QTest::currentDataTag());
-        for (QChar &c : name) {
-            if (!c.isLetterOrNumber() && c != u'-')
-                c = u'_';
-        }
-        const QString shot = QDir(m_shotDir).filePath(name + QStringLiteral(".png"));
-        if (x().saveScreenshot(shot))
-            qInfo("The screen at the failure: %s", qPrintable(shot));
-        qInfo("The program said:\n%s%s", m_program.readAllStandardOutput().constData(),
-              m_program.readAllStandardError().constData());
-    }
-    stopProgram();
+    if (QTest::currentTestFailed())
+        m_desktop.recordFailure();
+    m_desktop.stopProgram();
 }
 
+// Started afresh, the program shows the set-up window with the focus.
 bool TestDesktopRegister::startProgram(const QStringList &arguments, const QString &locale,
                                        const QString &configDir)
 {
-    QProcessEnvironment environment = m_display->environment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configDir);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    // QLocale::system() reads these; the C library need not know the locale.
-    environment.insert(QStringLiteral("LANG"), locale);
-    environment.insert(QStringLiteral("LC_ALL"), locale);
-    environment.insert(QStringLiteral("LSAN_OPTIONS"),
-                       QStringLiteral("suppressions=" BIORHYTHM_E2E_LSAN_SUPPRESSIONS));
-    for (const char *sanitizer : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
-        if (qEnvironmentVariableIsSet(sanitizer))
-            environment.insert(QString::fromLatin1(sanitizer), qEnvironmentVariable(sanitizer));
-    }
-    m_program.setProcessEnvironment(environment);
-    m_program.start(QStringLiteral(BIORHYTHM_EXECUTABLE), arguments);
-    if (!m_program.waitForStarted(waitMs))
-        return fail(m_program.errorString());
-    return waitForWindow(setupCaption, &m_setup, &m_client);
-}
-
-void TestDesktopRegister::stopProgram()
-{
-    if (m_program.state() != QProcess::NotRunning) {
-        m_program.kill();
-        m_program.waitForFinished(waitMs);
-    }
-    // The next start must not find this one's window.
-    Waiting::until(waitMs, [&] { return !x().findWindow(setupCaption); });
-}
-
-bool TestDesktopRegister::fail(const QString &why)
-{
-    m_why = why;
-    return false;
-}
-
-bool TestDesktopRegister::waitForWindow(const QString &caption, Window *window, QRect *client)
-{
-    std::optional<Window> found;
-    if (!Waiting::until(waitMs, [&] { return (found = x().findWindow(caption)).has_value(); }))
-        return fail(QStringLiteral("no window captioned \"%1\" appeared").arg(caption));
-    *window = *found;
-    const auto area = x().clientArea(*found);
-    if (!area)
-        return fail(
-            QStringLiteral("the window \"%1\" went before its place was read").arg(caption));
-    *client = *area;
-    // Keys go to the window that has the focus: wait for the window manager to give it.
-    if (!Waiting::until(waitMs, [&] { return x().activeWindow() == *found; }))
-        return fail(QStringLiteral("the window \"%1\" never got the focus").arg(caption));
-    return true;
-}
-
-bool TestDesktopRegister::closeMessage(const QString &caption)
-{
-    Window box = 0;
-    QRect area;
-    if (!waitForWindow(caption, &box, &area))
-        return false;
-    x().key(QStringLiteral("Return"));
-    if (!Waiting::until(waitMs, [&] { return !x().findWindow(caption); }))
-        return fail(QStringLiteral("the message \"%1\" stayed open").arg(caption));
-    return true;
-}
-
-bool TestDesktopRegister::pickTheOnlyPerson()
-{
-    x().click(Layout::rightEnd(m_client, Layout::Form1::combo1));
-    std::optional<Window> popup;
-    if (!Waiting::until(waitMs, [&] { return (popup = x().popupOf(m_setup)).has_value(); }))
-        return fail(QStringLiteral("the name box's list did not open"));
-    const auto list = x().clientArea(*popup);
-    if (!list)
-        return fail(QStringLiteral("the name box's list closed before it was read"));
-    x().click(list->center());
-    if (!Waiting::until(waitMs, [&] { return !x().popupOf(m_setup); }))
-        return fail(QStringLiteral("the name box's list stayed open after the pick"));
-    return true;
-}
-
-void TestDesktopRegister::fill(const Layout::Twips &field, const QString &text)
-{
-    x().click(Layout::centre(m_client, field));
-    x().key(QStringLiteral("ctrl+a"));
-    x().key(QStringLiteral("BackSpace"));
-    x().type(text);
+    DesktopDriver::Launch launch;
+    launch.arguments = arguments;
+    launch.locale = locale;
+    launch.configDir = configDir;
+    return m_desktop.startProgram(launch) &&
+           m_desktop.waitForWindow(setupCaption, &m_setup, &m_client) &&
+           m_desktop.waitUntilActive(m_setup, setupCaption);
 }
 
 void TestDesktopRegister::registerAnn()
 {
     using namespace Layout::Form1;
-    fill(combo1, QStringLiteral("Ann"));
-    fill(text1, QStringLiteral("1980"));
-    fill(text2, QStringLiteral("2"));
-    fill(text3, QStringLiteral("3"));
+    m_desktop.fill(m_client, combo1, QStringLiteral("Ann"));
+    m_desktop.fill(m_client, text1, QStringLiteral("1980"));
+    m_desktop.fill(m_client, text2, QStringLiteral("2"));
+    m_desktop.fill(m_client, text3, QStringLiteral("3"));
     x().click(Layout::centre(m_client, command2));
 }
 
@@ -261,17 +149,18 @@ void TestDesktopRegister::aPathThatIsNoRegisterFileIsLeftAlone()
 
     const QStringList arguments =
         userStore ? QStringList() : QStringList{QStringLiteral("--settings"), path};
-    QVERIFY2(startProgram(arguments, QStringLiteral("C.UTF-8"), config), qPrintable(m_why));
+    QVERIFY2(startProgram(arguments, QStringLiteral("C.UTF-8"), config),
+             qPrintable(m_desktop.why()));
     QByteArray said;
     Waiting::until(waitMs, [&] {
-        said += m_program.readAllStandardError();
+        said += m_desktop.program().readAllStandardError();
         return said.contains('\n');
     });
 
     registerAnn();
-    QVERIFY2(closeMessage(QStringLiteral("登録エラー")), qPrintable(m_why));
+    QVERIFY2(m_desktop.closeMessage(QStringLiteral("登録エラー")), qPrintable(m_desktop.why()));
     QCOMPARE(SpecialFiles::fingerprint(path), before);
-    said += m_program.readAllStandardError();
+    said += m_desktop.program().readAllStandardError();
     QVERIFY2(
         said.startsWith("biorhythm: the person register is not used: " + QFile::encodeName(path)) &&
             said.count('\n') == 1 && said.endsWith('\n'),
@@ -283,9 +172,9 @@ void TestDesktopRegister::aBirthDateIsStoredInOneFormUnderEnUs()
     QVERIFY(QDir().mkpath(QFileInfo(m_localeFile).absolutePath()));
     QVERIFY2(startProgram({QStringLiteral("--settings"), m_localeFile},
                           QStringLiteral("en_US.UTF-8"), m_dir.filePath(QStringLiteral("config"))),
-             qPrintable(m_why));
+             qPrintable(m_desktop.why()));
     registerAnn();
-    QVERIFY2(closeMessage(QStringLiteral("新規登録完了")), qPrintable(m_why));
+    QVERIFY2(m_desktop.closeMessage(QStringLiteral("新規登録完了")), qPrintable(m_desktop.why()));
     QFile stored(m_localeFile);
     QVERIFY(stored.open(QIODevice::ReadOnly));
     const QByteArray text = stored.readAll();
@@ -309,8 +198,8 @@ void TestDesktopRegister::theBirthDateFillsTheSameFieldsUnderOtherLocales()
         QSKIP("the step that stores the birth date did not run");
     QVERIFY2(startProgram({QStringLiteral("--settings"), m_localeFile}, locale,
                           m_dir.filePath(QStringLiteral("config"))),
-             qPrintable(m_why));
-    QVERIFY2(pickTheOnlyPerson(), qPrintable(m_why));
+             qPrintable(m_desktop.why()));
+    QVERIFY2(m_desktop.pickTheOnlyPerson(m_setup, m_client), qPrintable(m_desktop.why()));
     using namespace Layout::Form1;
     // Leaving the name box fills the fields; each is read through the clipboard.
     QStringList fields;

@@ -1,0 +1,191 @@
+#include "DesktopDriver.h"
+
+#include "Waiting.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTest>
+
+DesktopDriver::~DesktopDriver()
+{
+    killProgram();
+}
+
+void DesktopDriver::killProgram()
+{
+    if (m_program.state() != QProcess::NotRunning) {
+        m_program.kill();
+        m_program.waitForFinished(waitMs);
+    }
+}
+
+bool DesktopDriver::checkTools()
+{
+    for (const char *tool : {"xprop", "xwininfo", "xdotool", "xclip", "import"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            return fail(QStringLiteral("%1 is missing: scripts/setup.sh installs it")
+                            .arg(QLatin1String(tool)));
+    }
+    return true;
+}
+
+bool DesktopDriver::startDisplay(const QString &homeDir)
+{
+    if (!checkTools())
+        return false;
+    // A folder of each test's own: one test's start does not sweep away another's shots.
+    m_shotDir = QStringLiteral(BIORHYTHM_E2E_SHOTS "/") + QCoreApplication::applicationName();
+    QDir(m_shotDir).removeRecursively();
+    if (!QDir().mkpath(m_shotDir))
+        return fail(QStringLiteral("cannot make the screenshot folder ") + m_shotDir);
+    m_display = std::make_unique<XDisplay>();
+    if (!m_display->start(homeDir, &m_why))
+        return false;
+    m_tools = std::make_unique<XTools>(m_display->environment());
+    return true;
+}
+
+QProcessEnvironment DesktopDriver::environmentFor(const Launch &launch) const
+{
+    QProcessEnvironment environment = m_display->environment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), launch.configDir);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // QLocale::system() reads these; the C library need not know the locale.
+    environment.insert(QStringLiteral("LANG"), launch.locale);
+    environment.insert(QStringLiteral("LC_ALL"), launch.locale);
+    QString asan = qEnvironmentVariable("ASAN_OPTIONS");
+    if (launch.today.isValid()) {
+        // Today is fixed; the clock runs on from it, and the event loop's timers keep the
+        // real monotonic clock.
+        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FAKETIME_LIBRARY));
+        environment.insert(QStringLiteral("FAKETIME"),
+                           QStringLiteral("@%1 12:00:00").arg(launch.today.toString(Qt::ISODate)));
+        environment.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+        // A sanitizer build wants its runtime first; the preloaded clock comes before it.
+        if (!asan.isEmpty())
+            asan += QLatin1Char(':');
+        asan += QStringLiteral("verify_asan_link_order=0");
+    }
+    if (!asan.isEmpty())
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), asan);
+    if (qEnvironmentVariableIsSet("UBSAN_OPTIONS"))
+        environment.insert(QStringLiteral("UBSAN_OPTIONS"), qEnvironmentVariable("UBSAN_OPTIONS"));
+    environment.insert(QStringLiteral("LSAN_OPTIONS"),
+                       QStringLiteral("suppressions=" BIORHYTHM_E2E_LSAN_SUPPRESSIONS));
+    return environment;
+}
+
+bool DesktopDriver::startProgram(const Launch &launch)
+{
+    if (launch.today.isValid() && !QFile::exists(QStringLiteral(FAKETIME_LIBRARY)))
+        return fail(
+            QStringLiteral(FAKETIME_LIBRARY " is missing: scripts/setup.sh installs libfaketime"));
+    m_program.setProcessEnvironment(environmentFor(launch));
+    m_program.start(QStringLiteral(BIORHYTHM_EXECUTABLE), launch.arguments);
+    if (!m_program.waitForStarted(waitMs))
+        return fail(m_program.errorString());
+    return true;
+}
+
+void DesktopDriver::stopProgram()
+{
+    killProgram();
+    if (m_tools)
+        Waiting::until(waitMs, [&] { return x().clientWindows().isEmpty(); });
+}
+
+bool DesktopDriver::fail(const QString &why)
+{
+    m_why = why;
+    return false;
+}
+
+bool DesktopDriver::waitForWindow(const QString &caption, Window *window, QRect *client)
+{
+    std::optional<Window> found;
+    if (!Waiting::until(waitMs, [&] { return (found = x().findWindow(caption)).has_value(); }))
+        return fail(QStringLiteral("no window captioned \"%1\" appeared").arg(caption));
+    *window = *found;
+    const auto area = x().clientArea(*found);
+    if (!area)
+        return fail(
+            QStringLiteral("the window \"%1\" went before its place was read").arg(caption));
+    *client = *area;
+    return true;
+}
+
+bool DesktopDriver::waitForNoWindow(const QString &caption)
+{
+    if (!Waiting::until(waitMs, [&] { return !x().findWindow(caption); }))
+        return fail(QStringLiteral("the window \"%1\" is still there").arg(caption));
+    return true;
+}
+
+bool DesktopDriver::waitUntilActive(Window window, const QString &caption)
+{
+    if (!Waiting::until(waitMs, [&] { return x().activeWindow() == window; }))
+        return fail(QStringLiteral("the window \"%1\" never got the focus").arg(caption));
+    return true;
+}
+
+bool DesktopDriver::closeMessage(const QString &caption)
+{
+    Window box = 0;
+    QRect area;
+    if (!waitForWindow(caption, &box, &area) || !waitUntilActive(box, caption))
+        return false;
+    x().key(QStringLiteral("Return"));
+    return waitForNoWindow(caption);
+}
+
+bool DesktopDriver::pickTheOnlyPerson(Window setup, const QRect &setupClient)
+{
+    x().click(Layout::rightEnd(setupClient, Layout::Form1::combo1));
+    std::optional<Window> popup;
+    if (!Waiting::until(waitMs, [&] { return (popup = x().popupOf(setup)).has_value(); }))
+        return fail(QStringLiteral("the name box's list did not open"));
+    const auto list = x().clientArea(*popup);
+    if (!list)
+        return fail(QStringLiteral("the name box's list closed before it was read"));
+    x().click(list->center());
+    if (!Waiting::until(waitMs, [&] { return !x().popupOf(setup); }))
+        return fail(QStringLiteral("the name box's list stayed open after the pick"));
+    return true;
+}
+
+void DesktopDriver::fill(const QRect &client, const Layout::Twips &field, const QString &text)
+{
+    x().click(Layout::centre(client, field));
+    x().key(QStringLiteral("ctrl+a"));
+    x().key(QStringLiteral("BackSpace"));
+    x().type(text);
+}
+
+QByteArray DesktopDriver::programOutput()
+{
+    return m_program.readAllStandardOutput() + m_program.readAllStandardError();
+}
+
+QString DesktopDriver::stepName()
+{
+    QString name = QString::fromLatin1(QTest::currentTestFunction());
+    if (QTest::currentDataTag())
+        name += QLatin1Char('-') + QString::fromUtf8(QTest::currentDataTag());
+    for (QChar &c : name) {
+        if (!c.isLetterOrNumber() && c != u'-')
+            c = u'_';
+    }
+    return name;
+}
+
+QString DesktopDriver::recordFailure()
+{
+    const QString step = stepName();
+    const QString shot = QDir(m_shotDir).filePath(step + QStringLiteral(".png"));
+    if (m_tools && x().saveScreenshot(shot))
+        qInfo("The screen at the failure: %s", qPrintable(shot));
+    qInfo("The program said:\n%s", programOutput().constData());
+    return step;
+}
