@@ -2,7 +2,9 @@
 
 #include <QMap>
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -41,6 +43,71 @@ std::optional<QByteArrayView> plainEntryKey(QByteArrayView line)
     if (!IniText::isPlainName(key) || (value.startsWith('@') && !value.startsWith("@@")))
         return std::nullopt;
     return key;
+}
+
+// A line that is not blank, as QSettings reads it.
+struct Line
+{
+    bool isSection = false;
+    QByteArrayView name; // the section's, or the entry's key
+    qsizetype start = 0;
+    qsizetype end = 0;  // before the line break
+    qsizetype next = 0; // after the line break
+};
+
+// Calls `visit` for each line that is not blank, while it returns true. False where the
+// text is not UTF-8 or a line would not read as it is written (see IniText::isPlain), or
+// `visit` returned false.
+template <typename Visit> bool forEachLine(QByteArrayView text, Visit &&visit)
+{
+    if (!text.isValidUtf8())
+        return false;
+    const qsizetype size = text.size();
+    for (qsizetype start = 0; start < size;) {
+        // QSettings ends a line at '\n' or '\r', and "\r\n" is one line end.
+        qsizetype end = start;
+        while (end < size && text[end] != '\n' && text[end] != '\r')
+            ++end;
+        qsizetype next = end;
+        if (next < size)
+            next += text[next] == '\r' && next + 1 < size && text[next + 1] == '\n' ? 2 : 1;
+        const QByteArrayView whole = text.sliced(start, end - start);
+        const QByteArrayView trimmed = whole.trimmed();
+        if (!trimmed.isEmpty()) {
+            Line line;
+            line.start = start;
+            line.end = end;
+            line.next = next;
+            if (trimmed.startsWith('[') && trimmed.endsWith(']')) {
+                line.isSection = true;
+                line.name = trimmed.sliced(1, trimmed.size() - 2);
+                if (!IniText::isPlainName(line.name))
+                    return false;
+            } else {
+                const std::optional<QByteArrayView> key = plainEntryKey(trimmed);
+                if (!key)
+                    return false;
+                line.name = *key;
+            }
+            if (!visit(line))
+                return false;
+        }
+        start = next;
+    }
+    return true;
+}
+
+// The entry number a key names as the register writes it: decimal digits, no sign, no
+// leading zero.
+std::optional<qsizetype> entryNumber(QByteArrayView key)
+{
+    if (key.isEmpty() || key.size() > 9 || (key.size() > 1 && key.front() == '0') ||
+        !std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    qsizetype number = 0;
+    for (const char c : key)
+        number = number * 10 + (c - '0');
+    return number;
 }
 
 const char *escapeOf(char c)
@@ -121,43 +188,74 @@ bool IniText::isPlainName(const QString &name)
 
 bool IniText::scan()
 {
-    if (!m_text.isValidUtf8())
-        return false;
-    const qsizetype size = m_text.size();
     QByteArrayView current; // entries before any section have none
-    for (qsizetype start = 0; start < size;) {
-        // QSettings ends a line at '\n' or '\r', and "\r\n" is one line end.
-        qsizetype end = start;
-        while (end < size && m_text[end] != '\n' && m_text[end] != '\r')
-            ++end;
-        qsizetype next = end;
-        if (next < size)
-            next += m_text[next] == '\r' && next + 1 < size && m_text[next + 1] == '\n' ? 2 : 1;
-        const QByteArrayView line = QByteArrayView(m_text).sliced(start, end - start).trimmed();
-        if (line.isEmpty()) {
-            start = next;
-            continue;
-        }
+    return forEachLine(m_text, [&](const Line &line) {
         m_blank = false;
-        if (line.startsWith('[') && line.endsWith(']')) {
-            current = line.sliced(1, line.size() - 2);
-            if (!isPlainName(current) || m_sections.contains(current))
+        if (line.isSection) {
+            current = line.name;
+            if (m_sections.contains(current))
                 return false;
         } else {
-            const std::optional<QByteArrayView> key = plainEntryKey(line);
-            if (!key)
-                return false;
             Section &section = m_sections[current];
-            if (section.lineOfKey.contains(*key))
+            if (section.lineOfKey.contains(line.name))
                 return false;
-            section.lineOfKey.insert(*key, {start, end});
+            section.lineOfKey.insert(line.name, {line.start, line.end});
         }
         Section &section = m_sections[current];
-        section.insertAt = next;
-        section.needsBreak = next == end;
-        start = next;
-    }
-    return true;
+        section.insertAt = line.next;
+        section.needsBreak = line.next == line.end;
+        return true;
+    });
+}
+
+std::optional<QList<QByteArrayView>>
+IniText::numberedValues(QByteArrayView text, QByteArrayView section, qsizetype limit)
+{
+    QList<QByteArrayView> values;
+    bool inSection = false;
+    bool sectionSeen = false;
+    const bool plain = forEachLine(text, [&](const Line &line) {
+        if (line.isSection) {
+            inSection = line.name == section;
+            // QSettings merges a section given twice, keeping one value of a repeated key.
+            if (inSection && std::exchange(sectionSeen, true))
+                return false;
+            return true;
+        }
+        const std::optional<qsizetype> entry = inSection ? entryNumber(line.name) : std::nullopt;
+        if (!entry || *entry >= limit)
+            return true;
+        if (values.size() <= *entry)
+            values.resize(*entry + 1);
+        if (!values.at(*entry).isNull())
+            return false;
+        // From the first '=' (the key holds none) to the end of the line as it stands,
+        // blanks included.
+        const qsizetype from =
+            line.start + text.sliced(line.start, line.end - line.start).indexOf('=') + 1;
+        values[*entry] = text.sliced(from, line.end - from);
+        return true;
+    });
+    if (!plain)
+        return std::nullopt;
+    return values;
+}
+
+std::optional<QString> IniText::simpleText(QByteArrayView value)
+{
+    // The forms QSettings and withWrites() store a text in that holds no character they
+    // escape: as it is, or in quotes. Anything else is left to QSettings' own reading.
+    const bool quoted = value.size() >= 2 && value.front() == '"' && value.back() == '"';
+    const QByteArrayView inner = quoted ? value.sliced(1, value.size() - 2) : value;
+    const auto isSpecial = [quoted](char c) {
+        return uchar(c) < 0x20 || c == '\\' || c == '"' || (!quoted && (c == ',' || c == ';'));
+    };
+    const bool blankAtAnEnd =
+        !quoted && !inner.isEmpty() && (inner.front() == ' ' || inner.back() == ' ');
+    if (blankAtAnEnd || inner.startsWith('@') || inner.contains("\xEF\xBB\xBF") ||
+        std::any_of(inner.begin(), inner.end(), isSpecial))
+        return std::nullopt;
+    return QString::fromUtf8(inner);
 }
 
 const IniText::Section *IniText::section(QByteArrayView name) const

@@ -123,12 +123,12 @@ void Form1::Form_Load()
 void Form1::RefCom()
 {
     m_combo1->clearAll();
-    const QStringList names = m_context.people.ReadNames();
+    QStringList names = m_context.people.ReadNames();
     // A name of megabytes (edited into the file) is listed cut short; its entry number
     // still finds its birth date.
-    for (int entry = 0; entry < names.size(); ++entry)
-        m_combo1->insertItem(entry, ListedName::of(names.at(entry)));
-    m_combo1->setCurrentIndex(-1); // the first item inserted became the current one
+    for (QString &name : names)
+        name = ListedName::of(name);
+    m_combo1->setNames(names);
 }
 
 void Form1::Combo1_LostFocus()

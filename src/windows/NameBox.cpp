@@ -1,6 +1,7 @@
 #include "windows/NameBox.h"
 
 #include <QLineEdit>
+#include <QStringListModel>
 #include <limits>
 
 NameBox::NameBox(QWidget *parent) : QComboBox(parent)
@@ -19,6 +20,8 @@ NameBox::NameBox(QWidget *parent) : QComboBox(parent)
     // No inline completion: Enter must keep exactly what was typed. (setLineEdit() has
     // just given the line edit a completer of its own.)
     setCompleter(nullptr);
+    m_names = new QStringListModel(this);
+    setModel(m_names);
     // QLineEdit would cut a pasted name at 32,767 characters without a word; the store
     // holds names of any length (up to the size of its file, past which it refuses them).
     lineEdit()->setMaxLength(std::numeric_limits<int>::max());
@@ -30,6 +33,13 @@ NameBox::NameBox(QWidget *parent) : QComboBox(parent)
 void NameBox::clearAll()
 {
     clear();
+    clearEditText();
+}
+
+void NameBox::setNames(const QStringList &names)
+{
+    m_names->setStringList(names);
+    setCurrentIndex(-1); // the reset made the first name the current one
     clearEditText();
 }
 
