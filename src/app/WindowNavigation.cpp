@@ -5,10 +5,15 @@
 
 void WindowNavigation::showChartWindow()
 {
-    MainForm::showNew(*m_context);
+    MainForm::showNew(*m_context, m_chartAssets);
 }
 
 void WindowNavigation::showSetUpWindow()
 {
     Form1::showNew(*m_context);
+}
+
+void WindowNavigation::prepareChartWindow()
+{
+    m_chartAssets.prepare();
 }

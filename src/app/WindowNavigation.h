@@ -1,5 +1,6 @@
 #pragma once
 
+#include "windows/MainFormAssets.h"
 #include "windows/Navigation.h"
 
 struct AppContext;
@@ -13,7 +14,9 @@ public:
 
     void showChartWindow() override;
     void showSetUpWindow() override;
+    void prepareChartWindow() override;
 
 private:
     AppContext *m_context = nullptr;
+    MainFormAssets m_chartAssets; // shared by every chart window of the run
 };

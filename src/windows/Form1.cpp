@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <utility>
 
 Form1::Form1(AppContext &context)
@@ -92,6 +93,16 @@ void Form1::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void Form1::paintEvent(QPaintEvent *event)
+{
+    QDialog::paintEvent(event);
+    if (std::exchange(m_painted, true))
+        return;
+    // After this first paint has gone to the screen (it goes out as the paint ends): the
+    // user fills the fields meanwhile.
+    QTimer::singleShot(0, this, [this] { m_context.navigation.prepareChartWindow(); });
 }
 
 void Form1::focusChanged(QWidget *, QWidget *now)

@@ -18,6 +18,29 @@
 #include <QTest>
 #include <QTimer>
 
+namespace {
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    PaintCounter(QWidget *widget, int *paints) : m_paints(paints)
+    {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++*m_paints;
+        return false;
+    }
+
+private:
+    int *m_paints;
+};
+
+} // namespace
+
 class TestForm1 : public QObject
 {
     Q_OBJECT
@@ -83,6 +106,25 @@ private slots:
         QCOMPARE(combo()->currentText(), QString());
         QCOMPARE(fields(), QStringList({"", "", ""}));
         QCOMPARE(QApplication::focusWidget(), combo());
+    }
+
+    // The chart window is made ready while this window waits for the user: only after
+    // its first paint (the start-up must not wait for it), and once.
+    void theChartWindowIsPreparedOnceAfterTheFirstPaint()
+    {
+        f.reset(); // its window has been prepared for already
+        f = std::make_unique<WindowsFixture>();
+        int paints = 0;
+        int paintsBeforePreparing = -1;
+        f->navigation.onPrepare = [&] { paintsBeforePreparing = paints; };
+        Form1 *fresh = Form1::showNew(f->context);
+        PaintCounter counter(fresh, &paints);
+        QCOMPARE(f->navigation.preparations, 0);
+        QTRY_COMPARE(f->navigation.preparations, 1);
+        QVERIFY(paintsBeforePreparing > 0);
+        fresh->repaint();
+        QTest::qWait(20);
+        QCOMPARE(f->navigation.preparations, 1);
     }
 
     void emptyRegisterDisplaysATypedPersonWithoutStoringIt()

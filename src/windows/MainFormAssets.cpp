@@ -1,0 +1,50 @@
+#include "windows/MainFormAssets.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+// The scripts the caption lines are written in: digits and signs, kanji, hiragana and
+// katakana.
+const QString captionSample =
+    QStringLiteral("2026年12月1日～12月31日の 山田 さんのバイオリズムです。");
+// The glyphs the window's other texts (in the UI font) and the chart's day numbers need
+// that the set-up window has not drawn.
+const QString uiSample = QStringLiteral(
+    "0123456789 <<>> ジャンプ 人の変更 終了 身体 感情 知性 生まれ。現在 生きています。今日は");
+
+// Shapes and draws the text as a label of the window does, onto an opaque image as the
+// window's own, so that the glyphs land in the same caches.
+void drawOnce(const QFont &font, const QString &text)
+{
+    const QFontMetricsF metrics(font);
+    metrics.height();
+    metrics.horizontalAdvance(text);
+    const QRectF ink = metrics.tightBoundingRect(text);
+    QImage scratch(ink.size().toSize().grownBy({1, 1, 1, 1}), QImage::Format_RGB32);
+    QPainter painter(&scratch);
+    painter.setFont(font);
+    painter.drawText(QPointF(-ink.left(), -ink.top()), text);
+}
+
+} // namespace
+
+MainFormAssets::MainFormAssets() : m_captionFont(QStringLiteral("ＭＳ Ｐゴシック"))
+{
+    m_icon.addFile(QStringLiteral(":/windows/MainForm32.xpm"), QSize(32, 32));
+    m_icon.addFile(QStringLiteral(":/windows/MainForm16.xpm"), QSize(16, 16));
+    m_captionFont.setPointSizeF(11.25);
+    m_captionFont.setBold(true);
+}
+
+void MainFormAssets::prepare()
+{
+    for (const QSize &size : m_icon.availableSizes())
+        m_icon.pixmap(size);
+    // The caption font as the label has it, taking what it does not set from the window's.
+    drawOnce(m_captionFont.resolve(QGuiApplication::font()), captionSample);
+    drawOnce(QGuiApplication::font(), uiSample);
+}
