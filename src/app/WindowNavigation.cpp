@@ -5,7 +5,7 @@
 
 void WindowNavigation::showChartWindow()
 {
-    MainForm::showNew(*m_context, m_chartAssets);
+    MainForm::showNew(*m_context, chartAssets());
 }
 
 void WindowNavigation::showSetUpWindow()
@@ -15,5 +15,12 @@ void WindowNavigation::showSetUpWindow()
 
 void WindowNavigation::prepareChartWindow()
 {
-    m_chartAssets.prepare();
+    chartAssets().prepare();
+}
+
+MainFormAssets &WindowNavigation::chartAssets()
+{
+    if (!m_chartAssets)
+        m_chartAssets.emplace();
+    return *m_chartAssets;
 }

@@ -3,6 +3,8 @@
 #include "windows/MainFormAssets.h"
 #include "windows/Navigation.h"
 
+#include <optional>
+
 struct AppContext;
 
 // Opens the program's real windows.
@@ -17,6 +19,9 @@ public:
     void prepareChartWindow() override;
 
 private:
+    // Made when first needed: decoding the icon must not hold up the start.
+    MainFormAssets &chartAssets();
+
     AppContext *m_context = nullptr;
-    MainFormAssets m_chartAssets; // shared by every chart window of the run
+    std::optional<MainFormAssets> m_chartAssets; // shared by every chart window of the run
 };

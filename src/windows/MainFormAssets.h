@@ -10,6 +10,7 @@
 class MainFormAssets
 {
 public:
+    // Reads the icon's images (QIcon::addFile does).
     MainFormAssets();
 
     // 32 x 32 and 16 x 16, 16 colours each.
@@ -17,7 +18,7 @@ public:
     // Label1's: "ＭＳ Ｐゴシック" 11.25 pt bold.
     const QFont &captionFont() const { return m_captionFont; }
 
-    // Decodes the icon's images; finds, opens and shapes the caption font and the fonts it
+    // Makes the icon's pixmaps; finds, opens and shapes the caption font and the fonts it
     // falls back to for the scripts of the captions, and draws their glyphs once. Needs a
     // QGuiApplication; may run again, which costs next to nothing.
     void prepare();
