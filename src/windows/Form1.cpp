@@ -133,7 +133,6 @@ void Form1::Form_Load()
 
 void Form1::RefCom()
 {
-    m_combo1->clearAll();
     QStringList names = m_context.people.ReadNames();
     // A name of megabytes (edited into the file) is listed cut short; its entry number
     // still finds its birth date.

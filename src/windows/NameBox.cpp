@@ -1,7 +1,8 @@
 #include "windows/NameBox.h"
 
+#include "windows/NameListModel.h"
+
 #include <QLineEdit>
-#include <QStringListModel>
 #include <limits>
 
 NameBox::NameBox(QWidget *parent) : QComboBox(parent)
@@ -20,7 +21,7 @@ NameBox::NameBox(QWidget *parent) : QComboBox(parent)
     // No inline completion: Enter must keep exactly what was typed. (setLineEdit() has
     // just given the line edit a completer of its own.)
     setCompleter(nullptr);
-    m_names = new QStringListModel(this);
+    m_names = new NameListModel(this);
     setModel(m_names);
     // QLineEdit would cut a pasted name at 32,767 characters without a word; the store
     // holds names of any length (up to the size of its file, past which it refuses them).
@@ -30,15 +31,9 @@ NameBox::NameBox(QWidget *parent) : QComboBox(parent)
     connect(lineEdit(), &QLineEdit::textEdited, this, &NameBox::leaveSelection);
 }
 
-void NameBox::clearAll()
-{
-    clear();
-    clearEditText();
-}
-
 void NameBox::setNames(const QStringList &names)
 {
-    m_names->setStringList(names);
+    m_names->setNames(names);
     setCurrentIndex(-1); // the reset made the first name the current one
     clearEditText();
 }

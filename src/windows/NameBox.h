@@ -2,7 +2,7 @@
 
 #include <QComboBox>
 
-class QStringListModel;
+class NameListModel;
 
 // The set-up window's editable name box. Typing leaves no list entry selected (even when
 // the typed text equals a listed name), Enter never adds the text to the list and goes
@@ -15,8 +15,6 @@ class NameBox : public QComboBox
 public:
     explicit NameBox(QWidget *parent = nullptr);
 
-    // Empties the list and the text.
-    void clearAll();
     // The list becomes `names`, in one step; the text is empty and no entry selected.
     void setNames(const QStringList &names);
     // True for the box itself and its line edit.
@@ -27,9 +25,9 @@ private:
     void noteBeforeMatching();
     void undoMatching();
 
-    // Lighter than QComboBox's own model, an item of its own for each name, and filled
-    // at once rather than a row at a time: a full register lists 32,767 names.
-    QStringListModel *m_names = nullptr;
+    // Filled at once rather than a row at a time, with an item of its own for each name
+    // (QComboBox's model): a full register lists 32,767 names.
+    NameListModel *m_names = nullptr;
     // The box as it stood when editing finished, before QComboBox looked for the text.
     int m_indexBeforeMatching = -1;
     QString m_textBeforeMatching;

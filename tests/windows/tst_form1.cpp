@@ -127,6 +127,36 @@ private slots:
         QCOMPARE(f->navigation.preparations, 1);
     }
 
+    // The list keeps every name in one text: each must come back whole, empty ones too,
+    // and a refill replaces them all.
+    void theListGivesBackEachNameWhole_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("one") << QStringList{QStringLiteral("山田")};
+        QTest::newRow("empty ones among others") << QStringList{"", "A", "", "", "Bc", ""};
+        QTest::newRow("emoji and blanks") << QStringList{QStringLiteral("😀👨‍👩‍👧"),
+                                                         "  ", QStringLiteral("\u3000"), "x"};
+    }
+    void theListGivesBackEachNameWhole()
+    {
+        QFETCH(QStringList, names);
+        f.reset();
+        f = std::make_unique<WindowsFixture>();
+        for (const QString &name : names)
+            QVERIFY(f->people.AddPerson(int(f->people.ReadNames().size()), name,
+                                        *CalendarDate::fromYmd(2000, 1, 1)));
+        form = f->openSetUpWindow();
+        QCOMPARE(listed(), names);
+        for (int i = 0; i < names.size(); ++i)
+            QCOMPARE(combo()->itemData(i, Qt::EditRole).toString(), names.at(i));
+        QCOMPARE(combo()->itemData(0, Qt::ToolTipRole), QVariant());
+        f->addPerson(QStringLiteral("後"), QDate(2001, 2, 3));
+        form->RefCom();
+        QCOMPARE(listed(), names + QStringList{QStringLiteral("後")});
+        QCOMPARE(combo()->currentIndex(), -1);
+        QCOMPARE(combo()->currentText(), QString());
+    }
+
     void emptyRegisterDisplaysATypedPersonWithoutStoringIt()
     {
         f.reset();
