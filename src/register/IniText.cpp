@@ -3,6 +3,8 @@
 #include <QMap>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -14,36 +16,27 @@ bool isPlainChar(char16_t c)
            c == '-' || c == '.';
 }
 
-// The key of a "key=value" line as QSettings reads it, or nothing where QSettings would read
-// the line otherwise than it is written: quotes, backslash escapes, ';' starting a comment,
-// ',' splitting a value into a list, '@' starting a typed value.
-std::optional<QByteArrayView> plainEntryKey(QByteArrayView line)
+// What a byte can do to the reading of a line: a table keeps the look at each byte of a
+// register's 65,000 lines to one load.
+enum LineByte : uchar
 {
-    bool inQuotes = false;
-    qsizetype equals = -1;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == '\\') {
-            if (++i == line.size())
-                return std::nullopt; // continued on the next line
-        } else if (c == '"') {
-            inQuotes = !inQuotes;
-        } else if (!inQuotes && c == '=' && equals < 0) {
-            equals = i;
-        } else if (!inQuotes && (c == ';' || (c == ',' && equals >= 0))) {
-            return std::nullopt;
-        }
-    }
-    if (inQuotes || equals < 0)
-        return std::nullopt; // a quote left open swallows the lines after it
-    const QByteArrayView key = line.first(equals).trimmed();
-    QByteArrayView value = line.sliced(equals + 1).trimmed();
-    if (value.startsWith('"'))
-        value = value.sliced(1);
-    if (!IniText::isPlainName(key) || (value.startsWith('@') && !value.startsWith("@@")))
-        return std::nullopt;
-    return key;
-}
+    Ordinary,
+    Backslash,
+    Quote,
+    Equals,
+    Semicolon,
+    Comma,
+};
+
+constexpr std::array<uchar, 256> lineBytes = [] {
+    std::array<uchar, 256> table{};
+    table[uchar('\\')] = Backslash;
+    table[uchar('"')] = Quote;
+    table[uchar('=')] = Equals;
+    table[uchar(';')] = Semicolon;
+    table[uchar(',')] = Comma;
+    return table;
+}();
 
 // A line that is not blank, as QSettings reads it.
 struct Line
@@ -51,9 +44,63 @@ struct Line
     bool isSection = false;
     QByteArrayView name; // the section's, or the entry's key
     qsizetype start = 0;
-    qsizetype end = 0;  // before the line break
-    qsizetype next = 0; // after the line break
+    qsizetype end = 0;        // before the line break
+    qsizetype next = 0;       // after the line break
+    qsizetype valueStart = 0; // after the entry's '='
 };
+
+// The blanks QByteArray::trimmed() takes off (the line breaks end the line before).
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\n' || c == '\r';
+}
+
+// Reads text[from, to), a line without its blanks at either end, into `line` as QSettings
+// reads it; false where it would read it otherwise than it is written: quotes, backslash
+// escapes, ';' starting a comment, ',' splitting a value into a list, '@' starting a typed
+// value, names that are not plain.
+bool readLine(QByteArrayView text, qsizetype from, qsizetype to, Line *line)
+{
+    if (text[from] == '[' && text[to - 1] == ']') {
+        line->isSection = true;
+        line->name = text.sliced(from + 1, to - from - 2);
+        return IniText::isPlainName(line->name);
+    }
+    bool inQuotes = false;
+    qsizetype equals = -1;
+    for (qsizetype i = from; i < to; ++i) {
+        const uchar kind = lineBytes[uchar(text[i])];
+        if (kind == Ordinary)
+            continue;
+        if (kind == Backslash) {
+            if (++i == to)
+                return false; // continued on the next line
+        } else if (kind == Quote) {
+            inQuotes = !inQuotes;
+        } else if (!inQuotes) {
+            if (kind == Equals && equals < 0)
+                equals = i;
+            else if (kind == Semicolon || (kind == Comma && equals >= 0))
+                return false;
+        }
+    }
+    if (inQuotes || equals < 0)
+        return false; // a quote left open swallows the lines after it
+    qsizetype keyEnd = equals;
+    while (keyEnd > from && isBlank(text[keyEnd - 1]))
+        --keyEnd;
+    qsizetype value = equals + 1;
+    while (value < to && isBlank(text[value]))
+        ++value;
+    if (value < to && text[value] == '"')
+        ++value;
+    if (value < to && text[value] == '@' && (value + 1 == to || text[value + 1] != '@'))
+        return false;
+    line->isSection = false;
+    line->name = text.sliced(from, keyEnd - from);
+    line->valueStart = equals + 1;
+    return IniText::isPlainName(line->name);
+}
 
 // Calls `visit` for each line that is not blank, while it returns true. False where the
 // text is not UTF-8 or a line would not read as it is written (see IniText::isPlain), or
@@ -63,33 +110,33 @@ template <typename Visit> bool forEachLine(QByteArrayView text, Visit &&visit)
     if (!text.isValidUtf8())
         return false;
     const qsizetype size = text.size();
+    const bool carriageReturns = text.contains('\r');
+    Line line;
     for (qsizetype start = 0; start < size;) {
         // QSettings ends a line at '\n' or '\r', and "\r\n" is one line end.
         qsizetype end = start;
-        while (end < size && text[end] != '\n' && text[end] != '\r')
-            ++end;
+        if (!carriageReturns) {
+            const auto *found =
+                static_cast<const char *>(std::memchr(text.data() + start, '\n', size - start));
+            end = found ? found - text.data() : size;
+        } else {
+            while (end < size && text[end] != '\n' && text[end] != '\r')
+                ++end;
+        }
         qsizetype next = end;
         if (next < size)
             next += text[next] == '\r' && next + 1 < size && text[next + 1] == '\n' ? 2 : 1;
-        const QByteArrayView whole = text.sliced(start, end - start);
-        const QByteArrayView trimmed = whole.trimmed();
-        if (!trimmed.isEmpty()) {
-            Line line;
+        qsizetype from = start;
+        qsizetype to = end;
+        while (from < to && isBlank(text[from]))
+            ++from;
+        while (to > from && isBlank(text[to - 1]))
+            --to;
+        if (from < to) {
             line.start = start;
             line.end = end;
             line.next = next;
-            if (trimmed.startsWith('[') && trimmed.endsWith(']')) {
-                line.isSection = true;
-                line.name = trimmed.sliced(1, trimmed.size() - 2);
-                if (!IniText::isPlainName(line.name))
-                    return false;
-            } else {
-                const std::optional<QByteArrayView> key = plainEntryKey(trimmed);
-                if (!key)
-                    return false;
-                line.name = *key;
-            }
-            if (!visit(line))
+            if (!readLine(text, from, to, &line) || !visit(line))
                 return false;
         }
         start = next;
@@ -212,6 +259,7 @@ std::optional<QList<QByteArrayView>>
 IniText::numberedValues(QByteArrayView text, QByteArrayView section, qsizetype limit)
 {
     QList<QByteArrayView> values;
+    values.reserve(std::min(limit, text.size() / 16)); // a guess from the lines of a register
     bool inSection = false;
     bool sectionSeen = false;
     const bool plain = forEachLine(text, [&](const Line &line) {
@@ -229,11 +277,8 @@ IniText::numberedValues(QByteArrayView text, QByteArrayView section, qsizetype l
             values.resize(*entry + 1);
         if (!values.at(*entry).isNull())
             return false;
-        // From the first '=' (the key holds none) to the end of the line as it stands,
-        // blanks included.
-        const qsizetype from =
-            line.start + text.sliced(line.start, line.end - line.start).indexOf('=') + 1;
-        values[*entry] = text.sliced(from, line.end - from);
+        // To the end of the line as it stands, blanks included.
+        values[*entry] = text.sliced(line.valueStart, line.end - line.valueStart);
         return true;
     });
     if (!plain)
@@ -247,14 +292,18 @@ std::optional<QString> IniText::simpleText(QByteArrayView value)
     // escape: as it is, or in quotes. Anything else is left to QSettings' own reading.
     const bool quoted = value.size() >= 2 && value.front() == '"' && value.back() == '"';
     const QByteArrayView inner = quoted ? value.sliced(1, value.size() - 2) : value;
-    const auto isSpecial = [quoted](char c) {
-        return uchar(c) < 0x20 || c == '\\' || c == '"' || (!quoted && (c == ',' || c == ';'));
-    };
-    const bool blankAtAnEnd =
-        !quoted && !inner.isEmpty() && (inner.front() == ' ' || inner.back() == ' ');
-    if (blankAtAnEnd || inner.startsWith('@') || inner.contains("\xEF\xBB\xBF") ||
-        std::any_of(inner.begin(), inner.end(), isSpecial))
+    if (inner.startsWith('@') ||
+        (!quoted && !inner.isEmpty() && (inner.front() == ' ' || inner.back() == ' ')))
         return std::nullopt;
+    for (qsizetype i = 0; i < inner.size(); ++i) {
+        const uchar c = inner[i];
+        if (c < 0x20 || lineBytes[c] == Backslash || lineBytes[c] == Quote ||
+            (!quoted && (lineBytes[c] == Semicolon || lineBytes[c] == Comma)))
+            return std::nullopt;
+        // A byte order mark.
+        if (c == 0xEF && inner.sliced(i).startsWith("\xEF\xBB\xBF"))
+            return std::nullopt;
+    }
     return QString::fromUtf8(inner);
 }
 

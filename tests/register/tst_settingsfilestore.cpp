@@ -209,6 +209,8 @@ private slots:
             << "[Name]\n0=Smith, John\n1=Bob\n" + born << QStringList{"Smith, John", "Bob"} << true;
         QTest::newRow("variant value") << "[Name]\n0=@Variant(\\0\\0\\0\\x7f\\0\\0)\n1=Bob\n" + born
                                        << QStringList{"", "Bob"} << true;
+        QTest::newRow("quoted variant value")
+            << "[Name]\n0=\"@Invalid()\"\n1=Bob\n" + born << QStringList{"", "Bob"} << true;
         QTest::newRow("escaped key")
             << "[Name]\n0=Alice\n%31=Bob\n" + born << QStringList{"Alice", "Bob"} << true;
         QTest::newRow("escaped section")
@@ -249,6 +251,8 @@ private slots:
             << QByteArray(
                    "[Name]\n0=Alice\n1=Bob\n[Born]\n2=1992/03/04\r0=1990/01/02\r1=1991/02/03\n")
             << QStringList{"Alice", "Bob"} << false;
+        QTest::newRow("blanks around the equals signs")
+            << "[Name]\n0 = Alice\n1\t=Bob\n\n" + born << QStringList{"Alice", "Bob"} << false;
         QTest::newRow("clean file written by hand")
             << "[Name]\n0=Alice\n1=Bob\n\n" + born << QStringList{"Alice", "Bob"} << false;
         QTest::newRow("clean file without a line break at its end")
