@@ -4,6 +4,12 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
+
+// The icon's images, compiled in: read from resources by file name, QImageReader would load
+// every image format plugin to ask whether it reads XPM.
+#include "windows/MainForm16.xpm"
+#include "windows/MainForm32.xpm"
 
 namespace {
 
@@ -34,16 +40,14 @@ void drawOnce(const QFont &font, const QString &text)
 
 MainFormAssets::MainFormAssets() : m_captionFont(QStringLiteral("ＭＳ Ｐゴシック"))
 {
-    m_icon.addFile(QStringLiteral(":/windows/MainForm32.xpm"), QSize(32, 32));
-    m_icon.addFile(QStringLiteral(":/windows/MainForm16.xpm"), QSize(16, 16));
+    m_icon.addPixmap(QPixmap(MainForm32));
+    m_icon.addPixmap(QPixmap(MainForm16));
     m_captionFont.setPointSizeF(11.25);
     m_captionFont.setBold(true);
 }
 
 void MainFormAssets::prepare()
 {
-    for (const QSize &size : m_icon.availableSizes())
-        m_icon.pixmap(size);
     // The caption font as the label has it, taking what it does not set from the window's.
     drawOnce(m_captionFont.resolve(QGuiApplication::font()), captionSample);
     drawOnce(QGuiApplication::font(), uiSample);

@@ -3,14 +3,15 @@
 #include <QFont>
 #include <QIcon>
 
-// What the chart window takes that is slow to make the first time in a run: its icon,
-// decoded from its images, and its caption font, a bold Gothic with a font file of its
-// own. prepare() makes them ready ahead, while the set-up window waits for the user, so
-// that the click on "表示" leaves the chart window only its own work.
+// What the chart window takes that is slow to make the first time in a run: its icon and
+// its caption font, a bold Gothic with a font file of its own, with the glyphs of the
+// window's texts. Made once (the program's navigation keeps them for every chart window)
+// and prepare()d ahead, while the set-up window waits for the user, so that the click on
+// "表示" leaves the chart window only its own work.
 class MainFormAssets
 {
 public:
-    // Reads the icon's images (QIcon::addFile does).
+    // Decodes the icon's images. Needs a QGuiApplication.
     MainFormAssets();
 
     // 32 x 32 and 16 x 16, 16 colours each.
@@ -18,9 +19,9 @@ public:
     // Label1's: "ＭＳ Ｐゴシック" 11.25 pt bold.
     const QFont &captionFont() const { return m_captionFont; }
 
-    // Makes the icon's pixmaps; finds, opens and shapes the caption font and the fonts it
-    // falls back to for the scripts of the captions, and draws their glyphs once. Needs a
-    // QGuiApplication; may run again, which costs next to nothing.
+    // Finds, opens and shapes the caption font and the fonts it falls back to for the
+    // scripts of the captions, and draws their glyphs and those of the window's other
+    // texts once. May run again, which costs next to nothing.
     void prepare();
 
 private:
