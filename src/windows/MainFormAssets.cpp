@@ -48,7 +48,10 @@ MainFormAssets::MainFormAssets() : m_captionFont(QStringLiteral("ＭＳ Ｐゴ�
 
 void MainFormAssets::prepare()
 {
-    // The caption font as the label has it, taking what it does not set from the window's.
-    drawOnce(m_captionFont.resolve(QGuiApplication::font()), captionSample);
+    // The caption font as the label has it, taking what it does not set from the window's;
+    // kept, so that Qt's font cache keeps what was found for it however long the user
+    // takes.
+    m_preparedCaptionFont = m_captionFont.resolve(QGuiApplication::font());
+    drawOnce(m_preparedCaptionFont, captionSample);
     drawOnce(QGuiApplication::font(), uiSample);
 }

@@ -27,4 +27,5 @@ public:
 private:
     QIcon m_icon;
     QFont m_captionFont;
+    QFont m_preparedCaptionFont;
 };
