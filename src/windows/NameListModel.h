@@ -22,8 +22,13 @@ public:
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     // The name for the display and edit roles.
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QModelIndexList match(const QModelIndex &start, int role, const QVariant &value, int hits = 1,
+                          Qt::MatchFlags flags = Qt::MatchFlags(Qt::MatchStartsWith |
+                                                                Qt::MatchWrap)) const override;
 
 private:
+    QStringView name(int row) const;
+
     QString m_text;          // the names one after another
     QList<qsizetype> m_ends; // where each name ends in m_text
 };
