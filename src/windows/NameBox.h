@@ -15,7 +15,9 @@ class NameBox : public QComboBox
 public:
     explicit NameBox(QWidget *parent = nullptr);
 
-    // The list becomes `names`, in one step; the text is empty and no entry selected.
+    // The list becomes `names`, in one step; the text is empty and no entry selected. The
+    // only way to fill the list: its model takes no single items (insertItem() and the
+    // like do nothing).
     void setNames(const QStringList &names);
     // True for the box itself and its line edit.
     bool owns(const QWidget *widget) const;
