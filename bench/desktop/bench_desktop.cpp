@@ -1,8 +1,11 @@
 // The program's start-up and its "表示" click, timed from outside under Xvfb and openbox,
 // in rounds interleaved with a floor: a bare Qt program with a dialog of the set-up window's
 // size and a button that opens a window of the chart window's size with the chart drawn.
-//   bench_desktop [--rounds N] [--verbose]   (N at least 9; default 11)
-// --verbose prints each run split at the window's MapNotify.
+//   bench_desktop [--rounds N] [--verbose] [--program PATH] [--before PATH]
+// N is at least 9 (default 11). --verbose prints each run split at the window's MapNotify.
+// --program times another build of the program instead of this one; --before times a second
+// build (an earlier version, say) in the same rounds, beside the same floor runs, and
+// prints its table and the two programs' own ratios too.
 //
 // A run starts the process, waits for its first window to be mapped and painted (MapNotify,
 // then the first Damage event on it), types a birth date into the set-up window (the floor
@@ -35,9 +38,13 @@ enum class Kind
     Floor,
     Empty,
     People1000,
-    People32767
+    People32767,
+    BeforeEmpty,
+    Before1000,
+    Before32767
 };
-constexpr Kind kinds[] = {Kind::Floor, Kind::Empty, Kind::People1000, Kind::People32767};
+constexpr Kind programKinds[] = {Kind::Empty, Kind::People1000, Kind::People32767};
+constexpr Kind beforeKinds[] = {Kind::BeforeEmpty, Kind::Before1000, Kind::Before32767};
 
 // The floor's windows carry the same captions.
 const std::string setupCaption = "バイオリズム [初期設定]";
@@ -54,8 +61,34 @@ const char *nameOf(Kind kind)
         return "program, 1,000 people";
     case Kind::People32767:
         return "program, 32,767 people";
+    case Kind::BeforeEmpty:
+        return "before, empty register";
+    case Kind::Before1000:
+        return "before, 1,000 people";
+    case Kind::Before32767:
+        return "before, 32,767 people";
     }
     return "";
+}
+
+bool isBefore(Kind kind)
+{
+    return kind == Kind::BeforeEmpty || kind == Kind::Before1000 || kind == Kind::Before32767;
+}
+
+// The same register for the program and the build before it.
+Kind programKindOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::BeforeEmpty:
+        return Kind::Empty;
+    case Kind::Before1000:
+        return Kind::People1000;
+    case Kind::Before32767:
+        return Kind::People32767;
+    default:
+        return kind;
+    }
 }
 
 struct Run
@@ -70,6 +103,7 @@ struct Run
 struct Setup
 {
     std::string program;
+    std::string before; // empty: none
     std::string floor;
     fs::path dir;
     std::vector<std::string> environment;
@@ -91,17 +125,17 @@ fs::path writeRegister(const fs::path &dir, int people)
 
 std::vector<std::string> commandFor(Kind kind, const Setup &setup)
 {
-    switch (kind) {
+    const std::string &program = isBefore(kind) ? setup.before : setup.program;
+    switch (programKindOf(kind)) {
     case Kind::Floor:
         return {setup.floor};
     case Kind::Empty:
-        return {setup.program, "--settings", (setup.dir / "no-register.conf").string()};
+        return {program, "--settings", (setup.dir / "no-register.conf").string()};
     case Kind::People1000:
-        return {setup.program, "--settings", (setup.dir / "register-1000.conf").string()};
-    case Kind::People32767:
-        return {setup.program, "--settings", (setup.dir / "register-32767.conf").string()};
+        return {program, "--settings", (setup.dir / "register-1000.conf").string()};
+    default:
+        return {program, "--settings", (setup.dir / "register-32767.conf").string()};
     }
-    return {};
 }
 
 double msBetween(Clock::time_point from, Clock::time_point to)
@@ -192,42 +226,53 @@ void printRow(const char *figure, double program, double floor, const char *unit
     std::printf(" | %s |\n", met ? "met" : "missed");
 }
 
-void printTable(const Figures &f)
+// Each round's program run against the same round's floor: steadier on a busy machine,
+// where a round's runs share its load.
+double pairedRatio(const Figures &f, Kind kind, Kind against, double Run::*field)
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < f.runs.at(kind).size(); ++i)
+        ratios.push_back(f.runs.at(kind)[i].*field / f.runs.at(against)[i].*field);
+    return median(ratios);
+}
+
+// The table of the program whose runs are `empty`, `people1000` and `people32767`.
+void printTable(const Figures &f, const char *title, Kind empty, Kind people1000, Kind people32767)
 {
     const auto start = [&](Kind k) { return f.medianOf(k, &Run::startMs); };
     const auto click = [&](Kind k) { return f.medianOf(k, &Run::clickMs); };
     const auto peak = [&](Kind k) { return f.medianOf(k, &Run::peakMiB); };
-    std::printf("\n| Figure | program | floor | ratio | target | |\n|---|---|---|---|---|---|\n");
-    printRow("start → set-up window painted, empty register", start(Kind::Empty),
-             start(Kind::Floor), "ms", 1.15);
-    printRow("the same with 32,767 people", start(Kind::People32767), start(Kind::Floor), "ms",
-             1.5);
-    printRow("the same with 1,000 people", start(Kind::People1000), start(Kind::Floor), "ms", 1.15);
-    printRow("click on \"表示\" → chart painted (XTest click)", click(Kind::Empty),
-             click(Kind::Floor), "ms", 1.8, 16.7);
-    printRow("peak RSS with 32,767 people", peak(Kind::People32767), peak(Kind::Floor), "MiB", 1.3);
+    std::printf("\n%s\n\n| Figure | program | floor | ratio | target | |\n"
+                "|---|---|---|---|---|---|\n",
+                title);
+    printRow("start → set-up window painted, empty register", start(empty), start(Kind::Floor),
+             "ms", 1.15);
+    printRow("the same with 32,767 people", start(people32767), start(Kind::Floor), "ms", 1.5);
+    printRow("the same with 1,000 people", start(people1000), start(Kind::Floor), "ms", 1.15);
+    printRow("click on \"表示\" → chart painted (XTest click)", click(empty), click(Kind::Floor),
+             "ms", 1.8, 16.7);
+    printRow("peak RSS with 32,767 people", peak(people32767), peak(Kind::Floor), "MiB", 1.3);
 
-    // Each round's program run against the same round's floor: steadier on a busy machine,
-    // where a round's runs share its load.
     const auto paired = [&](Kind kind, double Run::*field) {
-        std::vector<double> ratios;
-        for (size_t i = 0; i < f.runs.at(kind).size(); ++i)
-            ratios.push_back(f.runs.at(kind)[i].*field / f.runs.at(Kind::Floor)[i].*field);
-        return median(ratios);
+        return pairedRatio(f, kind, Kind::Floor, field);
     };
     std::printf("\nMedian of the rounds' own ratios: start %.3f, 32,767 people %.3f, 1,000 people "
                 "%.3f; click %.3f; peak RSS %.3f\n",
-                paired(Kind::Empty, &Run::startMs), paired(Kind::People32767, &Run::startMs),
-                paired(Kind::People1000, &Run::startMs), paired(Kind::Empty, &Run::clickMs),
-                paired(Kind::People32767, &Run::peakMiB));
+                paired(empty, &Run::startMs), paired(people32767, &Run::startMs),
+                paired(people1000, &Run::startMs), paired(empty, &Run::clickMs),
+                paired(people32767, &Run::peakMiB));
     std::printf("\nAlso measured (no target):\n");
     std::printf("  click → chart painted, 1,000 people: %.2f ms; 32,767 people: %.2f ms\n",
-                click(Kind::People1000), click(Kind::People32767));
-    std::printf("  peak RSS, empty register: %.2f MiB; 1,000 people: %.2f MiB\n", peak(Kind::Empty),
-                peak(Kind::People1000));
+                click(people1000), click(people32767));
+    std::printf("  peak RSS, empty register: %.2f MiB; 1,000 people: %.2f MiB\n", peak(empty),
+                peak(people1000));
+}
+
+void printSpread(const Figures &f)
+{
     std::printf("\nSpread (min .. median .. max) over the rounds, and the median part before the "
                 "window's MapNotify:\n");
-    for (Kind kind : kinds) {
+    for (const auto &[kind, runs] : f.runs) {
         for (auto [label, field, toMap] : {std::tuple{"start", &Run::startMs, &Run::startToMapMs},
                                            {"click", &Run::clickMs, &Run::clickToMapMs}}) {
             std::vector<double> v = f.of(kind, field);
@@ -236,6 +281,19 @@ void printTable(const Figures &f)
                         nameOf(kind), label, v.front(), median(v), v.back(),
                         f.medianOf(kind, toMap));
         }
+    }
+}
+
+// The program against the build before it, run for run within each round.
+void printAgainstBefore(const Figures &f)
+{
+    std::printf("\nProgram / before, median of the rounds' own ratios:\n");
+    for (Kind kind : beforeKinds) {
+        const Kind now = programKindOf(kind);
+        std::printf("  %-26s start %.3f, click %.3f, peak RSS %.3f\n", nameOf(now),
+                    pairedRatio(f, now, kind, &Run::startMs),
+                    pairedRatio(f, now, kind, &Run::clickMs),
+                    pairedRatio(f, now, kind, &Run::peakMiB));
     }
 }
 
@@ -260,18 +318,34 @@ std::vector<std::string> childEnvironment(const fs::path &dir)
 int main(int argc, char **argv)
 {
     int rounds = 11;
+    std::string program = BIORHYTHM_EXECUTABLE;
+    std::string before;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
             rounds = std::max(9, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--verbose") == 0)
             verbose = true;
+        else if (std::strcmp(argv[i], "--program") == 0 && i + 1 < argc)
+            program = fs::absolute(argv[++i]).string();
+        else if (std::strcmp(argv[i], "--before") == 0 && i + 1 < argc)
+            before = fs::absolute(argv[++i]).string();
     }
+    for (const std::string &path : {program, before}) {
+        if (!path.empty() && !fs::is_regular_file(path)) {
+            std::fprintf(stderr, "no program at %s\n", path.c_str());
+            return 2;
+        }
+    }
+    std::vector<Kind> kinds = {Kind::Floor};
+    kinds.insert(kinds.end(), std::begin(programKinds), std::end(programKinds));
+    if (!before.empty())
+        kinds.insert(kinds.end(), std::begin(beforeKinds), std::end(beforeKinds));
     char dirTemplate[] = "/tmp/bench-desktop-XXXXXX";
     if (!mkdtemp(dirTemplate)) {
         std::perror("mkdtemp");
         return 1;
     }
-    Setup setup{BIORHYTHM_EXECUTABLE, DESKTOP_FLOOR_EXECUTABLE, dirTemplate, {}};
+    Setup setup{program, before, DESKTOP_FLOOR_EXECUTABLE, dirTemplate, {}};
     // Gone however the run ends, after the server and the programs (declared later).
     const std::unique_ptr<const fs::path, void (*)(const fs::path *)> removeDir(
         &setup.dir, [](const fs::path *dir) { fs::remove_all(*dir); });
@@ -291,13 +365,15 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("Xvfb %s, openbox; %d rounds after one to warm up, each kind once a round, "
-                "in turn\n",
-                server.display().c_str(), rounds);
+                "in turn\nprogram: %s\n",
+                server.display().c_str(), rounds, program.c_str());
+    if (!before.empty())
+        std::printf("before:  %s\n", before.c_str());
     Figures figures;
     for (int round = -1; round < rounds; ++round) {
-        for (size_t i = 0; i < std::size(kinds); ++i) {
+        for (size_t i = 0; i < kinds.size(); ++i) {
             // A different kind first in each round.
-            const Kind kind = kinds[(i + size_t(round + 1)) % std::size(kinds)];
+            const Kind kind = kinds[(i + size_t(round + 1)) % kinds.size()];
             const std::optional<Run> run = runOnce(kind, setup, watch);
             if (!run) {
                 std::fprintf(stderr, "%s: a window did not appear or paint in time\n",
@@ -308,6 +384,11 @@ int main(int argc, char **argv)
                 figures.runs[kind].push_back(*run);
         }
     }
-    printTable(figures);
+    printTable(figures, "The program:", Kind::Empty, Kind::People1000, Kind::People32767);
+    if (!before.empty()) {
+        printTable(figures, "Before:", Kind::BeforeEmpty, Kind::Before1000, Kind::Before32767);
+        printAgainstBefore(figures);
+    }
+    printSpread(figures);
     return 0;
 }

@@ -69,10 +69,12 @@ struct ShownBox
         window.resize(322, 166);
         window.show();
         SettingsFileStore store(file, app);
-        const QStringList names = PersonRegister(store, fixture->calendar).ReadNames();
-        for (int entry = 0; entry < names.size(); ++entry)
-            box->insertItem(entry, cut ? ListedName::of(names.at(entry)) : names.at(entry));
-        box->setCurrentIndex(-1);
+        QStringList names = PersonRegister(store, fixture->calendar).ReadNames();
+        if (cut) {
+            for (QString &name : names)
+                name = ListedName::of(name);
+        }
+        box->setNames(names);
         QCoreApplication::processEvents();
     }
 };

@@ -5,10 +5,22 @@
 
 void WindowNavigation::showChartWindow()
 {
-    MainForm::showNew(*m_context);
+    MainForm::showNew(*m_context, chartAssets());
 }
 
 void WindowNavigation::showSetUpWindow()
 {
     Form1::showNew(*m_context);
+}
+
+void WindowNavigation::prepareChartWindow()
+{
+    chartAssets().prepare();
+}
+
+MainFormAssets &WindowNavigation::chartAssets()
+{
+    if (!m_chartAssets)
+        m_chartAssets.emplace();
+    return *m_chartAssets;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "windows/MainFormAssets.h"
 #include "windows/Navigation.h"
+
+#include <optional>
 
 struct AppContext;
 
@@ -13,7 +16,12 @@ public:
 
     void showChartWindow() override;
     void showSetUpWindow() override;
+    void prepareChartWindow() override;
 
 private:
+    // Made when first needed: decoding the icon must not hold up the start.
+    MainFormAssets &chartAssets();
+
     AppContext *m_context = nullptr;
+    std::optional<MainFormAssets> m_chartAssets; // shared by every chart window of the run
 };

@@ -2,7 +2,11 @@
 
 #include <QMap>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -12,35 +16,145 @@ bool isPlainChar(char16_t c)
            c == '-' || c == '.';
 }
 
-// The key of a "key=value" line as QSettings reads it, or nothing where QSettings would read
-// the line otherwise than it is written: quotes, backslash escapes, ';' starting a comment,
-// ',' splitting a value into a list, '@' starting a typed value.
-std::optional<QByteArrayView> plainEntryKey(QByteArrayView line)
+// What a byte can do to the reading of a line: a table keeps the look at each byte of a
+// register's 65,000 lines to one load.
+enum LineByte : uchar
 {
+    Ordinary,
+    Backslash,
+    Quote,
+    Equals,
+    Semicolon,
+    Comma,
+};
+
+constexpr std::array<uchar, 256> lineBytes = [] {
+    std::array<uchar, 256> table{};
+    table[uchar('\\')] = Backslash;
+    table[uchar('"')] = Quote;
+    table[uchar('=')] = Equals;
+    table[uchar(';')] = Semicolon;
+    table[uchar(',')] = Comma;
+    return table;
+}();
+
+// A line that is not blank, as QSettings reads it.
+struct Line
+{
+    bool isSection = false;
+    QByteArrayView name; // the section's, or the entry's key
+    qsizetype start = 0;
+    qsizetype end = 0;        // before the line break
+    qsizetype next = 0;       // after the line break
+    qsizetype valueStart = 0; // after the entry's '='
+};
+
+// The blanks QByteArray::trimmed() takes off (the line breaks end the line before).
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\n' || c == '\r';
+}
+
+// Reads text[from, to), a line without its blanks at either end, into `line` as QSettings
+// reads it; false where it would read it otherwise than it is written: quotes, backslash
+// escapes, ';' starting a comment, ',' splitting a value into a list, '@' starting a typed
+// value, names that are not plain.
+bool readLine(QByteArrayView text, qsizetype from, qsizetype to, Line *line)
+{
+    if (text[from] == '[' && text[to - 1] == ']') {
+        line->isSection = true;
+        line->name = text.sliced(from + 1, to - from - 2);
+        return IniText::isPlainName(line->name);
+    }
     bool inQuotes = false;
     qsizetype equals = -1;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == '\\') {
-            if (++i == line.size())
-                return std::nullopt; // continued on the next line
-        } else if (c == '"') {
+    for (qsizetype i = from; i < to; ++i) {
+        const uchar kind = lineBytes[uchar(text[i])];
+        if (kind == Ordinary)
+            continue;
+        if (kind == Backslash) {
+            if (++i == to)
+                return false; // continued on the next line
+        } else if (kind == Quote) {
             inQuotes = !inQuotes;
-        } else if (!inQuotes && c == '=' && equals < 0) {
-            equals = i;
-        } else if (!inQuotes && (c == ';' || (c == ',' && equals >= 0))) {
-            return std::nullopt;
+        } else if (!inQuotes) {
+            if (kind == Equals && equals < 0)
+                equals = i;
+            else if (kind == Semicolon || (kind == Comma && equals >= 0))
+                return false;
         }
     }
     if (inQuotes || equals < 0)
-        return std::nullopt; // a quote left open swallows the lines after it
-    const QByteArrayView key = line.first(equals).trimmed();
-    QByteArrayView value = line.sliced(equals + 1).trimmed();
-    if (value.startsWith('"'))
-        value = value.sliced(1);
-    if (!IniText::isPlainName(key) || (value.startsWith('@') && !value.startsWith("@@")))
+        return false; // a quote left open swallows the lines after it
+    qsizetype keyEnd = equals;
+    while (keyEnd > from && isBlank(text[keyEnd - 1]))
+        --keyEnd;
+    qsizetype value = equals + 1;
+    while (value < to && isBlank(text[value]))
+        ++value;
+    if (value < to && text[value] == '"')
+        ++value;
+    if (value < to && text[value] == '@' && (value + 1 == to || text[value + 1] != '@'))
+        return false;
+    line->isSection = false;
+    line->name = text.sliced(from, keyEnd - from);
+    line->valueStart = equals + 1;
+    return IniText::isPlainName(line->name);
+}
+
+// Calls `visit` for each line that is not blank, while it returns true. False where the
+// text is not UTF-8 or a line would not read as it is written (see IniText::isPlain), or
+// `visit` returned false.
+template <typename Visit> bool forEachLine(QByteArrayView text, Visit &&visit)
+{
+    if (!text.isValidUtf8())
+        return false;
+    const qsizetype size = text.size();
+    const bool carriageReturns = text.contains('\r');
+    Line line;
+    for (qsizetype start = 0; start < size;) {
+        // QSettings ends a line at '\n' or '\r', and "\r\n" is one line end.
+        qsizetype end = start;
+        if (!carriageReturns) {
+            const auto *found =
+                static_cast<const char *>(std::memchr(text.data() + start, '\n', size - start));
+            end = found ? found - text.data() : size;
+        } else {
+            while (end < size && text[end] != '\n' && text[end] != '\r')
+                ++end;
+        }
+        qsizetype next = end;
+        if (next < size)
+            next += text[next] == '\r' && next + 1 < size && text[next + 1] == '\n' ? 2 : 1;
+        qsizetype from = start;
+        qsizetype to = end;
+        while (from < to && isBlank(text[from]))
+            ++from;
+        while (to > from && isBlank(text[to - 1]))
+            --to;
+        if (from < to) {
+            line.start = start;
+            line.end = end;
+            line.next = next;
+            if (!readLine(text, from, to, &line) || !visit(line))
+                return false;
+        }
+        start = next;
+    }
+    return true;
+}
+
+// The entry number a key names as the register writes it: decimal digits, no sign, no
+// leading zero.
+std::optional<qsizetype> entryNumber(QByteArrayView key)
+{
+    if (key.isEmpty() || key.size() > 9 || (key.size() > 1 && key.front() == '0') ||
+        !std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
-    return key;
+    qsizetype number = 0;
+    for (const char c : key)
+        number = number * 10 + (c - '0');
+    return number;
 }
 
 const char *escapeOf(char c)
@@ -121,43 +235,76 @@ bool IniText::isPlainName(const QString &name)
 
 bool IniText::scan()
 {
-    if (!m_text.isValidUtf8())
-        return false;
-    const qsizetype size = m_text.size();
     QByteArrayView current; // entries before any section have none
-    for (qsizetype start = 0; start < size;) {
-        // QSettings ends a line at '\n' or '\r', and "\r\n" is one line end.
-        qsizetype end = start;
-        while (end < size && m_text[end] != '\n' && m_text[end] != '\r')
-            ++end;
-        qsizetype next = end;
-        if (next < size)
-            next += m_text[next] == '\r' && next + 1 < size && m_text[next + 1] == '\n' ? 2 : 1;
-        const QByteArrayView line = QByteArrayView(m_text).sliced(start, end - start).trimmed();
-        if (line.isEmpty()) {
-            start = next;
-            continue;
-        }
+    return forEachLine(m_text, [&](const Line &line) {
         m_blank = false;
-        if (line.startsWith('[') && line.endsWith(']')) {
-            current = line.sliced(1, line.size() - 2);
-            if (!isPlainName(current) || m_sections.contains(current))
+        if (line.isSection) {
+            current = line.name;
+            if (m_sections.contains(current))
                 return false;
         } else {
-            const std::optional<QByteArrayView> key = plainEntryKey(line);
-            if (!key)
-                return false;
             Section &section = m_sections[current];
-            if (section.lineOfKey.contains(*key))
+            if (section.lineOfKey.contains(line.name))
                 return false;
-            section.lineOfKey.insert(*key, {start, end});
+            section.lineOfKey.insert(line.name, {line.start, line.end});
         }
         Section &section = m_sections[current];
-        section.insertAt = next;
-        section.needsBreak = next == end;
-        start = next;
+        section.insertAt = line.next;
+        section.needsBreak = line.next == line.end;
+        return true;
+    });
+}
+
+std::optional<QList<QByteArrayView>>
+IniText::numberedValues(QByteArrayView text, QByteArrayView section, qsizetype limit)
+{
+    QList<QByteArrayView> values;
+    values.reserve(std::min(limit, text.size() / 16)); // a guess from the lines of a register
+    bool inSection = false;
+    bool sectionSeen = false;
+    const bool plain = forEachLine(text, [&](const Line &line) {
+        if (line.isSection) {
+            inSection = line.name == section;
+            // QSettings merges a section given twice, keeping one value of a repeated key.
+            if (inSection && std::exchange(sectionSeen, true))
+                return false;
+            return true;
+        }
+        const std::optional<qsizetype> entry = inSection ? entryNumber(line.name) : std::nullopt;
+        if (!entry || *entry >= limit)
+            return true;
+        if (values.size() <= *entry)
+            values.resize(*entry + 1);
+        if (!values.at(*entry).isNull())
+            return false;
+        // To the end of the line as it stands, blanks included.
+        values[*entry] = text.sliced(line.valueStart, line.end - line.valueStart);
+        return true;
+    });
+    if (!plain)
+        return std::nullopt;
+    return values;
+}
+
+std::optional<QString> IniText::simpleText(QByteArrayView value)
+{
+    // The forms QSettings and withWrites() store a text in that holds no character they
+    // escape: as it is, or in quotes. Anything else is left to QSettings' own reading.
+    const bool quoted = value.size() >= 2 && value.front() == '"' && value.back() == '"';
+    const QByteArrayView inner = quoted ? value.sliced(1, value.size() - 2) : value;
+    if (inner.startsWith('@') ||
+        (!quoted && !inner.isEmpty() && (inner.front() == ' ' || inner.back() == ' ')))
+        return std::nullopt;
+    for (qsizetype i = 0; i < inner.size(); ++i) {
+        const uchar c = inner[i];
+        if (c < 0x20 || lineBytes[c] == Backslash || lineBytes[c] == Quote ||
+            (!quoted && (lineBytes[c] == Semicolon || lineBytes[c] == Comma)))
+            return std::nullopt;
+        // A byte order mark.
+        if (c == 0xEF && inner.sliced(i).startsWith("\xEF\xBB\xBF"))
+            return std::nullopt;
     }
-    return true;
+    return QString::fromUtf8(inner);
 }
 
 const IniText::Section *IniText::section(QByteArrayView name) const

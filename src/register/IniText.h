@@ -6,6 +6,8 @@
 #include <QByteArrayView>
 #include <QHash>
 #include <QList>
+#include <QString>
+#include <optional>
 
 // The text of a settings file in QSettings' INI format, read line by line as QSettings reads
 // it: whether it is in the plain form QSettings writes, and, where it is, the same text with
@@ -32,6 +34,18 @@ public:
     // end of its section, a new section goes at the end. The sections and keys written must
     // be plain names.
     QByteArray withWrites(const QList<SettingsWrite> &writes) const;
+
+    // The values of `section`'s entries "0", "1", ... below `limit` as they stand in the text,
+    // from the '=' to the end of the line: entry n's at n, a null view for an entry that
+    // is not there. Nothing where QSettings would read the lines otherwise than they are
+    // written (as isPlain() tells, but only `section` must be free of repeated keys), so
+    // that these are the entries QSettings reads. Keeps nothing of the other sections.
+    static std::optional<QList<QByteArrayView>>
+    numberedValues(QByteArrayView text, QByteArrayView section, qsizetype limit);
+    // The text QSettings reads from such a value where that value is the text itself,
+    // as it is or in quotes (the forms QSettings and withWrites() give a text without
+    // escapes); nothing where only QSettings' own reading can tell.
+    static std::optional<QString> simpleText(QByteArrayView value);
 
     // Section names and keys that QSettings reads exactly as they are written (it reads
     // escapes such as "%31" in others).

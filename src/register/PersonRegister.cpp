@@ -38,15 +38,8 @@ PersonRegister::PersonRegister(SettingsStore &store, const Calendar &calendar)
 
 QStringList PersonRegister::ReadNames() const
 {
-    QStringList names;
     // The name list cannot hold more entries than this.
-    for (qint32 entry = 0; entry < maxEntries; ++entry) {
-        QString name = m_store.ReadValue(application, nameSection, keyOf(entry), missingName);
-        if (name == missingName)
-            break;
-        names.append(std::move(name));
-    }
-    return names;
+    return m_store.readNumberedValues(application, nameSection, missingName, maxEntries);
 }
 
 std::optional<CalendarDate> PersonRegister::ReadBirthDate(qint16 entry) const

@@ -211,6 +211,41 @@ QString SettingsFileStore::ReadValue(const QString &application, const QString &
     return value.isValid() || m_reader->contains(path) ? valueText(value) : defaultText;
 }
 
+QStringList SettingsFileStore::readNumberedValues(const QString &application,
+                                                  const QString &section, const QString &stopText,
+                                                  int limit)
+{
+    if (!accepts(application, section, QStringLiteral("0")))
+        return {};
+    // Only stat() looks at what may be no register file (see refreshReader).
+    m_unusable = unusableFile(m_filePath);
+    if (!m_unusable.isEmpty())
+        return {};
+    QByteArray bytes;
+    QDateTime time;
+    bool exists = false;
+    if (!readCurrent(&bytes, &time, &exists).isEmpty() || !exists)
+        return {};
+    // One pass over the text instead of QSettings' lookup of each key, which takes most of
+    // the start-up with a full register; QSettings reads a text only where the file is
+    // not plain or the text is not written as it is.
+    const std::optional<QList<QByteArrayView>> values =
+        IniText::numberedValues(bytes, section.toUtf8(), limit);
+    if (!values)
+        return SettingsStore::readNumberedValues(application, section, stopText, limit);
+    QStringList texts;
+    texts.reserve(values->size());
+    for (qsizetype key = 0; key < values->size() && !values->at(key).isNull(); ++key) {
+        std::optional<QString> text = IniText::simpleText(values->at(key));
+        if (!text)
+            text = ReadValue(application, section, QString::number(key), stopText);
+        if (*text == stopText)
+            break;
+        texts.append(std::move(*text));
+    }
+    return texts;
+}
+
 bool SettingsFileStore::WriteValue(const QString &application, const QString &section,
                                    const QString &key, const QString &text)
 {
@@ -279,7 +314,7 @@ bool SettingsFileStore::withExclusiveAccess(const std::function<bool()> &steps)
     return steps();
 }
 
-bool SettingsFileStore::readCurrent(QByteArray *bytes, QDateTime *time, bool *exists)
+QString SettingsFileStore::readCurrent(QByteArray *bytes, QDateTime *time, bool *exists)
 {
     // Checked through the descriptor it is read from: whatever took the file's place since
     // the last look is neither waited for (O_NONBLOCK: a FIFO) nor read without end.
@@ -287,26 +322,26 @@ bool SettingsFileStore::readCurrent(QByteArray *bytes, QDateTime *time, bool *ex
                           O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     *exists = fd >= 0 || errno != ENOENT;
     if (!*exists)
-        return true;
+        return {};
     if (fd < 0)
-        return fail(QStringLiteral("cannot read the settings file: ") + qt_error_string(errno));
+        return QStringLiteral("cannot read the settings file: ") + qt_error_string(errno);
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return fail(QStringLiteral("cannot read the settings file: ") + file.errorString());
+        return QStringLiteral("cannot read the settings file: ") + file.errorString();
     }
     struct stat info;
     if (::fstat(fd, &info) != 0)
-        return fail(QStringLiteral("cannot read the settings file: ") + qt_error_string(errno));
+        return QStringLiteral("cannot read the settings file: ") + qt_error_string(errno);
     if (const QString why = unusableKind(info); !why.isEmpty()) {
         m_unusable = why;
-        return fail(QStringLiteral("the settings file is not used: ") + unusableReason());
+        return QStringLiteral("the settings file is not used: ") + unusableReason();
     }
     *bytes = file.readAll();
     *time = file.fileTime(QFileDevice::FileModificationTime);
     if (file.error() != QFileDevice::NoError)
-        return fail(QStringLiteral("cannot read the settings file: ") + file.errorString());
-    return true;
+        return QStringLiteral("cannot read the settings file: ") + file.errorString();
+    return {};
 }
 
 bool SettingsFileStore::replaceFile(const QList<SettingsWrite> &writes)
@@ -314,8 +349,8 @@ bool SettingsFileStore::replaceFile(const QList<SettingsWrite> &writes)
     bool exists = false;
     QByteArray current;
     QDateTime replacedTime;
-    if (!readCurrent(&current, &replacedTime, &exists))
-        return false;
+    if (const QString why = readCurrent(&current, &replacedTime, &exists); !why.isEmpty())
+        return fail(why);
     // Opened first: a file or folder that cannot be written gets no copy either. The draft
     // has no name until its commit where the file system allows (O_TMPFILE), so a writer
     // killed meanwhile leaves none behind but in the instant of the rename. Drafts left so

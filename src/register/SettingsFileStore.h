@@ -41,6 +41,9 @@ public:
                       const QString &defaultText) override;
     bool WriteValue(const QString &application, const QString &section, const QString &key,
                     const QString &text) override;
+    // In one look at the file, which it then keeps no copy of.
+    QStringList readNumberedValues(const QString &application, const QString &section,
+                                   const QString &stopText, int limit) override;
     bool withExclusiveAccess(const std::function<bool()> &steps) override;
     void setCompanionSection(const QString &application, const QString &section,
                              const QString &companion) override;
@@ -62,7 +65,8 @@ public:
 
 private:
     bool refreshReader(bool force);
-    bool readCurrent(QByteArray *bytes, QDateTime *time, bool *exists);
+    // Why the file could not be read; empty once it has been (or is not there).
+    QString readCurrent(QByteArray *bytes, QDateTime *time, bool *exists);
     bool accepts(const QString &application, const QString &section, const QString &key) const;
     bool replaceFile(const QList<SettingsWrite> &writes);
     bool isDamaged(const IniText &text) const;

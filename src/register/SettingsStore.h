@@ -2,7 +2,9 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <utility>
 
 // One text to store, for writeValues.
 struct SettingsWrite
@@ -21,6 +23,21 @@ public:
     // The stored text, or `defaultText` where the key, section or application is missing.
     virtual QString ReadValue(const QString &application, const QString &section,
                               const QString &key, const QString &defaultText) = 0;
+    // ReadValue's texts of the keys "0", "1", "2", ... in turn, up to the first that is
+    // `stopText` (which a missing key gives), at most `limit` of them. A store that can
+    // reads them in one look.
+    virtual QStringList readNumberedValues(const QString &application, const QString &section,
+                                           const QString &stopText, int limit)
+    {
+        QStringList texts;
+        for (int key = 0; key < limit; ++key) {
+            QString text = ReadValue(application, section, QString::number(key), stopText);
+            if (text == stopText)
+                break;
+            texts.append(std::move(text));
+        }
+        return texts;
+    }
     // Stores the text; true only once it has reached the disk.
     virtual bool WriteValue(const QString &application, const QString &section, const QString &key,
                             const QString &text) = 0;

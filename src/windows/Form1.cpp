@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <utility>
 
 Form1::Form1(AppContext &context)
@@ -94,6 +95,16 @@ void Form1::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
+void Form1::paintEvent(QPaintEvent *event)
+{
+    QDialog::paintEvent(event);
+    if (std::exchange(m_painted, true))
+        return;
+    // After this first paint has gone to the screen (it goes out as the paint ends): the
+    // user fills the fields meanwhile.
+    QTimer::singleShot(0, this, [this] { m_context.navigation.prepareChartWindow(); });
+}
+
 void Form1::focusChanged(QWidget *, QWidget *now)
 {
     // Only a move to another control of this window is a leaving of the name box: not
@@ -122,13 +133,12 @@ void Form1::Form_Load()
 
 void Form1::RefCom()
 {
-    m_combo1->clearAll();
-    const QStringList names = m_context.people.ReadNames();
+    QStringList names = m_context.people.ReadNames();
     // A name of megabytes (edited into the file) is listed cut short; its entry number
     // still finds its birth date.
-    for (int entry = 0; entry < names.size(); ++entry)
-        m_combo1->insertItem(entry, ListedName::of(names.at(entry)));
-    m_combo1->setCurrentIndex(-1); // the first item inserted became the current one
+    for (QString &name : names)
+        name = ListedName::of(name);
+    m_combo1->setNames(names);
 }
 
 void Form1::Combo1_LostFocus()

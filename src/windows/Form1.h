@@ -33,6 +33,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void buildControls();
@@ -51,4 +52,5 @@ private:
     bool m_nameBoxHasFocus = false; // the focus is in the name box or went on from it to
                                     // its list or a message box
     bool m_opening = false;         // "表示" has opened the chart window; this window goes
+    bool m_painted = false;         // once: then the chart window is prepared
 };

@@ -16,7 +16,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -28,14 +27,6 @@
 #include <QtMath>
 
 namespace {
-
-QIcon mainFormIcon()
-{
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/windows/MainForm32.xpm"), QSize(32, 32));
-    icon.addFile(QStringLiteral(":/windows/MainForm16.xpm"), QSize(16, 16));
-    return icon;
-}
 
 Message saveFailure(const QString &path, const QString &reason)
 {
@@ -51,7 +42,7 @@ Message printFailure()
 
 } // namespace
 
-MainForm::MainForm(AppContext &context)
+MainForm::MainForm(AppContext &context, const MainFormAssets &assets)
     : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
@@ -61,16 +52,16 @@ MainForm::MainForm(AppContext &context)
     setObjectName(QStringLiteral("MainForm"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("バイオリズム for Hartlume Ver.2.0"));
-    setWindowIcon(mainFormIcon());
+    setWindowIcon(assets.icon());
     Controls::fixClientSize(this, 9255, 3735);
     // The client area's top-left corner at 330, 1755 twips on the screen.
     setGeometry(QRect(QPoint(Twips::toPixels(330), Twips::toPixels(1755)), size()));
-    buildControls();
+    buildControls(assets.captionFont());
 }
 
-MainForm *MainForm::showNew(AppContext &context)
+MainForm *MainForm::showNew(AppContext &context, const MainFormAssets &assets)
 {
-    auto *form = new MainForm(context);
+    auto *form = new MainForm(context, assets);
     form->Form_Load();
     form->show();
     return form;
@@ -85,15 +76,12 @@ QLabel *MainForm::legendLabel(int index, const QString &caption, int left, quint
     return label;
 }
 
-void MainForm::buildControls()
+void MainForm::buildControls(const QFont &captionFont)
 {
     using Controls::label;
     m_label1 =
         label(this, "Label1", QStringLiteral("Label1"), {60, 60, 9135, 255}, Qt::AlignHCenter);
-    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-    font.setPointSizeF(11.25);
-    font.setBold(true);
-    m_label1->setFont(font);
+    m_label1->setFont(captionFont);
     m_label2 =
         label(this, "Label2", QStringLiteral("Label2"), {60, 360, 9135, 195}, Qt::AlignHCenter);
     legendLabel(0, QStringLiteral("身体"), 60, 0x000000FF);

@@ -2,6 +2,7 @@
 
 #include "windows/AppContext.h"
 #include "windows/ChartDialogs.h"
+#include "windows/MainFormAssets.h"
 
 #include <QDialog>
 #include <optional>
@@ -17,9 +18,10 @@ class MainForm : public QDialog
     Q_OBJECT
 
 public:
-    explicit MainForm(AppContext &context);
+    // The icon and the caption font are taken from `assets`, prepared or not.
+    explicit MainForm(AppContext &context, const MainFormAssets &assets = MainFormAssets());
     // Creates a chart window, loads it (which draws the chart) and shows it modeless.
-    static MainForm *showNew(AppContext &context);
+    static MainForm *showNew(AppContext &context, const MainFormAssets &assets = MainFormAssets());
 
     void Form_Load();
     // 0 "<<", 1 "<", 2 ">", 3 ">>", 4 "ジャンプ".
@@ -46,7 +48,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void buildControls();
+    void buildControls(const QFont &captionFont);
     QLabel *legendLabel(int index, const QString &caption, int left, quint32 colour);
     bool drawSpan(qint32 totalDay);
     void redrawPicture();

@@ -1,5 +1,7 @@
 #include "windows/NameBox.h"
 
+#include "windows/NameListModel.h"
+
 #include <QLineEdit>
 #include <limits>
 
@@ -19,6 +21,8 @@ NameBox::NameBox(QWidget *parent) : QComboBox(parent)
     // No inline completion: Enter must keep exactly what was typed. (setLineEdit() has
     // just given the line edit a completer of its own.)
     setCompleter(nullptr);
+    m_names = new NameListModel(this);
+    setModel(m_names);
     // QLineEdit would cut a pasted name at 32,767 characters without a word; the store
     // holds names of any length (up to the size of its file, past which it refuses them).
     lineEdit()->setMaxLength(std::numeric_limits<int>::max());
@@ -27,9 +31,10 @@ NameBox::NameBox(QWidget *parent) : QComboBox(parent)
     connect(lineEdit(), &QLineEdit::textEdited, this, &NameBox::leaveSelection);
 }
 
-void NameBox::clearAll()
+void NameBox::setNames(const QStringList &names)
 {
-    clear();
+    m_names->setNames(names);
+    setCurrentIndex(-1); // the reset made the first name the current one
     clearEditText();
 }
 

@@ -14,4 +14,7 @@ public:
     // Creates a set-up window, loads it (which fills the person list) and shows it
     // modeless.
     virtual void showSetUpWindow() = 0;
+    // The set-up window shows and waits for the user: what the chart window is slow to make
+    // the first time may be made now.
+    virtual void prepareChartWindow() {}
 };

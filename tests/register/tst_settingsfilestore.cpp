@@ -247,6 +247,8 @@ private slots:
             << "[Name]\n0=Smith, John\n1=Bob\n" + born << QStringList{"Smith, John", "Bob"} << true;
         QTest::newRow("variant value") << "[Name]\n0=@Variant(\\0\\0\\0\\x7f\\0\\0)\n1=Bob\n" + born
                                        << QStringList{"", "Bob"} << true;
+        QTest::newRow("quoted variant value")
+            << "[Name]\n0=\"@Invalid()\"\n1=Bob\n" + born << QStringList{"", "Bob"} << true;
         QTest::newRow("escaped key")
             << "[Name]\n0=Alice\n%31=Bob\n" + born << QStringList{"Alice", "Bob"} << true;
         QTest::newRow("escaped section")
@@ -287,6 +289,8 @@ private slots:
             << QByteArray(
                    "[Name]\n0=Alice\n1=Bob\n[Born]\n2=1992/03/04\r0=1990/01/02\r1=1991/02/03\n")
             << QStringList{"Alice", "Bob"} << false;
+        QTest::newRow("blanks around the equals signs")
+            << "[Name]\n0 = Alice\n1\t=Bob\n\n" + born << QStringList{"Alice", "Bob"} << false;
         QTest::newRow("clean file written by hand")
             << "[Name]\n0=Alice\n1=Bob\n\n" + born << QStringList{"Alice", "Bob"} << false;
         QTest::newRow("clean file without a line break at its end")
@@ -363,6 +367,75 @@ private slots:
         QVERIFY(people.AddPerson(1, "Bob", date(2000, 1, 1)));
         QCOMPARE(store.ReadValue(app, "Born", "0", "-"), QStringLiteral("not a date"));
         QCOMPARE(people.ReadBirthDate(0), std::nullopt);
+    }
+
+    // The numbered run is read in one pass over the file: it must give what ReadValue gives
+    // key by key (QSettings' reading) for the lines of files edited by hand too.
+    void aNumberedRunReadsWhatTheKeysRead_data()
+    {
+        QTest::addColumn<QByteArray>("fixture");
+        QTest::addColumn<int>("limit");
+        const auto names = [](const QByteArray &lines) {
+            return "[Born]\n0=1990/01/02\n\n[Name]\n" + lines;
+        };
+        QTest::newRow("plain") << names("0=Alice\n1=Bob Lee\n2=山田 花子\n") << 100;
+        QTest::newRow("quoted") << names("0=\"Alice\"\n1=\"  Bob  \"\n2=\"a,b;c=d\"\n") << 100;
+        QTest::newRow("blanks around") << names("0=  Alice  \n1= \"Bob\" \n2 = Carol\n") << 100;
+        QTest::newRow("tabs") << names("0=a\tb\n1=\ta\t\n2=\"\tc\"\n") << 100;
+        QTest::newRow("form feed at the end") << names("0=Alice\f\n1=\"Bob\"\f\n") << 100;
+        QTest::newRow("after the closing quote") << names("0=\"Al\"ice\n1=Bob\n") << 100;
+        QTest::newRow("escapes") << names("0=a\\tb\n1=\"a\\\"b\"\n2=\\x41\\102\n") << 100;
+        QTest::newRow("equals in the text") << names("0=a=b\n1==\n") << 100;
+        QTest::newRow("empty texts") << names("0=\n1=\"\"\n2=x\n") << 100;
+        QTest::newRow("at signs") << names("0=@@x\n1=\"@@y\"\n2=@Invalid()\n3=@z\n") << 100;
+        QTest::newRow("byte order marks") << names("0=\xEF\xBB\xBF"
+                                                   "Ann\n1=\"\xEF\xBB\xBF\"\n2=A\xEF\xBB\xBF\n")
+                                          << 100;
+        QTest::newRow("carriage returns") << names("0=Alice\r\n1=Bob\r2=Carol\n") << 100;
+        QTest::newRow("a gap") << names("0=Alice\n1=Bob\n3=Dan\n") << 100;
+        QTest::newRow("keys out of order") << names("2=Carol\n0=Alice\n1=Bob\n") << 100;
+        QTest::newRow("keys that are no entry numbers")
+            << names("00=x\n01=y\n-1=z\n0=Alice\nname=n\n1=Bob\n") << 100;
+        QTest::newRow("the stop text") << names("0=Alice\n1=stop\n2=Carol\n") << 100;
+        QTest::newRow("the stop text quoted") << names("0=Alice\n1=\"stop\"\n2=Carol\n") << 100;
+        QTest::newRow("the limit") << names("0=Alice\n1=Bob\n2=Carol\n") << 2;
+        QTest::newRow("numbers only in another section")
+            << QByteArray("[Other]\n0=Alice\n1=Bob\n[Name]\nx=1\n") << 100;
+        QTest::newRow("entries before any section")
+            << QByteArray("0=Alice\n[Name]\n1=Bob\n") << 100;
+        // Not plain: read by QSettings key by key, as it reads them.
+        QTest::newRow("comment") << names("; by hand\n0=Alice\n1=Bob\n") << 100;
+        QTest::newRow("list") << names("0=Smith, John\n1=Bob\n") << 100;
+        QTest::newRow("repeated section")
+            << QByteArray("[Name]\n0=Alice\n[Born]\n0=1990/01/02\n[Name]\n1=Bob\n") << 100;
+        QTest::newRow("repeated key") << names("0=Alice\n1=Bob\n1=Carol\n") << 100;
+        QTest::newRow("repeated key in another section")
+            << QByteArray("[Born]\n0=x\n0=y\n[Name]\n0=Alice\n1=Bob\n") << 100;
+        QTest::newRow("escaped key") << names("0=Alice\n%31=Bob\n") << 100;
+        QTest::newRow("line continued") << names("0=Alice\\\n1=Bob\n") << 100;
+        QTest::newRow("stray quote") << names("0=Al\"ice\n1=Bob\n2=\"x\n") << 100;
+        QTest::newRow("not UTF-8") << names("0=Al\xff\xfeice\n1=Bob\n") << 100;
+        QTest::newRow("empty file") << QByteArray() << 100;
+    }
+    void aNumberedRunReadsWhatTheKeysRead()
+    {
+        QFETCH(QByteArray, fixture);
+        QFETCH(int, limit);
+        // A file of its own: QSettings would take one of the same size and time of change
+        // for the one it read before.
+        const QString path = m_dir.filePath(QString::number(qHash(fixture)) + ".conf");
+        QVERIFY(writeContents(path, fixture));
+        SettingsFileStore byKey(path, app);
+        QStringList expected;
+        for (int key = 0; key < limit; ++key) {
+            const QString text = byKey.ReadValue(app, "Name", QString::number(key), "stop");
+            if (text == u"stop")
+                break;
+            expected.append(text);
+        }
+        SettingsFileStore store(path, app);
+        QCOMPARE(store.readNumberedValues(app, "Name", "stop", limit), expected);
+        QCOMPARE(store.readNumberedValues("Elsewhere", "Name", "stop", limit), QStringList());
     }
 
     // Dotfile set-ups keep the settings file as a link to elsewhere: the link must stay,

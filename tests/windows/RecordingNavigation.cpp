@@ -13,3 +13,10 @@ void RecordingNavigation::showSetUpWindow()
     if (onSetUpWindow)
         onSetUpWindow();
 }
+
+void RecordingNavigation::prepareChartWindow()
+{
+    ++preparations;
+    if (onPrepare)
+        onPrepare();
+}

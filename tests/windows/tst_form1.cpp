@@ -19,6 +19,29 @@
 #include <QTest>
 #include <QTimer>
 
+namespace {
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    PaintCounter(QWidget *widget, int *paints) : m_paints(paints)
+    {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++*m_paints;
+        return false;
+    }
+
+private:
+    int *m_paints;
+};
+
+} // namespace
+
 class TestForm1 : public QObject, protected SetUpControls
 {
     Q_OBJECT
@@ -61,6 +84,55 @@ private slots:
         QCOMPARE(combo()->currentText(), QString());
         QCOMPARE(fields(), QStringList({"", "", ""}));
         QCOMPARE(QApplication::focusWidget(), combo());
+    }
+
+    // The chart window is made ready while this window waits for the user: only after
+    // its first paint (the start-up must not wait for it), and once.
+    void theChartWindowIsPreparedOnceAfterTheFirstPaint()
+    {
+        f.reset(); // its window has been prepared for already
+        f = std::make_unique<WindowsFixture>();
+        int paints = 0;
+        int paintsBeforePreparing = -1;
+        f->navigation.onPrepare = [&] { paintsBeforePreparing = paints; };
+        Form1 *fresh = Form1::showNew(f->context);
+        PaintCounter counter(fresh, &paints);
+        QCOMPARE(f->navigation.preparations, 0);
+        QTRY_COMPARE(f->navigation.preparations, 1);
+        QVERIFY(paintsBeforePreparing > 0);
+        fresh->repaint();
+        QTest::qWait(20);
+        QCOMPARE(f->navigation.preparations, 1);
+    }
+
+    // The list keeps every name in one text: each must come back whole, empty ones too,
+    // and a refill replaces them all.
+    void theListGivesBackEachNameWhole_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("one") << QStringList{QStringLiteral("山田")};
+        QTest::newRow("empty ones among others") << QStringList{"", "A", "", "", "Bc", ""};
+        QTest::newRow("emoji and blanks") << QStringList{QStringLiteral("😀👨‍👩‍👧"),
+                                                         "  ", QStringLiteral("\u3000"), "x"};
+    }
+    void theListGivesBackEachNameWhole()
+    {
+        QFETCH(QStringList, names);
+        f.reset();
+        f = std::make_unique<WindowsFixture>();
+        for (const QString &name : names)
+            QVERIFY(f->people.AddPerson(int(f->people.ReadNames().size()), name,
+                                        *CalendarDate::fromYmd(2000, 1, 1)));
+        form = f->openSetUpWindow();
+        QCOMPARE(listed(), names);
+        for (int i = 0; i < names.size(); ++i)
+            QCOMPARE(combo()->itemData(i, Qt::EditRole).toString(), names.at(i));
+        QCOMPARE(combo()->itemData(0, Qt::ToolTipRole), QVariant());
+        f->addPerson(QStringLiteral("後"), QDate(2001, 2, 3));
+        form->RefCom();
+        QCOMPARE(listed(), names + QStringList{QStringLiteral("後")});
+        QCOMPARE(combo()->currentIndex(), -1);
+        QCOMPARE(combo()->currentText(), QString());
     }
 
     void emptyRegisterDisplaysATypedPersonWithoutStoringIt()
