@@ -329,6 +329,13 @@ int main(int argc, char **argv)
             program = fs::absolute(argv[++i]).string();
         else if (std::strcmp(argv[i], "--before") == 0 && i + 1 < argc)
             before = fs::absolute(argv[++i]).string();
+        else {
+            // A mistyped option must not start a minute and a half of runs.
+            std::fprintf(stderr,
+                         "usage: %s [--rounds N] [--verbose] [--program PATH] [--before PATH]\n",
+                         argv[0]);
+            return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
+        }
     }
     for (const std::string &path : {program, before}) {
         if (!path.empty() && !fs::is_regular_file(path)) {
