@@ -30,13 +30,7 @@ LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 FAKETIME="@2026-1
     "$here/build/default/biorhythm" --settings "$work/HTL2DB.conf" &
 pids+=($!)
 
-setup="$(wait_for_window "バイオリズム [初期設定]")"
-xdotool windowactivate --sync "$setup"
-# xdotool cannot type Japanese into Qt: the name goes through the clipboard.
-printf '%s' "山田 花子" | xclip -selection clipboard
-xdotool key ctrl+v Tab type 1990
-xdotool key Tab type 4
-xdotool key Tab type 18
+setup="$(fill_setup_window)"
 shoot "$setup" setup-window.png
 xdotool key Return
 

@@ -16,7 +16,6 @@ trap cleanup_session EXIT
 
 start_x_session 1600x900x24
 
-
 # The program as installed, wherever the build keeps it.
 DESTDIR="$work/stage" cmake --install "$here/build/default" --prefix /usr >/dev/null
 LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 FAKETIME="@2024-05-01 10:00:00" \
@@ -24,13 +23,7 @@ LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 FAKETIME="@2024-0
     "$work/stage/usr/bin/biorhythm" --settings "$work/HTL2DB.conf" &
 pids+=($!)
 
-setup="$(wait_for_window "バイオリズム [初期設定]")"
-xdotool windowactivate --sync "$setup"
-# xdotool cannot type Japanese into Qt: the name goes through the clipboard.
-printf '%s' "山田 花子" | xclip -selection clipboard
-xdotool key ctrl+v Tab type 1990
-xdotool key Tab type 4
-xdotool key Tab type 18
+fill_setup_window >/dev/null
 xdotool key Return
 
 chart="$(wait_for_window "バイオリズム for Hartlume Ver.2.0")"

@@ -62,6 +62,21 @@ wait_for_window() {
     return 1
 }
 
+# Fills the set-up window, once it is shown, with 山田 花子 born on 18 April 1990 and leaves
+# the focus in the day field; prints the window's id.
+fill_setup_window() {
+    local setup
+    setup="$(wait_for_window "バイオリズム [初期設定]")"
+    xdotool windowactivate --sync "$setup"
+    # xdotool cannot type Japanese into Qt: the name goes through the clipboard. xclip
+    # stays to serve it: not on this function's output, which a caller may be waiting for.
+    printf '%s' "山田 花子" | xclip -selection clipboard >/dev/null
+    xdotool key ctrl+v Tab type 1990
+    xdotool key Tab type 4
+    xdotool key Tab type 18
+    echo "$setup"
+}
+
 # Ends the processes in pids and removes $work; for trap ... EXIT.
 cleanup_session() {
     local pid
