@@ -1,4 +1,4 @@
-#include "register/SpecialFiles.h"
+#include "register/PathKinds.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -92,7 +92,7 @@ private slots:
     }
 
     // What --render does with a target that is not a regular file; it never replaces one.
-    void specialTargets_data()
+    void targetsOfOtherKinds_data()
     {
         QTest::addColumn<QString>("make"); // what the test puts at the path
         QTest::addColumn<int>("exitCode");
@@ -106,7 +106,7 @@ private slots:
         QTest::newRow("link to the full device") << "link to char 1,7" << 1 << false;
         QTest::newRow("block device") << "block" << 1 << false;
     }
-    void specialTargets()
+    void targetsOfOtherKinds()
     {
         QFETCH(QString, make);
         QFETCH(int, exitCode);
@@ -114,9 +114,9 @@ private slots:
         const QString node = m_dir.filePath(QStringLiteral("node-%1").arg(QTest::currentDataTag()));
         const bool link = make.startsWith(QStringLiteral("link to "));
         const QString kind = link ? make.mid(8) : make;
-        if (SpecialFiles::needsRoot(kind) && ::geteuid() != 0)
+        if (PathKinds::needsRoot(kind) && ::geteuid() != 0)
             QSKIP("device nodes can only be made by root");
-        QVERIFY(SpecialFiles::make(node, kind));
+        QVERIFY(PathKinds::make(node, kind));
         QString path = node;
         if (link) {
             path = node + QStringLiteral(".png");

@@ -4,7 +4,7 @@
 #include "DesktopDriver.h"
 #include "Layout.h"
 #include "Waiting.h"
-#include "register/SpecialFiles.h"
+#include "register/PathKinds.h"
 
 #include <QDir>
 #include <QFile>
@@ -119,7 +119,7 @@ std::optional<QString> TestDesktopRegister::fieldText(const Layout::Twips &field
 // every register command shows the register's error box; nothing at the path changes.
 void TestDesktopRegister::aPathThatIsNoRegisterFileIsLeftAlone_data()
 {
-    QTest::addColumn<QString>("kind");   // SpecialFiles::make
+    QTest::addColumn<QString>("kind");   // PathKinds::make
     QTest::addColumn<bool>("link");      // the settings path is a link to it
     QTest::addColumn<bool>("userStore"); // else --settings
     QTest::newRow("fifo, --settings") << "fifo" << false << false;
@@ -134,7 +134,7 @@ void TestDesktopRegister::aPathThatIsNoRegisterFileIsLeftAlone()
     QFETCH(QString, kind);
     QFETCH(bool, link);
     QFETCH(bool, userStore);
-    if (SpecialFiles::needsRoot(kind) && ::geteuid() != 0)
+    if (PathKinds::needsRoot(kind) && ::geteuid() != 0)
         QSKIP("device nodes can only be made by root");
     const QString row = m_dir.filePath(QString::fromUtf8(QTest::currentDataTag()));
     const QString config = row + QStringLiteral("/config");
@@ -142,10 +142,10 @@ void TestDesktopRegister::aPathThatIsNoRegisterFileIsLeftAlone()
     const QString path = userStore ? config + QStringLiteral("/HTL2DB.conf")
                                    : row + QStringLiteral("/register.conf");
     const QString node = link ? row + QStringLiteral("/node") : path;
-    QVERIFY(SpecialFiles::make(node, kind));
+    QVERIFY(PathKinds::make(node, kind));
     if (link)
         QVERIFY(QFile::link(node, path));
-    const QString before = SpecialFiles::fingerprint(path);
+    const QString before = PathKinds::fingerprint(path);
 
     const QStringList arguments =
         userStore ? QStringList() : QStringList{QStringLiteral("--settings"), path};
@@ -159,7 +159,7 @@ void TestDesktopRegister::aPathThatIsNoRegisterFileIsLeftAlone()
 
     registerAnn();
     QVERIFY2(m_desktop.closeMessage(QStringLiteral("登録エラー")), qPrintable(m_desktop.why()));
-    QCOMPARE(SpecialFiles::fingerprint(path), before);
+    QCOMPARE(PathKinds::fingerprint(path), before);
     said += m_desktop.program().readAllStandardError();
     QVERIFY2(
         said.startsWith("biorhythm: the person register is not used: " + QFile::encodeName(path)) &&

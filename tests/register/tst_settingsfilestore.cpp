@@ -2,7 +2,7 @@
 // files, faults of the disk and of permissions, killed and concurrent writers.
 
 #include "RegisterTesting.h"
-#include "SpecialFiles.h"
+#include "PathKinds.h"
 #include "register/PersonRegister.h"
 #include "register/SettingsFileStore.h"
 
@@ -527,7 +527,7 @@ private slots:
     // write, and stays as it was, with nothing new beside it (no lock, no draft, no copy).
     void whatIsNoRegisterFileIsLeftAlone_data()
     {
-        QTest::addColumn<QString>("kind");   // SpecialFiles::make, or "circle"
+        QTest::addColumn<QString>("kind");   // PathKinds::make, or "circle"
         QTest::addColumn<int>("links");      // links on the way to it
         QTest::addColumn<QString>("reason"); // in the store's reason
         QTest::newRow("fifo") << "fifo" << 0 << "named pipe";
@@ -550,7 +550,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(int, links);
         QFETCH(QString, reason);
-        if (SpecialFiles::needsRoot(kind) && ::geteuid() != 0)
+        if (PathKinds::needsRoot(kind) && ::geteuid() != 0)
             QSKIP("device nodes can only be made by root");
         const QString elsewhere = m_dir.filePath(QStringLiteral("elsewhere"));
         QVERIFY(QDir().mkpath(elsewhere));
@@ -559,14 +559,14 @@ private slots:
             QVERIFY(QFile::link(m_path, m_path + QStringLiteral(".2")));
         } else {
             QString at = links == 0 ? m_path : elsewhere + QStringLiteral("/node");
-            QVERIFY(SpecialFiles::make(at, kind));
+            QVERIFY(PathKinds::make(at, kind));
             for (int link = links; link > 0; --link) {
                 const QString from = link == 1 ? m_path : at + QStringLiteral(".link");
                 QVERIFY(QFile::link(at, from));
                 at = from;
             }
         }
-        const QString before = SpecialFiles::fingerprint(m_path);
+        const QString before = PathKinds::fingerprint(m_path);
 
         SettingsFileStore store(m_path, app);
         const QString why = store.unusableReason();
@@ -578,13 +578,13 @@ private slots:
         QVERIFY2(store.lastError().contains(reason), qPrintable(store.lastError()));
         QVERIFY(!people.UpdateBirthDate(0, date(1980, 2, 3)));
         QVERIFY(!store.WriteValue(app, "Born", "0", "1980/02/03"));
-        QCOMPARE(SpecialFiles::fingerprint(m_path), before);
+        QCOMPARE(PathKinds::fingerprint(m_path), before);
     }
 
     // The size is the only limit of a regular file; a missing one is made by the first write.
     void registerFilesAreUsed_data()
     {
-        QTest::addColumn<QString>("kind"); // "missing", or SpecialFiles::make
+        QTest::addColumn<QString>("kind"); // "missing", or PathKinds::make
         QTest::addColumn<bool>("link");
         QTest::newRow("missing file") << "missing" << false;
         QTest::newRow("link to a missing file") << "missing" << true;
@@ -597,7 +597,7 @@ private slots:
         QFETCH(bool, link);
         const QString target = link ? m_dir.filePath(QStringLiteral("target.conf")) : m_path;
         if (kind != u"missing")
-            QVERIFY(SpecialFiles::make(target, kind));
+            QVERIFY(PathKinds::make(target, kind));
         if (link)
             QVERIFY(QFile::link(target, m_path));
         SettingsFileStore store(m_path, app);
@@ -622,17 +622,17 @@ private slots:
         const QString saved = m_dir.filePath(QStringLiteral("saved.conf"));
         const QString fifo = m_dir.filePath(QStringLiteral("fifo"));
         QVERIFY(QFile::rename(m_path, saved));
-        QVERIFY(SpecialFiles::make(fifo, QStringLiteral("fifo")));
+        QVERIFY(PathKinds::make(fifo, QStringLiteral("fifo")));
         QVERIFY(::rename(QFile::encodeName(fifo).constData(),
                          QFile::encodeName(m_path).constData()) == 0);
-        const QString before = SpecialFiles::fingerprint(m_path);
+        const QString before = PathKinds::fingerprint(m_path);
         QTest::qWait(60); // past the time within which reads see the version last read
         QCOMPARE(people.ReadNames(), QStringList());
         QVERIFY(!people.AddPerson(0, QStringLiteral("Ann"), date(1980, 2, 3)));
         QVERIFY(!people.UpdateBirthDate(0, date(1980, 2, 3)));
         QVERIFY2(store.unusableReason().contains(QStringLiteral("named pipe")),
                  qPrintable(store.unusableReason()));
-        QCOMPARE(SpecialFiles::fingerprint(m_path), before);
+        QCOMPARE(PathKinds::fingerprint(m_path), before);
 
         QVERIFY(QFile::remove(m_path));
         QVERIFY(QFile::rename(saved, m_path));

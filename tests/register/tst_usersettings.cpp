@@ -2,7 +2,7 @@
 // with --settings.
 
 #include "RegisterTesting.h"
-#include "SpecialFiles.h"
+#include "PathKinds.h"
 #include "register/UserSettings.h"
 
 #include <QSettings>
@@ -49,7 +49,7 @@ private slots:
         const QString path = m_config.filePath("HTL2DB.conf");
         const QString saved = m_config.filePath("saved.conf");
         QVERIFY(!QFile::exists(path) || QFile::rename(path, saved));
-        QVERIFY(SpecialFiles::make(path, QStringLiteral("fifo")));
+        QVERIFY(PathKinds::make(path, QStringLiteral("fifo")));
         const auto store = openUserSettingsStore();
         QVERIFY2(store->unusableReason().contains(QStringLiteral("named pipe")),
                  qPrintable(store->unusableReason()));

@@ -7,7 +7,7 @@
 #include "core/Module1.h"
 #include "register/ListedName.h"
 #include "register/RegisterTesting.h"
-#include "register/SpecialFiles.h"
+#include "register/PathKinds.h"
 #include "register/UserSettings.h"
 #include "windows/Form1.h"
 
@@ -250,13 +250,13 @@ private slots:
     {
         QFETCH(QString, kind);
         QFETCH(bool, link);
-        if (SpecialFiles::needsRoot(kind) && ::geteuid() != 0)
+        if (PathKinds::needsRoot(kind) && ::geteuid() != 0)
             QSKIP("device nodes can only be made by root");
         const QString node = link ? m_dir.filePath(QStringLiteral("node")) : m_path;
-        QVERIFY(SpecialFiles::make(node, kind));
+        QVERIFY(PathKinds::make(node, kind));
         if (link)
             QVERIFY(QFile::link(node, m_path));
-        const QString before = SpecialFiles::fingerprint(m_path);
+        const QString before = PathKinds::fingerprint(m_path);
         FileRegister on(*f, m_path, f->calendar);
         open(on);
         QCOMPARE(combo()->count(), 0);
@@ -265,7 +265,7 @@ private slots:
         click(store());
         QCOMPARE(f->messages.shown, QList<Message>{message(MessageId::RegisterInvalidData)});
         QCOMPARE(combo()->currentText(), QStringLiteral("Ann"));
-        QCOMPARE(SpecialFiles::fingerprint(m_path), before);
+        QCOMPARE(PathKinds::fingerprint(m_path), before);
     }
 
     // While another copy of the program holds the lock, the window paints under a wait

@@ -16,7 +16,7 @@
 // What the tests put where a settings file is looked for, made in their own folders (the
 // system's own /dev nodes are never touched), and a fingerprint of what is there, to
 // show that nothing at that path, or beside it, changed.
-namespace SpecialFiles {
+namespace PathKinds {
 
 // "fifo", "folder", "socket", "char MAJOR,MINOR" and "block" (device nodes: root only), "file
 // of N bytes" (sparse, made at once), "file" (a small register file).
@@ -104,4 +104,4 @@ inline QString fingerprint(const QString &path)
     return parts.join(u'\n');
 }
 
-} // namespace SpecialFiles
+} // namespace PathKinds
