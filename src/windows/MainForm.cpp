@@ -3,6 +3,7 @@
 #include "chart/BiorhythmChart.h"
 #include "chart/ChartPicture.h"
 #include "chart/ChartSpan.h"
+#include "chart/Cycles.h"
 #include "core/Module1.h"
 #include "windows/Controls.h"
 #include "windows/EventStep.h"
@@ -67,12 +68,14 @@ MainForm *MainForm::showNew(AppContext &context, const MainFormAssets &assets)
     return form;
 }
 
-QLabel *MainForm::legendLabel(int index, const QString &caption, int left, quint32 colour)
+QLabel *MainForm::legendLabel(int index)
 {
+    // Named and coloured as the curve it stands for, 600 twips apart.
+    const Cycles::Cycle &cycle = Cycles::cycle(index);
     const QByteArray name = "Label3_" + QByteArray::number(index);
-    QLabel *label =
-        Controls::label(this, name.constData(), caption, {left, 600, 555, 195}, Qt::AlignHCenter);
-    Controls::setColours(label, 0x00000000, colour);
+    QLabel *label = Controls::label(this, name.constData(), cycle.legend,
+                                    {60 + 600 * index, 600, 555, 195}, Qt::AlignHCenter);
+    Controls::setColours(label, 0x00000000, cycle.colour);
     return label;
 }
 
@@ -84,9 +87,8 @@ void MainForm::buildControls(const QFont &captionFont)
     m_label1->setFont(captionFont);
     m_label2 =
         label(this, "Label2", QStringLiteral("Label2"), {60, 360, 9135, 195}, Qt::AlignHCenter);
-    legendLabel(0, QStringLiteral("身体"), 60, 0x000000FF);
-    legendLabel(1, QStringLiteral("感情"), 660, 0x0000FFFF);
-    legendLabel(2, QStringLiteral("知性"), 1260, 0x00FFFF00);
+    for (int index = 0; index < Cycles::count; ++index)
+        legendLabel(index);
     m_label4 =
         label(this, "Label4", QStringLiteral("Label4"), {3900, 600, 5235, 315}, Qt::AlignRight);
 

@@ -49,7 +49,7 @@ protected:
 
 private:
     void buildControls(const QFont &captionFont);
-    QLabel *legendLabel(int index, const QString &caption, int left, quint32 colour);
+    QLabel *legendLabel(int index);
     bool drawSpan(qint32 totalDay);
     void redrawPicture();
     void keepLastSpan();
