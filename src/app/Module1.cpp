@@ -65,7 +65,6 @@ void releaseStartupMessages()
     heldBack.clear();
 }
 
-// The windows' navigation: opens the real windows with the program's context.
 } // namespace
 
 namespace Module1 {
