@@ -2,11 +2,12 @@
 
 #include <chrono>
 #include <poll.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
-bool XServer::start(const std::vector<std::string> &environment)
+bool XServer::start(const std::vector<std::string> &environment,
+                    const std::filesystem::path &startedMark)
 {
     // -displayfd: Xvfb writes the number of the display it took once it accepts clients.
     int pipeFds[2];
@@ -28,30 +29,23 @@ bool XServer::start(const std::vector<std::string> &environment)
 
     std::vector<std::string> withDisplay = environment;
     withDisplay.push_back("DISPLAY=" + m_display);
-    return m_windowManager.start({"openbox", "--sm-disable"}, withDisplay) &&
-           waitForWindowManager();
+    // openbox names its check window on the root window before it handles requests to show
+    // a window, and a window shown in that moment can stay unmapped: the command it runs
+    // once it has started marks the moment instead.
+    std::error_code ignored;
+    std::filesystem::remove(startedMark, ignored);
+    return m_windowManager.start(
+               {"openbox", "--sm-disable", "--startup", "touch '" + startedMark.string() + "'"},
+               withDisplay) &&
+           waitFor(startedMark);
 }
 
-bool XServer::waitForWindowManager() const
+bool XServer::waitFor(const std::filesystem::path &mark)
 {
-    xcb_connection_t *connection = xcb_connect(m_display.c_str(), nullptr);
-    if (xcb_connection_has_error(connection))
-        return false;
-    xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const char name[] = "_NET_SUPPORTING_WM_CHECK";
-    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
-    bool managed = false;
-    for (int attempt = 0; atom && attempt < 400 && !managed; ++attempt) {
-        xcb_get_property_reply_t *reply = xcb_get_property_reply(
-            connection, xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1),
-            nullptr);
-        managed = reply && xcb_get_property_value_length(reply) == 4;
-        free(reply);
-        if (!managed)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int attempt = 0; attempt < 400; ++attempt) {
+        if (std::filesystem::exists(mark))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    free(atom);
-    xcb_disconnect(connection);
-    return managed;
+    return false;
 }

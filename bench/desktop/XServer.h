@@ -2,6 +2,7 @@
 
 #include "ChildProcess.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,13 +10,15 @@
 class XServer
 {
 public:
-    // Starts both and waits until the window manager has taken over; false on failure.
-    bool start(const std::vector<std::string> &environment);
+    // Starts both and waits until the window manager has run its start-up command, which
+    // creates `startedMark`; false on failure.
+    bool start(const std::vector<std::string> &environment,
+               const std::filesystem::path &startedMark);
     // ":N"
     const std::string &display() const { return m_display; }
 
 private:
-    bool waitForWindowManager() const;
+    static bool waitFor(const std::filesystem::path &mark);
 
     ChildProcess m_server;
     ChildProcess m_windowManager; // ends before the server

@@ -361,7 +361,7 @@ int main(int argc, char **argv)
     writeRegister(setup.dir, 32767);
 
     XServer server;
-    if (!server.start(setup.environment)) {
+    if (!server.start(setup.environment, setup.dir / "openbox-started")) {
         std::fprintf(stderr, "could not start Xvfb and openbox (scripts/setup.sh installs them)\n");
         return 1;
     }
