@@ -19,14 +19,11 @@ start_x_session 1024x640x24
 shoot() {
     sleep 0.5
     import -frame -window "$1" "$work/shot.png"
-    mkdir -p "$out"
-    convert "$work/shot.png" -strip -define png:compression-level=9 "$out/$2"
-    echo "$out/$2: $(identify -format '%w x %h' "$out/$2")"
+    save_png "$work/shot.png" "$out/$2"
 }
 
 printf '[Born]\n0=1985/04/02\n1=1990/04/18\n\n[Name]\n0=鈴木 一郎\n1=山田 花子\n' >"$work/HTL2DB.conf"
-LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 FAKETIME="@2026-12-20 10:00:00" \
-    LANG=ja_JP.UTF-8 LC_ALL=C.UTF-8 \
+LC_ALL=C.UTF-8 with_today "2026-12-20 10:00:00" \
     "$here/build/default/biorhythm" --settings "$work/HTL2DB.conf" &
 pids+=($!)
 
@@ -44,8 +41,7 @@ width="$(xwininfo -id "$chart" | sed -n 's/.*Width: *//p')"
 height="$(xwininfo -id "$chart" | sed -n 's/.*Height: *//p')"
 shoot_area() {
     import -window root -crop "${width}x${height}+${left}+${top}" +repage "$work/shot.png"
-    convert "$work/shot.png" -strip -define png:compression-level=9 "$out/$1"
-    echo "$out/$1: $(identify -format '%w x %h' "$out/$1")"
+    save_png "$work/shot.png" "$out/$1"
 }
 # A day's tooltip, the pointer on day line 24 (15.425 pixels a day; the picture box
 # begins 56 pixels below the client area's top).

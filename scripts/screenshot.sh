@@ -18,8 +18,7 @@ start_x_session 1600x900x24
 
 # The program as installed, wherever the build keeps it.
 DESTDIR="$work/stage" cmake --install "$here/build/default" --prefix /usr >/dev/null
-LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 FAKETIME="@2024-05-01 10:00:00" \
-    LANG=C.UTF-8 LC_ALL=C.UTF-8 QT_SCALE_FACTOR=2 \
+LC_ALL=C.UTF-8 QT_SCALE_FACTOR=2 with_today "2024-05-01 10:00:00" \
     "$work/stage/usr/bin/biorhythm" --settings "$work/HTL2DB.conf" &
 pids+=($!)
 
@@ -30,6 +29,4 @@ chart="$(wait_for_window "バイオリズム for Hartlume Ver.2.0")"
 sleep 1
 # The client area only: openbox would draw its title bar at the unscaled size.
 import -window "$chart" "$work/shot.png"
-mkdir -p "$(dirname "$output")"
-convert "$work/shot.png" -strip -define png:compression-level=9 "$output"
-echo "$output: $(identify -format '%w x %h' "$output")"
+save_png "$work/shot.png" "$output"

@@ -30,13 +30,33 @@ start_xvfb() {
     DISPLAY_NAME=":$(head -n1 "$work/displayfd")"
 }
 
-# An Xvfb as above with the openbox window manager, exported as DISPLAY.
+# An Xvfb as above with the openbox window manager, exported as DISPLAY. openbox counts as
+# ready once it has run its start-up command: a window shown before that can stay unmapped.
 start_x_session() {
     start_xvfb "$1"
     export DISPLAY="$DISPLAY_NAME"
-    openbox >/dev/null 2>&1 &
+    openbox --sm-disable --startup "touch '$work/openbox-started'" >/dev/null 2>&1 &
     pids+=($!)
-    sleep 1
+    local _
+    for _ in $(seq 100); do [ -e "$work/openbox-started" ] && return 0; sleep 0.1; done
+    echo "openbox did not start on $DISPLAY" >&2
+    return 1
+}
+
+# Runs a command with today fixed at the given time ("2026-12-20 10:00:00"), through
+# libfaketime; the program stays this shell's own child.
+with_today() {
+    local today="$1"
+    shift
+    LD_PRELOAD="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null ||
+        gcc -print-multiarch)/faketime/libfaketime.so.1" FAKETIME="@$today" "$@"
+}
+
+# Stores a screenshot as a small PNG and says its size.
+save_png() {
+    mkdir -p "$(dirname "$2")"
+    convert "$1" -strip -define png:compression-level=9 "$2"
+    echo "$2: $(identify -format '%w x %h' "$2")"
 }
 
 # The window whose _NET_WM_NAME is $1, from the window manager's client list. WM_NAME
