@@ -2,6 +2,7 @@
 // QLocale::toString / QLocale::toDate with the same format on the same dates and texts.
 //   bench_calendar --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 #include "core/Calendar.h"
+#include "core/DatePattern.h"
 #include "mock/FixedClock.h"
 
 #include <QList>
@@ -24,20 +25,11 @@ QList<QDate> sampleDates()
     return dates;
 }
 
-// The locale's short format with the year in full, as DateText writes it (none of the
-// measured locales quotes a 'y').
-QString fullYearFormat(const QLocale &locale)
-{
-    QString format = locale.dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QLatin1String("yyyy")))
-        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return format;
-}
-
 struct Fixture
 {
     explicit Fixture(const char *name)
-        : locale(QString::fromLatin1(name)), calendar(clock, locale), format(fullYearFormat(locale))
+        : locale(QString::fromLatin1(name)), calendar(clock, locale),
+          format(DatePattern::withFullYear(locale.dateFormat(QLocale::ShortFormat)))
     {
         for (const QDate &date : sampleDates()) {
             dates.append(*CalendarDate::fromQDate(date));

@@ -4,8 +4,8 @@
 #include <QRect>
 #include <QSize>
 
-// The windows' layouts as the program's description gives them, in twips from the client
-// area's top-left corner, and where on the screen that puts a control.
+// The windows' layouts in twips from the client area's top-left corner, written out here
+// and not read from the program, and where on the screen that puts a control.
 namespace Layout {
 
 struct Twips

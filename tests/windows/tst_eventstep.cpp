@@ -82,12 +82,15 @@ private slots:
     void objectDestroyedWhileHeldIsLeftAlone()
     {
         auto *doomed = new QObject;
+        int destructions = 0;
+        connect(doomed, &QObject::destroyed, [&] { ++destructions; });
         queue([&] {
             waitInNestedLoop([&] { doomed->deleteLater(); });
             delete doomed;
         });
         EventStep::processPendingEvents();
         deletePostponed(); // nothing left to delete, and nothing touched
+        QCOMPARE(destructions, 1);
     }
 };
 
