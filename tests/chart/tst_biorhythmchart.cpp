@@ -1,7 +1,7 @@
 #include "chart/BiorhythmChart.h"
-#include "mock/RecordingSurface.h"
 #include "core/Calendar.h"
 #include "mock/FixedClock.h"
+#include "mock/RecordingSurface.h"
 
 #include <QTest>
 
@@ -26,30 +26,7 @@ CalendarDate date(int year, int month, int day)
     return CalendarDate::fromYmd(year, month, day).value();
 }
 
-struct Curve
-{
-    Colour colour = 0;
-    QList<QPointF> points;
-};
-
-// Each curve starts with a MoveTo that DrawLineTo operations follow.
-QList<Curve> curves(const QList<Operation> &operations)
-{
-    QList<Curve> found;
-    for (qsizetype i = 0; i + 1 < operations.size(); ++i) {
-        const Operation &op = operations.at(i);
-        if (op.kind == Kind::MoveTo && operations.at(i + 1).kind == Kind::DrawLineTo) {
-            Curve curve;
-            curve.colour = operations.at(i + 1).colour;
-            curve.points << QPointF(op.a, op.b);
-            for (qsizetype j = i + 1;
-                 j < operations.size() && operations.at(j).kind == Kind::DrawLineTo; ++j)
-                curve.points << QPointF(operations.at(j).a, operations.at(j).b);
-            found << curve;
-        }
-    }
-    return found;
-}
+using Curve = RecordingSurface::Curve;
 
 struct PlacedText
 {
@@ -142,7 +119,7 @@ private slots:
     {
         ChartFixture f;
         QVERIFY(f.draw(5000, date(1981, 10, 9)).ok());
-        const QList<Curve> found = curves(f.surface.operations());
+        const QList<Curve> found = f.surface.curves();
         QCOMPARE(found.size(), 3);
         const Colour colours[] = {red, yellow, cyan};
         for (int c = 0; c < 3; ++c) {
@@ -175,7 +152,7 @@ private slots:
         QFETCH(qint32, totalDay);
         ChartFixture f;
         QVERIFY(f.draw(totalDay, date(1000, 1, 1)).ok());
-        const QList<Curve> found = curves(f.surface.operations());
+        const QList<Curve> found = f.surface.curves();
         QCOMPARE(found.size(), 3);
         for (int c = 0; c < 3; ++c) {
             for (int x = 0; x <= 400; ++x) {
@@ -195,7 +172,7 @@ private slots:
         ChartFixture f;
         const ChartResult result = f.draw(-20, date(2026, 12, 20));
         QVERIFY(result.ok());
-        const QList<Curve> found = curves(f.surface.operations());
+        const QList<Curve> found = f.surface.curves();
         QCOMPARE(found.size(), 3);
         for (const Curve &curve : found) {
             QVERIFY(std::abs(curve.points.at(200).y()) < 1e-6);
@@ -233,9 +210,9 @@ private slots:
         ChartFixture f;
         const CalendarDate birth = date(1981, 10, 9);
         QVERIFY(f.draw(totalDay, birth).ok());
-        const Curve before = curves(f.surface.operations()).at(cycle);
+        const Curve before = f.surface.curves().at(cycle);
         QVERIFY(f.draw(laterTotalDay, birth).ok());
-        const Curve later = curves(f.surface.operations()).at(cycle);
+        const Curve later = f.surface.curves().at(cycle);
         for (int x = 0; x <= 400; ++x)
             QVERIFY2(std::abs(before.points.at(x).y() - later.points.at(x).y()) < 1e-6,
                      qPrintable(QString::number(x)));
@@ -430,7 +407,7 @@ private slots:
         const ChartResult result = f.draw(totalDay, birth);
         QCOMPARE(result.error, error);
         if (result.ok()) {
-            QCOMPARE(curves(f.surface.operations()).size(), 3);
+            QCOMPARE(f.surface.curves().size(), 3);
             QVERIFY(!result.captions.span.isEmpty());
             return;
         }

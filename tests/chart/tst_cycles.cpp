@@ -12,8 +12,8 @@ namespace {
 
 constexpr int periods[] = {23, 28, 33};
 
-// The y of each curve's point at x, as the chart drew it.
-QList<QList<float>> drawnCurves(qint32 totalDay)
+// Each curve's points, one at each x, as the chart drew them.
+QList<RecordingSurface::Curve> drawnCurves(qint32 totalDay)
 {
     const FixedClock clock(QDate(2026, 12, 20));
     const Calendar calendar(clock, QLocale::c());
@@ -21,19 +21,7 @@ QList<QList<float>> drawnCurves(qint32 totalDay)
     const auto born = CalendarDate::fromYmd(1981, 10, 9);
     if (!BiorhythmChart::draw(surface, calendar, totalDay, QString(), *born).ok())
         return {};
-    QList<QList<float>> curves;
-    const QList<RecordingSurface::Operation> &ops = surface.operations();
-    for (qsizetype i = 0; i + 1 < ops.size(); ++i) {
-        if (ops[i].kind != RecordingSurface::Kind::MoveTo ||
-            ops[i + 1].kind != RecordingSurface::Kind::DrawLineTo)
-            continue;
-        QList<float> ys{ops[i].b};
-        for (qsizetype j = i + 1;
-             j < ops.size() && ops[j].kind == RecordingSurface::Kind::DrawLineTo; ++j)
-            ys << ops[j].b;
-        curves << ys;
-    }
-    return curves;
+    return surface.curves();
 }
 
 } // namespace
@@ -54,20 +42,22 @@ private slots:
     void valuesAreTheCurvesAtTheDayLines()
     {
         QFETCH(qint32, totalDay);
-        const QList<QList<float>> curves = drawnCurves(totalDay);
+        const QList<RecordingSurface::Curve> curves = drawnCurves(totalDay);
+        // A float stored in a QPointF comes back exactly.
+        const auto drawn = [&](int c, int x) { return float(curves[c].points[x].y()); };
         QCOMPARE(curves.size(), Cycles::count);
         for (int c = 0; c < Cycles::count; ++c) {
             for (int line = 0; line <= 40; ++line) {
                 const auto reading = Cycles::onDay(c, totalDay + line);
                 QVERIFY(reading);
                 // Exactly the drawn point, not merely close to it.
-                QCOMPARE(reading->value, curves[c][line * 10]);
+                QCOMPARE(reading->value, drawn(c, line * 10));
                 const double formula =
                     std::sin(2.0 * std::numbers::pi * (totalDay + line) / periods[c]);
                 QVERIFY2(std::abs(reading->value - formula) < 1e-5,
                          qPrintable(QStringLiteral("cycle %1, line %2").arg(c).arg(line)));
                 if (line < 40)
-                    QCOMPARE(reading->rising, curves[c][line * 10 + 1] > curves[c][line * 10]);
+                    QCOMPARE(reading->rising, drawn(c, line * 10 + 1) > drawn(c, line * 10));
             }
         }
     }

@@ -22,6 +22,23 @@ QList<RecordingSurface::Operation> RecordingSurface::operations(Kind kind) const
     return selected;
 }
 
+QList<RecordingSurface::Curve> RecordingSurface::curves() const
+{
+    QList<Curve> found;
+    const QList<Operation> &ops = m_operations;
+    for (qsizetype i = 0; i + 1 < ops.size(); ++i) {
+        if (ops.at(i).kind != Kind::MoveTo || ops.at(i + 1).kind != Kind::DrawLineTo)
+            continue;
+        Curve curve;
+        curve.colour = ops.at(i + 1).colour;
+        curve.points << QPointF(ops.at(i).a, ops.at(i).b);
+        for (qsizetype j = i + 1; j < ops.size() && ops.at(j).kind == Kind::DrawLineTo; ++j)
+            curve.points << QPointF(ops.at(j).a, ops.at(j).b);
+        found << curve;
+    }
+    return found;
+}
+
 RecordingSurface::Operation &RecordingSurface::record(Kind kind)
 {
     Operation &operation = m_operations.emplace_back();

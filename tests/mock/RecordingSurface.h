@@ -3,6 +3,7 @@
 #include "chart/DrawingSurface.h"
 
 #include <QList>
+#include <QPointF>
 #include <QString>
 
 // A surface that draws nothing and records every operation with its arguments, so the
@@ -36,6 +37,13 @@ public:
         friend bool operator==(const Operation &, const Operation &) = default;
     };
 
+    // A polyline: a MoveTo and the DrawLineTo operations that follow it.
+    struct Curve
+    {
+        Colour colour = 0;
+        QList<QPointF> points;
+    };
+
     RecordingSurface();
 
     // MeasureTextWidth gives characters * width; MeasureTextHeight gives lines * height.
@@ -43,6 +51,7 @@ public:
 
     const QList<Operation> &operations() const { return m_operations; }
     QList<Operation> operations(Kind kind) const;
+    QList<Curve> curves() const;
     void clearRecording() { m_operations.clear(); }
 
     void Clear() override;
