@@ -1,4 +1,5 @@
 // The set-up window: the list, the lost-focus fill, "表示" and "データベース登録/更新".
+#include "PaintCounter.h"
 #include "SetUpControls.h"
 #include "WindowsFixture.h"
 
@@ -18,29 +19,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
-namespace {
-
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject
-{
-public:
-    PaintCounter(QWidget *widget, int *paints) : m_paints(paints)
-    {
-        widget->installEventFilter(this);
-    }
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++*m_paints;
-        return false;
-    }
-
-private:
-    int *m_paints;
-};
-
-} // namespace
 
 class TestForm1 : public QObject, protected SetUpControls
 {
@@ -92,11 +70,10 @@ private slots:
     {
         f.reset(); // its window has been prepared for already
         f = std::make_unique<WindowsFixture>();
-        int paints = 0;
-        int paintsBeforePreparing = -1;
-        f->navigation.onPrepare = [&] { paintsBeforePreparing = paints; };
         Form1 *fresh = Form1::showNew(f->context);
-        PaintCounter counter(fresh, &paints);
+        const PaintCounter counter(fresh);
+        int paintsBeforePreparing = -1;
+        f->navigation.onPrepare = [&] { paintsBeforePreparing = counter.paints(); };
         QCOMPARE(f->navigation.preparations, 0);
         QTRY_COMPARE(f->navigation.preparations, 1);
         QVERIFY(paintsBeforePreparing > 0);

@@ -1,13 +1,14 @@
 // The set-up window over a real settings file: names stored exactly as pasted or refused,
 // names of megabytes in the list, birth dates read back under another locale, paths that
 // are no register file, and the wait for another copy of the program that holds the lock.
+#include "PaintCounter.h"
 #include "SetUpControls.h"
 #include "WindowsFixture.h"
 
 #include "core/Module1.h"
 #include "register/ListedName.h"
-#include "register/RegisterTesting.h"
 #include "register/PathKinds.h"
+#include "register/RegisterTesting.h"
 #include "register/UserSettings.h"
 #include "windows/Form1.h"
 
@@ -52,21 +53,6 @@ QString storedBirth(const QString &path, int entry)
 {
     return openSettingsFile(path)->ReadValue("HTL2DB", "Born", QString::number(entry), "-");
 }
-
-// Paints of the window and its controls.
-class PaintCounter final : public QObject
-{
-public:
-    int paints = 0;
-
-private:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 } // namespace
 
@@ -300,8 +286,7 @@ private slots:
         pasteName(QStringLiteral("Ann"));
         setFields("1980", "2", "3");
 
-        PaintCounter painted;
-        form->installEventFilter(&painted);
+        PaintCounter painted(form);
         int ticks = 0;
         QList<Qt::CursorShape> cursors;
         QTimer meanwhile;
@@ -325,7 +310,7 @@ private slots:
         meanwhile.stop();
 
         QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
-        QVERIFY2(painted.paints > 0, "the window did not paint while it waited");
+        QVERIFY2(painted.paints() > 0, "the window did not paint while it waited");
         QCOMPARE(cursors, QList<Qt::CursorShape>(cursors.size(), Qt::WaitCursor));
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
         QVERIFY(f->navigation.requests.isEmpty());
