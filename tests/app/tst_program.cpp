@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "register/PathKinds.h"
 
 #include <QDir>
@@ -16,27 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-// What a path is, as the system tells it; links followed.
-QString kindOf(const QString &path)
-{
-    struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return QStringLiteral("missing");
-    if (S_ISREG(info.st_mode))
-        return QStringLiteral("file");
-    if (S_ISFIFO(info.st_mode))
-        return QStringLiteral("fifo");
-    if (S_ISCHR(info.st_mode))
-        return QStringLiteral("char %1,%2").arg(major(info.st_rdev)).arg(minor(info.st_rdev));
-    if (S_ISBLK(info.st_mode))
-        return QStringLiteral("block");
-    if (S_ISDIR(info.st_mode))
-        return QStringLiteral("folder");
-    if (S_ISSOCK(info.st_mode))
-        return QStringLiteral("socket");
-    return QStringLiteral("other");
-}
 
 const QStringList chartArguments = {"--name",     "山田",   "--born",
                                     "1981-10-09", "--date", "1998-12-29"};
@@ -62,7 +42,7 @@ private slots:
         // The picture every target below must receive.
         const QString reference = m_dir.filePath(QStringLiteral("reference.png"));
         QCOMPARE(runProgram(QStringList{"--render", reference} + chartArguments), 0);
-        m_reference = contents(reference);
+        m_reference = TestFiles::contents(reference);
         QVERIFY(m_reference.startsWith("\x89PNG"));
     }
 
@@ -137,8 +117,8 @@ private slots:
         QCOMPARE(m_err.isEmpty(), exitCode == 0);
         QVERIFY2(m_err.count(u'\n') <= 1, qPrintable(m_err));
         if (receivesTheChart)
-            QCOMPARE(contents(received), m_reference);
-        QCOMPARE(kindOf(node), kind);
+            QCOMPARE(TestFiles::contents(received), m_reference);
+        QCOMPARE(PathKinds::kindAt(node), kind);
         QCOMPARE(QFileInfo(path).isSymLink(), link);
     }
 
@@ -226,12 +206,6 @@ private:
         m_out = process.readAllStandardOutput();
         m_err = QString::fromUtf8(process.readAllStandardError());
         return process.exitCode();
-    }
-
-    static QByteArray contents(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     QTemporaryDir m_dir;

@@ -58,6 +58,27 @@ inline bool make(const QString &path, const QString &kind)
     return false;
 }
 
+// What is at the path, as make() names it ("file" for a file of any size); links followed.
+inline QString kindAt(const QString &path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return QStringLiteral("missing");
+    if (S_ISREG(info.st_mode))
+        return QStringLiteral("file");
+    if (S_ISFIFO(info.st_mode))
+        return QStringLiteral("fifo");
+    if (S_ISCHR(info.st_mode))
+        return QStringLiteral("char %1,%2").arg(major(info.st_rdev)).arg(minor(info.st_rdev));
+    if (S_ISBLK(info.st_mode))
+        return QStringLiteral("block");
+    if (S_ISDIR(info.st_mode))
+        return QStringLiteral("folder");
+    if (S_ISSOCK(info.st_mode))
+        return QStringLiteral("socket");
+    return QStringLiteral("other");
+}
+
 inline bool needsRoot(const QString &kind)
 {
     return kind.startsWith(u"char ") || kind == u"block";

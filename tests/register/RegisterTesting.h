@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestFiles.h"
 #include "core/Calendar.h"
 #include "mock/FixedClock.h"
 
@@ -27,18 +28,8 @@ inline CalendarDate date(int year, int month, int day)
     return *CalendarDate::fromYmd(year, month, day);
 }
 
-inline QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-inline bool writeContents(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size() && file.flush();
-}
+using TestFiles::contents;
+using TestFiles::writeContents;
 
 // The copies the store kept of damaged versions of `settingsPath`.
 inline QStringList damagedCopies(const QString &settingsPath)

@@ -2,6 +2,7 @@
 // chart as the built program's --render writes it, prints it onto a landscape page and
 // copies it to the clipboard.
 #include "RecordingChartDialogs.h"
+#include "TestFiles.h"
 #include "WindowsFixture.h"
 
 #include "windows/MainForm.h"
@@ -83,14 +84,7 @@ QByteArray rendered(const QString &file, const QString &date)
                   {"--render", file, "--name", "山田太郎", "--born", "1981-10-09", "--date", date});
     if (!program.waitForFinished(30000) || program.exitCode() != 0)
         return QByteArray();
-    QFile out(file);
-    return out.open(QIODevice::ReadOnly) ? out.readAll() : QByteArray();
-}
-
-QByteArray contentsOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return TestFiles::contents(file);
 }
 
 bool isBlack(QRgb pixel)
@@ -220,7 +214,7 @@ private slots:
         dialogs->saveChoice = SaveChoice{file, format};
         choose("SavePicture");
         QCOMPARE(dialogs->suggestedNames, QStringList{suggested});
-        const QByteArray saved = contentsOf(file);
+        const QByteArray saved = TestFiles::contents(file);
         QVERIFY(!saved.isEmpty());
         const QByteArray expected =
             rendered(path(QStringLiteral("rendered.") + ChartPicture::suffix(format)), date);
@@ -292,7 +286,7 @@ private slots:
         const QStringList files = QDir(dir->path()).entryList(QDir::Files);
         QCOMPARE(files, written.isEmpty() ? QStringList() : QStringList{written});
         if (!written.isEmpty())
-            QVERIFY(contentsOf(path(written)).startsWith(begins));
+            QVERIFY(TestFiles::contents(path(written)).startsWith(begins));
     }
 
     void printsOntoALandscapePage()
@@ -300,7 +294,7 @@ private slots:
         dialogs->pdfFile = path(QStringLiteral("chart.pdf"));
         choose("PrintChart");
         QCOMPARE(dialogs->printOrientations, {QPageLayout::Landscape});
-        QVERIFY(contentsOf(dialogs->pdfFile).startsWith("%PDF-"));
+        QVERIFY(TestFiles::contents(dialogs->pdfFile).startsWith("%PDF-"));
         QVERIFY(f->messages.shown.isEmpty());
 
         // The page as poppler draws it.
