@@ -163,6 +163,37 @@ void DesktopDriver::fill(const QRect &client, const Layout::Twips &field, const 
     x().type(text);
 }
 
+void DesktopDriver::fillDate(const QRect &client, const std::array<Layout::Twips, 3> &fields,
+                             const QStringList &yearMonthDay)
+{
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        fill(client, fields[i], yearMonthDay.value(qsizetype(i)));
+}
+
+void DesktopDriver::fillDate(const QRect &client, const std::array<Layout::Twips, 3> &fields,
+                             const QDate &date)
+{
+    fillDate(
+        client, fields,
+        {QString::number(date.year()), QString::number(date.month()), QString::number(date.day())});
+}
+
+bool DesktopDriver::putOnClipboard(const QByteArray &bytes)
+{
+    const QStringList clipboard{QStringLiteral("-selection"), QStringLiteral("clipboard")};
+    QProcess offering;
+    offering.setProcessEnvironment(x().environment());
+    offering.start(QStringLiteral("xclip"), clipboard);
+    offering.write(bytes);
+    offering.closeWriteChannel();
+    offering.waitForFinished(waitMs);
+    const bool offered = Waiting::until(waitMs, [&] {
+        return x().run(QStringLiteral("xclip"), QStringList{QStringLiteral("-o")} + clipboard) ==
+               bytes;
+    });
+    return offered || fail(QStringLiteral("xclip did not take the clipboard"));
+}
+
 QByteArray DesktopDriver::programOutput()
 {
     return m_program.readAllStandardOutput() + m_program.readAllStandardError();

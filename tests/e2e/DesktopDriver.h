@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <memory>
 
 // The built program on a private display, and the steps a user takes with it that the
@@ -65,6 +66,14 @@ public:
     bool pickTheOnlyPerson(Window setup, const QRect &setupClient);
     // Clicks into the field and replaces its text with this (ASCII only).
     void fill(const QRect &client, const Layout::Twips &field, const QString &text);
+    // The same for a window's year, month and day fields.
+    void fillDate(const QRect &client, const std::array<Layout::Twips, 3> &fields,
+                  const QStringList &yearMonthDay);
+    void fillDate(const QRect &client, const std::array<Layout::Twips, 3> &fields,
+                  const QDate &date);
+    // Offers the bytes on the clipboard, as a program a user copies from does (xclip, which
+    // goes on serving them in the background), and waits until they can be pasted.
+    bool putOnClipboard(const QByteArray &bytes);
 
     // For the test's cleanup after a failed step: keeps a screenshot named after the step
     // and prints it with what the program said. Returns the step's name.

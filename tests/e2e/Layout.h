@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <array>
+
 // The windows' layouts in twips from the client area's top-left corner, written out here
 // and not read from the program, and where on the screen that puts a control.
 namespace Layout {
@@ -50,8 +52,9 @@ constexpr Twips frame1{120, 660, 4575, 1155};
 constexpr Twips text1 = Twips{660, 360, 675, 270}.in(frame1);
 constexpr Twips text2 = Twips{1680, 360, 675, 270}.in(frame1);
 constexpr Twips text3 = Twips{2700, 360, 675, 270}.in(frame1);
-constexpr Twips command2{900, 1980, 2415, 375};  // データベース登録/更新
-constexpr Twips command1{3420, 1980, 1275, 375}; // 表示
+constexpr std::array<Twips, 3> dateFields{text1, text2, text3}; // year, month, day
+constexpr Twips command2{900, 1980, 2415, 375};                 // データベース登録/更新
+constexpr Twips command1{3420, 1980, 1275, 375};                // 表示
 } // namespace Form1
 
 namespace MainForm {
@@ -70,6 +73,7 @@ namespace Form2 {
 constexpr Twips text1{600, 180, 675, 270};
 constexpr Twips text2{1620, 180, 675, 270};
 constexpr Twips text3{2640, 180, 675, 270};
+constexpr std::array<Twips, 3> dateFields{text1, text2, text3};
 constexpr Twips command1{2820, 1020, 1335, 315}; // ジャンプ
 } // namespace Form2
 

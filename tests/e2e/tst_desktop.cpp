@@ -174,9 +174,7 @@ void TestDesktop::refusesWithAMessage()
     QFETCH(QString, title);
 
     using namespace Layout::Form1;
-    m_desktop.fill(m_setupClient, text1, fields.at(0));
-    m_desktop.fill(m_setupClient, text2, fields.at(1));
-    m_desktop.fill(m_setupClient, text3, fields.at(2));
+    m_desktop.fillDate(m_setupClient, dateFields, fields);
     x().click(Layout::centre(m_setupClient, display ? command1 : command2));
     QVERIFY2(
         m_desktop.closeMessage(title),
@@ -190,29 +188,12 @@ void TestDesktop::registersATypedPerson()
 {
     using namespace Layout::Form1;
     // Text other than ASCII reaches a Qt window through the clipboard, as a user pastes it.
-    QProcess clipboard;
-    clipboard.setProcessEnvironment(x().environment());
-    clipboard.start(
-        QStringLiteral("xclip"),
-        {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
-    clipboard.write(personName.toUtf8());
-    clipboard.closeWriteChannel();
-    const bool offered = Waiting::until(waitMs, [&] {
-        const auto held =
-            x().run(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
-                                              QStringLiteral("clipboard")});
-        return held && QString::fromUtf8(*held) == personName;
-    });
-    QVERIFY2(offered, "xclip did not take the clipboard");
+    QVERIFY2(m_desktop.putOnClipboard(personName.toUtf8()), qPrintable(m_desktop.why()));
     x().click(Layout::centre(m_setupClient, combo1));
     x().key(QStringLiteral("ctrl+v"));
-    m_desktop.fill(m_setupClient, text1, QString::number(birthDate.year()));
-    m_desktop.fill(m_setupClient, text2, QString::number(birthDate.month()));
-    m_desktop.fill(m_setupClient, text3, QString::number(birthDate.day()));
+    m_desktop.fillDate(m_setupClient, dateFields, birthDate);
     x().click(Layout::centre(m_setupClient, command2));
     const bool reported = m_desktop.closeMessage(QStringLiteral("新規登録完了"));
-    clipboard.kill();
-    clipboard.waitForFinished();
     QVERIFY2(reported, qPrintable(QStringLiteral("expected the message \"新規登録完了\": ") +
                                   m_desktop.why()));
 
@@ -231,9 +212,7 @@ void TestDesktop::showsTheChartOfAPickedPerson()
     using namespace Layout::Form1;
     // Other dates in the fields: the chart can only be right if picking the person put
     // the stored birth date there.
-    m_desktop.fill(m_setupClient, text1, QStringLiteral("2000"));
-    m_desktop.fill(m_setupClient, text2, QStringLiteral("2"));
-    m_desktop.fill(m_setupClient, text3, QStringLiteral("29"));
+    m_desktop.fillDate(m_setupClient, dateFields, {"2000", "2", "29"});
     QVERIFY2(m_desktop.pickTheOnlyPerson(m_setup, m_setupClient), qPrintable(m_desktop.why()));
     x().click(Layout::centre(m_setupClient, command1));
 
@@ -283,9 +262,7 @@ void TestDesktop::jumpRefusesADateThatIsNone()
 {
     QVERIFY2(openJumpDialog(), qPrintable(m_desktop.why()));
     using namespace Layout::Form2;
-    m_desktop.fill(m_jumpClient, text1, QStringLiteral("1981"));
-    m_desktop.fill(m_jumpClient, text2, QStringLiteral("9"));
-    m_desktop.fill(m_jumpClient, text3, QStringLiteral("ab"));
+    m_desktop.fillDate(m_jumpClient, dateFields, {"1981", "9", "ab"});
     x().click(Layout::centre(m_jumpClient, command1));
     QVERIFY2(m_desktop.closeMessage(QStringLiteral("入力ミス")),
              qPrintable(QStringLiteral("expected the message \"入力ミス\" for a day of letters: ") +
@@ -298,9 +275,7 @@ void TestDesktop::jumpsToADateBeforeTheBirthDate()
 {
     const QDate target = birthDate.addDays(-38);
     using namespace Layout::Form2;
-    m_desktop.fill(m_jumpClient, text1, QString::number(target.year()));
-    m_desktop.fill(m_jumpClient, text2, QString::number(target.month()));
-    m_desktop.fill(m_jumpClient, text3, QString::number(target.day()));
+    m_desktop.fillDate(m_jumpClient, dateFields, target);
     x().click(Layout::centre(m_jumpClient, command1));
     QVERIFY2(m_desktop.waitForNoWindow(jumpCaption), qPrintable(m_desktop.why()));
     m_totalDay = qint32(birthDate.daysTo(target)) - 20;

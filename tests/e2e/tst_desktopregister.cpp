@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -82,9 +81,7 @@ void TestDesktopRegister::registerAnn()
 {
     using namespace Layout::Form1;
     m_desktop.fill(m_client, combo1, QStringLiteral("Ann"));
-    m_desktop.fill(m_client, text1, QStringLiteral("1980"));
-    m_desktop.fill(m_client, text2, QStringLiteral("2"));
-    m_desktop.fill(m_client, text3, QStringLiteral("3"));
+    m_desktop.fillDate(m_client, dateFields, {"1980", "2", "3"});
     x().click(Layout::centre(m_client, command2));
 }
 
@@ -95,14 +92,7 @@ std::optional<QString> TestDesktopRegister::fieldText(const Layout::Twips &field
     const QByteArray mark = "<nothing copied>";
     const QStringList out{QStringLiteral("-o"), QStringLiteral("-selection"),
                           QStringLiteral("clipboard")};
-    QProcess marking;
-    marking.setProcessEnvironment(x().environment());
-    marking.start(QStringLiteral("xclip"),
-                  {QStringLiteral("-selection"), QStringLiteral("clipboard")});
-    marking.write(mark);
-    marking.closeWriteChannel();
-    marking.waitForFinished(waitMs); // xclip goes on serving the mark in the background
-    if (!Waiting::until(waitMs, [&] { return x().run(QStringLiteral("xclip"), out) == mark; }))
+    if (!m_desktop.putOnClipboard(mark))
         return std::nullopt;
     x().click(Layout::centre(m_client, field));
     x().key(QStringLiteral("ctrl+a"));
@@ -203,7 +193,7 @@ void TestDesktopRegister::theBirthDateFillsTheSameFieldsUnderOtherLocales()
     using namespace Layout::Form1;
     // Leaving the name box fills the fields; each is read through the clipboard.
     QStringList fields;
-    for (const Layout::Twips &field : {text1, text2, text3})
+    for (const Layout::Twips &field : dateFields)
         fields << fieldText(field).value_or(QStringLiteral("<no clipboard>"));
     QCOMPARE(fields, QStringList({"1980", "2", "3"}));
 }
