@@ -27,7 +27,8 @@ manpage="$usr/share/man/man1/biorhythm.1.gz"
 program="$usr/bin/biorhythm"
 sizes=(16 22 32 48 64 128 256)
 
-# Exactly the program and its desktop files: no test, benchmark or tool among them.
+# Exactly the program and its desktop files: no test, benchmark or tool among them. (What
+# each icon holds, its size included, tst_installedicons reads from the same tree.)
 expected=(
     bin/biorhythm
     "share/applications/$id.desktop"
@@ -57,18 +58,6 @@ appstreamcli validate --no-net "$metainfo" >"$stage/appstream.log" 2>&1 ||
     fail "appstreamcli validate: $(cat "$stage/appstream.log")"
 appstreamcli validate-tree --no-net "$usr" >"$stage/appstream-tree.log" 2>&1 ||
     fail "appstreamcli validate-tree: $(cat "$stage/appstream-tree.log")"
-
-# Every size a PNG of that size: the signature, then the IHDR chunk with width and height.
-for size in "${sizes[@]}"; do
-    png="$usr/share/icons/hicolor/${size}x${size}/apps/$id.png"
-    [ -f "$png" ] || continue
-    header="$(od -An -tx1 -N24 "$png" | tr -d ' \n')"
-    if [ "${header:0:32}" != 89504e470d0a1a0a0000000d49484452 ]; then
-        fail "$png is not a PNG"
-    elif [ "$((16#${header:32:8})) x $((16#${header:40:8}))" != "$size x $size" ]; then
-        fail "$png is $((16#${header:32:8})) x $((16#${header:40:8})) pixels, not $size x $size"
-    fi
-done
 
 # The manual page renders without a warning (no hyphenation, so options stay whole)...
 rendered="$(MANWIDTH=80 MANROFFOPT=-rHY=0 man --warnings -l "$manpage" 2>"$stage/man.err")" ||
