@@ -26,7 +26,7 @@ int frameWidth(const QImage &icon)
 
 } // namespace
 
-class tst_InstalledIcons : public QObject
+class TestInstalledIcons : public QObject
 {
     Q_OBJECT
 
@@ -36,14 +36,14 @@ private slots:
     void scalable();
 };
 
-void tst_InstalledIcons::pixelSizes_data()
+void TestInstalledIcons::pixelSizes_data()
 {
     QTest::addColumn<int>("size");
     for (int size : {16, 22, 32, 48, 64, 128, 256})
         QTest::addRow("%dx%d", size, size) << size;
 }
 
-void tst_InstalledIcons::pixelSizes()
+void TestInstalledIcons::pixelSizes()
 {
     QFETCH(int, size);
     const QString folder = QStringLiteral("%1x%1").arg(size);
@@ -97,7 +97,7 @@ void tst_InstalledIcons::pixelSizes()
              qPrintable(QStringLiteral("a row has %1 grey pixels").arg(greyest)));
 }
 
-void tst_InstalledIcons::scalable()
+void TestInstalledIcons::scalable()
 {
     QSvgRenderer drawing(installedIcon(QStringLiteral("scalable"), QStringLiteral("svg")));
     QVERIFY(drawing.isValid());
@@ -106,5 +106,5 @@ void tst_InstalledIcons::scalable()
     QCOMPARE(box.width(), box.height());
 }
 
-QTEST_GUILESS_MAIN(tst_InstalledIcons)
+QTEST_GUILESS_MAIN(TestInstalledIcons)
 #include "tst_installedicons.moc"
