@@ -21,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <compare>
 #include <map>
 #include <memory>
 #include <optional>
@@ -33,63 +34,34 @@ namespace {
 using Clock = PaintWatch::Clock;
 namespace fs = std::filesystem;
 
-enum class Kind
+// What a run starts: the floor, or a build of the program with a register of `people`
+// (0: none yet), this build or the one before it.
+struct Kind
 {
-    Floor,
-    Empty,
-    People1000,
-    People32767,
-    BeforeEmpty,
-    Before1000,
-    Before32767
+    bool floor = false;
+    bool before = false;
+    int people = 0;
+
+    // The same register for the build before.
+    Kind now() const { return {floor, false, people}; }
+    std::string name() const
+    {
+        if (floor)
+            return "floor";
+        return std::string(before ? "before, " : "program, ") + (people == 0 ? "empty register"
+                                                                 : people == 1000
+                                                                     ? "1,000 people"
+                                                                     : "32,767 people");
+    }
+    friend auto operator<=>(const Kind &, const Kind &) = default;
 };
-constexpr Kind programKinds[] = {Kind::Empty, Kind::People1000, Kind::People32767};
-constexpr Kind beforeKinds[] = {Kind::BeforeEmpty, Kind::Before1000, Kind::Before32767};
+constexpr Kind floorKind{true, false, 0};
+constexpr Kind programKinds[] = {{false, false, 0}, {false, false, 1000}, {false, false, 32767}};
+constexpr Kind beforeKinds[] = {{false, true, 0}, {false, true, 1000}, {false, true, 32767}};
 
 // The floor's windows carry the same captions.
 const std::string setupCaption = "バイオリズム [初期設定]";
 const std::string chartCaption = "バイオリズム for Hartlume Ver.2.0";
-
-const char *nameOf(Kind kind)
-{
-    switch (kind) {
-    case Kind::Floor:
-        return "floor";
-    case Kind::Empty:
-        return "program, empty register";
-    case Kind::People1000:
-        return "program, 1,000 people";
-    case Kind::People32767:
-        return "program, 32,767 people";
-    case Kind::BeforeEmpty:
-        return "before, empty register";
-    case Kind::Before1000:
-        return "before, 1,000 people";
-    case Kind::Before32767:
-        return "before, 32,767 people";
-    }
-    return "";
-}
-
-bool isBefore(Kind kind)
-{
-    return kind == Kind::BeforeEmpty || kind == Kind::Before1000 || kind == Kind::Before32767;
-}
-
-// The same register for the program and the build before it.
-Kind programKindOf(Kind kind)
-{
-    switch (kind) {
-    case Kind::BeforeEmpty:
-        return Kind::Empty;
-    case Kind::Before1000:
-        return Kind::People1000;
-    case Kind::Before32767:
-        return Kind::People32767;
-    default:
-        return kind;
-    }
-}
 
 struct Run
 {
@@ -125,17 +97,12 @@ fs::path writeRegister(const fs::path &dir, int people)
 
 std::vector<std::string> commandFor(Kind kind, const Setup &setup)
 {
-    const std::string &program = isBefore(kind) ? setup.before : setup.program;
-    switch (programKindOf(kind)) {
-    case Kind::Floor:
+    if (kind.floor)
         return {setup.floor};
-    case Kind::Empty:
-        return {program, "--settings", (setup.dir / "no-register.conf").string()};
-    case Kind::People1000:
-        return {program, "--settings", (setup.dir / "register-1000.conf").string()};
-    default:
-        return {program, "--settings", (setup.dir / "register-32767.conf").string()};
-    }
+    const std::string register_ =
+        kind.people == 0 ? "no-register.conf" : "register-" + std::to_string(kind.people) + ".conf";
+    return {kind.before ? setup.before : setup.program, "--settings",
+            (setup.dir / register_).string()};
 }
 
 double msBetween(Clock::time_point from, Clock::time_point to)
@@ -161,7 +128,7 @@ std::optional<Run> runOnce(Kind kind, const Setup &setup, PaintWatch &watch)
     run.startMs = msBetween(started, setupWindow->firstPaintAt);
     run.startToMapMs = msBetween(started, setupWindow->mappedAt);
 
-    if (kind != Kind::Floor) {
+    if (!kind.floor) {
         // The name box has the focus: the three date fields follow it.
         if (!watch.waitUntilActive(setupWindow->window, deadline()) || !watch.type("\t1981\t10\t9"))
             return std::nullopt;
@@ -183,7 +150,7 @@ std::optional<Run> runOnce(Kind kind, const Setup &setup, PaintWatch &watch)
     if (verbose) {
         std::printf(
             "  %-26s start→map %6.2f, map→paint %6.2f | click→map %6.2f, map→paint %6.2f ms\n",
-            nameOf(kind), msBetween(started, setupWindow->mappedAt),
+            kind.name().c_str(), msBetween(started, setupWindow->mappedAt),
             msBetween(setupWindow->mappedAt, setupWindow->firstPaintAt),
             msBetween(clicked, chartWindow->mappedAt),
             msBetween(chartWindow->mappedAt, chartWindow->firstPaintAt));
@@ -245,16 +212,16 @@ void printTable(const Figures &f, const char *title, Kind empty, Kind people1000
     std::printf("\n%s\n\n| Figure | program | floor | ratio | target | |\n"
                 "|---|---|---|---|---|---|\n",
                 title);
-    printRow("start → set-up window painted, empty register", start(empty), start(Kind::Floor),
-             "ms", 1.15);
-    printRow("the same with 32,767 people", start(people32767), start(Kind::Floor), "ms", 1.5);
-    printRow("the same with 1,000 people", start(people1000), start(Kind::Floor), "ms", 1.15);
-    printRow("click on \"表示\" → chart painted (XTest click)", click(empty), click(Kind::Floor),
+    printRow("start → set-up window painted, empty register", start(empty), start(floorKind), "ms",
+             1.15);
+    printRow("the same with 32,767 people", start(people32767), start(floorKind), "ms", 1.5);
+    printRow("the same with 1,000 people", start(people1000), start(floorKind), "ms", 1.15);
+    printRow("click on \"表示\" → chart painted (XTest click)", click(empty), click(floorKind),
              "ms", 1.8, 16.7);
-    printRow("peak RSS with 32,767 people", peak(people32767), peak(Kind::Floor), "MiB", 1.3);
+    printRow("peak RSS with 32,767 people", peak(people32767), peak(floorKind), "MiB", 1.3);
 
     const auto paired = [&](Kind kind, double Run::*field) {
-        return pairedRatio(f, kind, Kind::Floor, field);
+        return pairedRatio(f, kind, floorKind, field);
     };
     std::printf("\nMedian of the rounds' own ratios: start %.3f, 32,767 people %.3f, 1,000 people "
                 "%.3f; click %.3f; peak RSS %.3f\n",
@@ -278,7 +245,7 @@ void printSpread(const Figures &f)
             std::vector<double> v = f.of(kind, field);
             std::sort(v.begin(), v.end());
             std::printf("  %-26s %-5s %8.2f .. %8.2f .. %8.2f ms; to the map %8.2f ms\n",
-                        nameOf(kind), label, v.front(), median(v), v.back(),
+                        kind.name().c_str(), label, v.front(), median(v), v.back(),
                         f.medianOf(kind, toMap));
         }
     }
@@ -289,8 +256,8 @@ void printAgainstBefore(const Figures &f)
 {
     std::printf("\nProgram / before, median of the rounds' own ratios:\n");
     for (Kind kind : beforeKinds) {
-        const Kind now = programKindOf(kind);
-        std::printf("  %-26s start %.3f, click %.3f, peak RSS %.3f\n", nameOf(now),
+        const Kind now = kind.now();
+        std::printf("  %-26s start %.3f, click %.3f, peak RSS %.3f\n", now.name().c_str(),
                     pairedRatio(f, now, kind, &Run::startMs),
                     pairedRatio(f, now, kind, &Run::clickMs),
                     pairedRatio(f, now, kind, &Run::peakMiB));
@@ -343,7 +310,7 @@ int main(int argc, char **argv)
             return 2;
         }
     }
-    std::vector<Kind> kinds = {Kind::Floor};
+    std::vector<Kind> kinds = {floorKind};
     kinds.insert(kinds.end(), std::begin(programKinds), std::end(programKinds));
     if (!before.empty())
         kinds.insert(kinds.end(), std::begin(beforeKinds), std::end(beforeKinds));
@@ -384,16 +351,16 @@ int main(int argc, char **argv)
             const std::optional<Run> run = runOnce(kind, setup, watch);
             if (!run) {
                 std::fprintf(stderr, "%s: a window did not appear or paint in time\n",
-                             nameOf(kind));
+                             kind.name().c_str());
                 return 1;
             }
             if (round >= 0)
                 figures.runs[kind].push_back(*run);
         }
     }
-    printTable(figures, "The program:", Kind::Empty, Kind::People1000, Kind::People32767);
+    printTable(figures, "The program:", programKinds[0], programKinds[1], programKinds[2]);
     if (!before.empty()) {
-        printTable(figures, "Before:", Kind::BeforeEmpty, Kind::Before1000, Kind::Before32767);
+        printTable(figures, "Before:", beforeKinds[0], beforeKinds[1], beforeKinds[2]);
         printAgainstBefore(figures);
     }
     printSpread(figures);
