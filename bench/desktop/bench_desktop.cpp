@@ -16,12 +16,12 @@
 #include "XServer.h"
 
 #include <algorithm>
+#include <compare>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <compare>
 #include <map>
 #include <memory>
 #include <optional>
