@@ -79,9 +79,9 @@ struct ShownBox
     }
 };
 
-void openList(benchmark::State &state, const QString &file, bool cut)
+void openList(benchmark::State &state, QString Fixture::*file, bool cut)
 {
-    ShownBox shown(file, cut);
+    ShownBox shown(fixture->*file, cut);
     for (auto _ : state) {
         shown.box->showPopup();
         shown.box->view()->repaint();
@@ -92,9 +92,9 @@ void openList(benchmark::State &state, const QString &file, bool cut)
 }
 
 // Picking puts the listed text into the box's line edit, which lays it out and paints it.
-void pickEntry(benchmark::State &state, const QString &file, bool cut)
+void pickEntry(benchmark::State &state, QString Fixture::*file, bool cut)
 {
-    ShownBox shown(file, cut);
+    ShownBox shown(fixture->*file, cut);
     for (auto _ : state) {
         shown.box->setCurrentIndex(picked);
         shown.box->repaint();
@@ -106,49 +106,39 @@ void pickEntry(benchmark::State &state, const QString &file, bool cut)
     }
 }
 
-void BM_OpenList_8MiBNameCut(benchmark::State &state)
+// Each step on each register: the 8 MiB name cut as the set-up window cuts it, its floors
+// (ordinary names, and the longest name shown whole), and a 1 MiB name shown whole as it
+// was before names were cut.
+void registerBenchmarks()
 {
-    openList(state, fixture->huge, true);
+    using Step = void (*)(benchmark::State &, QString Fixture::*, bool);
+    const std::pair<const char *, Step> steps[] = {{"openList", openList},
+                                                   {"pickEntry", pickEntry}};
+    const struct
+    {
+        const char *name;
+        QString Fixture::*file;
+        bool cut;
+        bool slow;
+    } cases[] = {
+        {"8MiBNameCut", &Fixture::huge, true, false},
+        {"Floor", &Fixture::ordinary, true, false},
+        {"FloorLongestWhole", &Fixture::longest, true, false},
+        {"1MiBNameWhole", &Fixture::large, false, true},
+    };
+    for (const auto &[stepName, step] : steps) {
+        for (const auto &c : cases) {
+            const std::string name = std::string(stepName) + '/' + c.name;
+            benchmark::internal::Benchmark *b =
+                benchmark::RegisterBenchmark(name.c_str(), step, c.file, c.cut);
+            b->Unit(benchmark::kMillisecond);
+            if (c.slow)
+                b->Iterations(1)->Repetitions(3);
+            else
+                b->Repetitions(9);
+        }
+    }
 }
-void BM_OpenList_Floor(benchmark::State &state)
-{
-    openList(state, fixture->ordinary, true);
-}
-void BM_OpenList_FloorLongestWhole(benchmark::State &state)
-{
-    openList(state, fixture->longest, true);
-}
-void BM_OpenList_1MiBNameWhole(benchmark::State &state)
-{
-    openList(state, fixture->large, false);
-}
-void BM_PickEntry_8MiBNameCut(benchmark::State &state)
-{
-    pickEntry(state, fixture->huge, true);
-}
-void BM_PickEntry_Floor(benchmark::State &state)
-{
-    pickEntry(state, fixture->ordinary, true);
-}
-void BM_PickEntry_FloorLongestWhole(benchmark::State &state)
-{
-    pickEntry(state, fixture->longest, true);
-}
-void BM_PickEntry_1MiBNameWhole(benchmark::State &state)
-{
-    pickEntry(state, fixture->large, false);
-}
-
-constexpr int repetitions = 9;
-
-BENCHMARK(BM_OpenList_8MiBNameCut)->Unit(benchmark::kMillisecond)->Repetitions(repetitions);
-BENCHMARK(BM_OpenList_Floor)->Unit(benchmark::kMillisecond)->Repetitions(repetitions);
-BENCHMARK(BM_OpenList_FloorLongestWhole)->Unit(benchmark::kMillisecond)->Repetitions(repetitions);
-BENCHMARK(BM_OpenList_1MiBNameWhole)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
-BENCHMARK(BM_PickEntry_8MiBNameCut)->Unit(benchmark::kMillisecond)->Repetitions(repetitions);
-BENCHMARK(BM_PickEntry_Floor)->Unit(benchmark::kMillisecond)->Repetitions(repetitions);
-BENCHMARK(BM_PickEntry_FloorLongestWhole)->Unit(benchmark::kMillisecond)->Repetitions(repetitions);
-BENCHMARK(BM_PickEntry_1MiBNameWhole)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 } // namespace
 
@@ -159,6 +149,7 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     Fixture shared;
     fixture = &shared;
+    registerBenchmarks();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -237,22 +237,13 @@ double childPeakMiB(const QString &work)
     return child.readAllStandardOutput().trimmed().toDouble() / 1024.0;
 }
 
-void BM_FullRegisterPeakMemory(benchmark::State &state)
+// The peak of a process that lists the full register ("full"), and of one that does
+// nothing ("baseline"): the floor of the other.
+void BM_PeakMemory(benchmark::State &state, const char *work)
 {
     double peak = 0;
     for (auto _ : state)
-        peak = childPeakMiB(QStringLiteral("full"));
-    if (peak < 0)
-        state.SkipWithError("the measuring process failed");
-    state.counters["peak_rss_MiB"] = peak;
-}
-
-// What such a process takes before any register: the floor of the peak above.
-void BM_ProcessBaselineMemory(benchmark::State &state)
-{
-    double peak = 0;
-    for (auto _ : state)
-        peak = childPeakMiB(QStringLiteral("baseline"));
+        peak = childPeakMiB(QString::fromLatin1(work));
     if (peak < 0)
         state.SkipWithError("the measuring process failed");
     state.counters["peak_rss_MiB"] = peak;
@@ -321,8 +312,8 @@ BENCHMARK(BM_FloorQSettingsRewrite)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(repetitions);
-BENCHMARK(BM_ProcessBaselineMemory)->Iterations(1)->Repetitions(repetitions);
-BENCHMARK(BM_FullRegisterPeakMemory)->Iterations(1)->Repetitions(repetitions);
+BENCHMARK_CAPTURE(BM_PeakMemory, baseline, "baseline")->Iterations(1)->Repetitions(repetitions);
+BENCHMARK_CAPTURE(BM_PeakMemory, full, "full")->Iterations(1)->Repetitions(repetitions);
 
 } // namespace
 
