@@ -8,6 +8,10 @@
 #include <QFile>
 #include <QStringList>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 // What the register's tests and their child process share.
 namespace RegisterTesting {
 
@@ -38,5 +42,33 @@ inline QStringList damagedCopies(const QString &settingsPath)
     return file.dir().entryList({file.fileName() + QStringLiteral(".damaged-*")}, QDir::Files,
                                 QDir::Name);
 }
+
+// The writer lock of the settings file, held as another copy of the program holds it
+// until letGo() or the end.
+class HeldWriterLock
+{
+public:
+    explicit HeldWriterLock(const QString &settingsPath)
+        : m_fd(::open(QFile::encodeName(settingsPath + QStringLiteral(".writer-lock")).constData(),
+                      O_RDWR | O_CREAT | O_CLOEXEC, 0644))
+    {
+        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX) != 0)
+            letGo();
+    }
+    ~HeldWriterLock() { letGo(); }
+    HeldWriterLock(const HeldWriterLock &) = delete;
+    HeldWriterLock &operator=(const HeldWriterLock &) = delete;
+
+    bool isHeld() const { return m_fd >= 0; }
+    void letGo()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd;
+};
 
 } // namespace RegisterTesting

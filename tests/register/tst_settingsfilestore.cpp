@@ -1,8 +1,8 @@
 // The settings file under the register: exact texts, writes that lose nothing, damaged
 // files, faults of the disk and of permissions, killed and concurrent writers.
 
-#include "RegisterTesting.h"
 #include "PathKinds.h"
+#include "RegisterTesting.h"
 #include "register/PersonRegister.h"
 #include "register/SettingsFileStore.h"
 
@@ -18,7 +18,6 @@
 #include <QScopeGuard>
 
 #include <csignal>
-#include <sys/file.h>
 #include <unistd.h>
 
 using RegisterTesting::contents;
@@ -657,22 +656,15 @@ private slots:
         QFETCH(int, timeoutMs);
         const QStringList names = writeSomePeople(1);
         const QByteArray before = contents(m_path);
-        int lock = ::open(QFile::encodeName(m_path + QStringLiteral(".writer-lock")).constData(),
-                          O_RDWR | O_CLOEXEC);
-        QVERIFY(lock >= 0 && ::flock(lock, LOCK_EX) == 0);
-        const auto letGo = [&] {
-            if (lock >= 0)
-                ::close(lock);
-            lock = -1;
-        };
-        const auto atEnd = qScopeGuard(letGo);
+        RegisterTesting::HeldWriterLock lock(m_path);
+        QVERIFY(lock.isHeld());
 
         SettingsFileStore store(m_path, app);
         store.setLockTimeout(timeoutMs);
         int steps = 0;
         store.setWaitStep([&] {
             if (++steps == letGoAfter)
-                letGo();
+                lock.letGo();
         });
         QElapsedTimer waited;
         waited.start();

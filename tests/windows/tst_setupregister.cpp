@@ -23,7 +23,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -271,15 +270,8 @@ private slots:
         QVERIFY(
             RegisterTesting::writeContents(m_path, "[Name]\n0=Alice\n\n[Born]\n0=1990/01/02\n"));
         const QByteArray before = RegisterTesting::contents(m_path);
-        int lock = ::open(QFile::encodeName(m_path + QStringLiteral(".writer-lock")).constData(),
-                          O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        QVERIFY(lock >= 0 && ::flock(lock, LOCK_EX) == 0);
-        const auto letGo = [&] {
-            if (lock >= 0)
-                ::close(lock);
-            lock = -1;
-        };
-        const auto atEnd = qScopeGuard(letGo);
+        RegisterTesting::HeldWriterLock lock(m_path);
+        QVERIFY(lock.isHeld());
         FileRegister on(*f, m_path, f->calendar);
         on.store->setLockTimeout(timeoutMs);
         open(on);
@@ -305,7 +297,7 @@ private slots:
         });
         meanwhile.start(20);
         if (letGoAfterMs > 0)
-            QTimer::singleShot(letGoAfterMs, this, letGo);
+            QTimer::singleShot(letGoAfterMs, this, [&lock] { lock.letGo(); });
         click(store());
         meanwhile.stop();
 
