@@ -7,12 +7,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # shellcheck source=scripts/lib/common.sh
 source "$here/scripts/lib/common.sh"
 
-packages=(
-    build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-svg-dev
-    dpkg-dev file
-)
-install_missing "${packages[@]}"
+install_missing "${build_packages[@]}" dpkg-dev file
 
 cd "$here"
 cmake --preset package >/dev/null

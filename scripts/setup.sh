@@ -10,8 +10,8 @@ preset="${1:-default}"
 source "$here/scripts/lib/common.sh"
 
 packages=(
-    build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-svg-dev qt6-qpa-plugins
+    "${build_packages[@]}"
+    qt6-qpa-plugins
     fonts-noto-cjk
     libbenchmark-dev
     util-linux

@@ -17,6 +17,12 @@ install_missing() {
         apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# What building the program itself needs, for the development set-up and the package alike.
+build_packages=(
+    build-essential cmake ninja-build pkg-config
+    qt6-base-dev qt6-svg-dev
+)
+
 # Starts an Xvfb of the given screen size (e.g. 1024x640x24) on a free display, since
 # other X servers may run here, and sets DISPLAY_NAME. Needs $work (a scratch folder) and
 # adds the server to the array pids.
