@@ -24,6 +24,7 @@ QString description()
         "            [--format png|svg]\n"
         "  biorhythm --values --name NAME --born YYYY-MM-DD [--date YYYY-MM-DD] [--days N]\n"
         "            [--format csv|json]\n"
+        "  biorhythm --ics FILE --name NAME --born YYYY-MM-DD [--date YYYY-MM-DD] [--days N]\n"
         "\n"
         "Draws the physical (23-day), emotional (28-day) and intellectual (33-day)\n"
         "biorhythm of a person over 40 days.\n"
@@ -38,6 +39,12 @@ QString description()
         "\n"
         "--values prints one row a day: the date, the days since the birth date, the three\n"
         "values from -1 to 1 and whether each cycle crosses zero that day (a critical day).\n"
+        "\n"
+        "--ics FILE writes the critical days of the N days from the date (default: 365 days\n"
+        "from today) as an iCalendar file for a calendar program: one all-day event a day,\n"
+        "naming the person and the critical cycles. Importing a newer file for the same\n"
+        "person updates those events instead of doubling them. A pipe or a device is\n"
+        "written into as it is, and - is standard output.\n"
         "\n"
         "Exit status: 0 on success, 1 if the output cannot be written, 2 for a bad request.");
 }
@@ -54,6 +61,10 @@ QList<QCommandLineOption> options()
          QStringLiteral("FILE")},
         {{QStringLiteral("values")},
          QStringLiteral("Prints the values of each day instead of opening the windows.")},
+        {{QStringLiteral("ics")},
+         QStringLiteral("Writes the critical days to FILE as iCalendar instead of opening the "
+                        "windows."),
+         QStringLiteral("FILE")},
         {{QStringLiteral("name")},
          QStringLiteral("The person's name, as the caption shows it (may be empty)."),
          QStringLiteral("NAME")},
@@ -68,7 +79,8 @@ QList<QCommandLineOption> options()
              .arg(CommandLine::maxScale),
          QStringLiteral("N")},
         {{QStringLiteral("days")},
-         QStringLiteral("--values: N days from the chart's left edge (default: its 40 days)."),
+         QStringLiteral("--values: N days from the chart's left edge (default: its 40 days); "
+                        "--ics: N days from the date (default: 365)."),
          QStringLiteral("N")},
         {{QStringLiteral("format")},
          QStringLiteral("png or svg for --render (default: by FILE's extension, else png); "
@@ -86,6 +98,10 @@ const QStringList valuesOptions = {
     QStringLiteral("values"), QStringLiteral("name"), QStringLiteral("born"),
     QStringLiteral("date"),   QStringLiteral("days"), QStringLiteral("format"),
 };
+const QStringList icsOptions = {
+    QStringLiteral("ics"),  QStringLiteral("name"), QStringLiteral("born"),
+    QStringLiteral("date"), QStringLiteral("days"),
+};
 
 } // namespace
 
@@ -100,7 +116,8 @@ CommandLine::CommandLine(const QStringList &arguments) : m_arguments(arguments)
     try {
         if (m_action == Action::Windows)
             readWindowsOptions();
-        else if (m_action == Action::Render || m_action == Action::Values)
+        else if (m_action == Action::Render || m_action == Action::Values ||
+                 m_action == Action::Ics)
             readRequest();
     } catch (const Refusal &refusal) {
         m_error = refusal.message;
@@ -123,6 +140,8 @@ CommandLine::Action CommandLine::chooseAction() const
         return Action::HelpWithQtOptions;
     if (m_parser.isSet(QStringLiteral("version")))
         return Action::Version;
+    if (m_parser.isSet(QStringLiteral("ics")))
+        return Action::Ics;
     if (m_parser.isSet(QStringLiteral("values")))
         return Action::Values;
     for (const QString &option : renderOptions + valuesOptions) {
@@ -219,14 +238,20 @@ void CommandLine::readRequest()
     if (const QString stray = strayArgument(); !stray.isEmpty())
         throw Refusal{QStringLiteral("unknown argument '%1'").arg(shown(stray)) + seeHelp};
     const bool values = m_action == Action::Values;
+    const bool ics = m_action == Action::Ics;
     if (values && m_parser.isSet(QStringLiteral("render")))
         throw Refusal{QStringLiteral("--render and --values do not go together")};
-    refuseOptionsOtherThan(values ? valuesOptions : renderOptions);
+    for (const QString &other : {QStringLiteral("render"), QStringLiteral("values")}) {
+        if (ics && m_parser.isSet(other))
+            throw Refusal{QStringLiteral("--ics and --%1 do not go together").arg(other)};
+    }
+    refuseOptionsOtherThan(ics ? icsOptions : values ? valuesOptions : renderOptions);
     if (!m_parsed && isValueOption(m_arguments.constLast()))
         throw Refusal{QStringLiteral("%1 needs a value").arg(m_arguments.constLast())};
 
     if (!values)
-        m_request.file = value(QStringLiteral("render"), QStringLiteral("FILE"));
+        m_request.file =
+            value(ics ? QStringLiteral("ics") : QStringLiteral("render"), QStringLiteral("FILE"));
     m_request.name = value(QStringLiteral("name"), QStringLiteral("NAME"));
     m_request.born = dateValue(QStringLiteral("born"),
                                value(QStringLiteral("born"), QStringLiteral("YYYY-MM-DD")));
@@ -236,8 +261,9 @@ void CommandLine::readRequest()
         m_request.scale = wholeNumber(QStringLiteral("scale"), *scale, maxScale);
     if (const auto days = optionalValue(QStringLiteral("days")))
         m_request.days = wholeNumber(QStringLiteral("days"), *days, maxDays);
-    m_request.format = values ? formatValue({QStringLiteral("csv"), QStringLiteral("json")})
-                              : formatValue({QStringLiteral("png"), QStringLiteral("svg")});
+    if (!ics)
+        m_request.format = values ? formatValue({QStringLiteral("csv"), QStringLiteral("json")})
+                                  : formatValue({QStringLiteral("png"), QStringLiteral("svg")});
 }
 
 // The value of an option given once.

@@ -17,21 +17,23 @@ public:
         Windows,           // none of the commands below: the set-up window
         Render,            // --render and its options
         Values,            // --values and its options
+        Ics,               // --ics and its options
         Help,              // --help wins over everything else on the line
         HelpWithQtOptions, // --help-all
         Version,
     };
 
-    // What --render or --values is to show.
+    // What --render, --values or --ics is to show.
     struct Request
     {
         QString name;
         CalendarDate born;
         std::optional<CalendarDate> date; // the middle of the span; today when not given
-        QString file;                     // --render: a path, or "-" for standard output
+        QString file;                     // --render, --ics: a path, or "-" for standard output
         int scale = 1;                    // --render
         QString format;                   // as given, in lower case; empty when not given
-        std::optional<int> days;          // --values: rows from the span's left edge
+        std::optional<int> days;          // --values: rows from the span's left edge; --ics:
+                                          // days from the date
     };
 
     // `arguments` begin with the program's name, as QCoreApplication::arguments() gives them.

@@ -4,6 +4,7 @@
 #include "app/ValuesTable.h"
 #include "app/Version.h"
 #include "chart/ChartPicture.h"
+#include "chart/CriticalCalendar.h"
 #include "chart/UiFont.h"
 #include "core/Calendar.h"
 
@@ -41,9 +42,8 @@ QString spanFailure(const CalendarDate &centre)
         .arg(isoText(centre));
 }
 
-// Days from the birth date to the span's left edge, for the span around the requested day
-// (today by default), as the jump dialog places a date.
-qint32 leftEdge(const Request &request, const Calendar &calendar)
+// Days from the birth date to the requested day, today by default.
+qint32 chosenDay(const Request &request, const Calendar &calendar)
 {
     const CalendarDate today = calendar.Today();
     if (request.born > today)
@@ -53,7 +53,23 @@ qint32 leftEdge(const Request &request, const Calendar &calendar)
     const std::optional<qint32> days = calendar.DaysBetween(centre, request.born);
     if (!days)
         throw Failure{Commands::BadRequest, spanFailure(centre)};
-    return *days - 20;
+    return *days;
+}
+
+// Days from the birth date to the span's left edge, for the span around the requested day,
+// as the jump dialog places a date.
+qint32 leftEdge(const Request &request, const Calendar &calendar)
+{
+    return chosenDay(request, calendar) - 20;
+}
+
+// Refuses a path that is neither a file nor a stream, before anything is made for it.
+void checkTarget(const Request &request, const OutputFile &output)
+{
+    if (output.kind() == OutputFile::Kind::Unsupported)
+        throw Failure{Commands::WriteFailed,
+                      QStringLiteral("cannot write %1: it is %2, not a file")
+                          .arg(CommandLine::shown(request.file), output.what())};
 }
 
 // The picture's format: the extension of a file, and --format for a stream or standard
@@ -80,10 +96,7 @@ void render(const Request &request, const Calendar &calendar, QIODevice &out, QI
 {
     const qint32 totalDay = leftEdge(request, calendar);
     const OutputFile output(request.file, out);
-    if (output.kind() == OutputFile::Kind::Unsupported)
-        throw Failure{Commands::WriteFailed,
-                      QStringLiteral("cannot write %1: it is %2, not a file")
-                          .arg(CommandLine::shown(request.file), output.what())};
+    checkTarget(request, output);
     const auto format = pictureFormat(request, output) == u"svg" ? ChartPicture::Format::Svg
                                                                  : ChartPicture::Format::Png;
 
@@ -130,6 +143,26 @@ void values(const Request &request, const Calendar &calendar, QIODevice &out)
         out.write(QByteArrayLiteral("]\n"));
 }
 
+void ics(const Request &request, const Calendar &calendar, QIODevice &out)
+{
+    const qint32 firstDay = chosenDay(request, calendar);
+    const OutputFile output(request.file, out);
+    checkTarget(request, output);
+    const int days = request.days.value_or(CriticalCalendar::yearDays);
+    const std::optional<QByteArray> text =
+        CriticalCalendar::make(calendar, request.name, request.born, firstDay, days);
+    if (!text)
+        throw Failure{Commands::BadRequest,
+                      QStringLiteral("the %1 days from %2 do not fit the calendar (0100-01-01 to "
+                                     "9999-12-31)")
+                          .arg(days)
+                          .arg(isoText(request.date.value_or(calendar.Today())))};
+    if (const QString error = output.write(*text); !error.isEmpty())
+        throw Failure{
+            Commands::WriteFailed,
+            QStringLiteral("cannot write %1: %2").arg(CommandLine::shown(request.file), error)};
+}
+
 // Whether everything written to `device` has left the process.
 bool flushed(QIODevice &device)
 {
@@ -162,6 +195,7 @@ int run(const CommandLine &commandLine, const Calendar &calendar, QIODevice &out
         return Success;
     case CommandLine::Action::Render:
     case CommandLine::Action::Values:
+    case CommandLine::Action::Ics:
     case CommandLine::Action::Windows:
         break;
     }
@@ -170,6 +204,8 @@ int run(const CommandLine &commandLine, const Calendar &calendar, QIODevice &out
             throw Failure{BadRequest, commandLine.error()};
         if (commandLine.action() == CommandLine::Action::Values)
             values(commandLine.request(), calendar, out);
+        else if (commandLine.action() == CommandLine::Action::Ics)
+            ics(commandLine.request(), calendar, out);
         else
             render(commandLine.request(), calendar, out, err);
         if (!flushed(out))

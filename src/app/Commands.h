@@ -5,7 +5,7 @@
 class Calendar;
 class QIODevice;
 
-// The commands that need no window and no display: --render, --values, --help and
+// The commands that need no window and no display: --render, --values, --ics, --help and
 // --version.
 namespace Commands {
 

@@ -1,5 +1,7 @@
 #include "chart/ChartSpan.h"
 
+#include "chart/CriticalDays.h"
+
 #include <QStringList>
 #include <cmath>
 
@@ -33,12 +35,32 @@ std::optional<DayReadout> ChartSpan::readout(int line) const
 std::optional<int> ChartSpan::todayLine() const
 {
     const std::optional<qint32> lived = m_calendar->DaysBetween(m_calendar->Today(), m_birthDate);
-    if (!lived)
-        return std::nullopt;
-    const qint64 line = qint64(*lived) - m_totalDay;
+    return lived ? lineOf(*lived) : std::nullopt;
+}
+
+std::optional<int> ChartSpan::lineOf(qint32 day) const
+{
+    const qint64 line = qint64(day) - m_totalDay;
     if (line < firstLine || line > lastLine)
         return std::nullopt;
     return int(line);
+}
+
+std::optional<qint32> ChartSpan::criticalDayFrom(std::optional<int> line, bool forward) const
+{
+    std::optional<qint32> from;
+    if (line) {
+        if (const std::optional<DayReadout> day = readout(*line))
+            from = day->daysSinceBirth();
+    } else {
+        from = m_calendar->DaysBetween(m_calendar->Today(), m_birthDate);
+    }
+    const std::optional<qint32> critical = !from     ? std::nullopt
+                                           : forward ? CriticalDays::next(*from)
+                                                     : CriticalDays::previous(*from);
+    if (!critical || !DayReadout::of(*m_calendar, m_birthDate, *critical))
+        return std::nullopt;
+    return critical;
 }
 
 QString ChartSpan::description(std::optional<int> line) const

@@ -32,6 +32,12 @@ public:
     std::optional<DayReadout> readout(int line) const;
     // Today's line, where today lies on one.
     std::optional<int> todayLine() const;
+    // The line of the day `day` days after the birth date, where it lies on this span.
+    std::optional<int> lineOf(qint32 day) const;
+    // The next critical day after the day of `line`, or after today without a line (before
+    // it, going back), in days after the birth date; nothing where it lies outside the
+    // calendar.
+    std::optional<qint32> criticalDayFrom(std::optional<int> line, bool forward) const;
     // The caption lines, then the readout of `line`, or of today without a line: what the
     // chart says, for a screen reader.
     QString description(std::optional<int> line = std::nullopt) const;

@@ -66,10 +66,40 @@ QString DayReadout::cycleLine(int cycle) const
     return line;
 }
 
+QList<int> DayReadout::criticalCycles() const
+{
+    QList<int> critical;
+    for (int c = 0; c < Cycles::count; ++c) {
+        if (m_readings[c].critical)
+            critical << c;
+    }
+    return critical;
+}
+
+QString DayReadout::criticalNames() const
+{
+    QStringList names;
+    for (int c : criticalCycles())
+        names << Cycles::cycle(c).legend;
+    return names.join(u'・');
+}
+
+QString DayReadout::criticalLine() const
+{
+    static const QString kinds[] = {QStringLiteral("要注意日"), QStringLiteral("二重要注意日"),
+                                    QStringLiteral("三重要注意日")};
+    const qsizetype count = criticalCycles().size();
+    if (count == 0)
+        return QString();
+    return kinds[count - 1] + QStringLiteral(": ") + criticalNames();
+}
+
 QString DayReadout::text() const
 {
     QStringList lines{dateLine(), ageLine()};
     for (int c = 0; c < Cycles::count; ++c)
         lines << cycleLine(c);
+    if (const QString critical = criticalLine(); !critical.isEmpty())
+        lines << critical;
     return lines.join(u'\n');
 }

@@ -3,6 +3,7 @@
 #include "chart/Cycles.h"
 #include "core/Calendar.h"
 
+#include <QList>
 #include <QString>
 #include <array>
 #include <optional>
@@ -30,7 +31,14 @@ public:
     QString ageLine() const;
     // "身体 73% 上昇 要注意日"
     QString cycleLine(int cycle) const;
-    // All of the above, a line each.
+    // The cycles that are critical on this day, in the cycles' order.
+    QList<int> criticalCycles() const;
+    // "身体・知性": the critical cycles' names; empty on a day without one.
+    QString criticalNames() const;
+    // "要注意日: 身体", "二重要注意日: 身体・知性", "三重要注意日: 身体・感情・知性"; empty on a
+    // day without a critical cycle. The days on which several meet are the ones looked for.
+    QString criticalLine() const;
+    // All of the above, a line each (the critical line only where there is one).
     QString text() const;
 
 private:

@@ -52,6 +52,8 @@ public:
     // Reads the clock anew on every call. A clock outside the calendar (or invalid) gives
     // the nearest end of the calendar (day 0 for an invalid one), since Today never fails.
     CalendarDate Today() const;
+    // The clock's date and time, for what records when it was made.
+    QDateTime now() const { return m_clock.now(); }
 
     // The year 0..99 means: the year with those last two digits in the window from 80 years
     // before to 19 years after `todayYear`.

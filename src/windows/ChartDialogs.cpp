@@ -11,10 +11,10 @@ namespace {
 using Format = ChartPicture::Format;
 constexpr Format formats[] = {Format::Png, Format::Svg};
 
-QString picturesFolder()
+QString folder(QStandardPaths::StandardLocation location)
 {
-    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    return !pictures.isEmpty() && QDir(pictures).exists() ? pictures : QDir::homePath();
+    const QString path = QStandardPaths::writableLocation(location);
+    return !path.isEmpty() && QDir(path).exists() ? path : QDir::homePath();
 }
 
 } // namespace
@@ -37,7 +37,7 @@ std::optional<SaveChoice> SystemChartDialogs::askSaveFile(QWidget *parent,
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setNameFilters(filters);
     dialog->setDefaultSuffix(ChartPicture::suffix(Format::Png));
-    dialog->setDirectory(picturesFolder());
+    dialog->setDirectory(folder(QStandardPaths::PicturesLocation));
     dialog->selectFile(suggestedName);
     // A name typed without a suffix gets the filter's, before the dialog asks whether
     // to replace an existing file.
@@ -59,6 +59,33 @@ std::optional<SaveChoice> SystemChartDialogs::askSaveFile(QWidget *parent,
     }
     delete dialog;
     return choice;
+}
+
+QString SystemChartDialogs::calendarFilter()
+{
+    return QStringLiteral("iCalendar ファイル (*.ics)");
+}
+
+std::optional<QString> SystemChartDialogs::askSaveCalendar(QWidget *parent,
+                                                           const QString &suggestedName)
+{
+    QPointer<QFileDialog> dialog = new QFileDialog(parent, QStringLiteral("要注意日を書き出す"));
+    dialog->setObjectName(QStringLiteral("SaveCalendarDialog"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setNameFilter(calendarFilter());
+    // Only to a name typed without one, before the dialog asks whether to replace a file: a
+    // suffix added afterwards could replace another file unasked.
+    dialog->setDefaultSuffix(QStringLiteral("ics"));
+    dialog->setDirectory(folder(QStandardPaths::DocumentsLocation));
+    dialog->selectFile(suggestedName);
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    if (!dialog)
+        return std::nullopt;
+    std::optional<QString> path;
+    if (accepted && !dialog->selectedFiles().isEmpty())
+        path = dialog->selectedFiles().constFirst();
+    delete dialog;
+    return path;
 }
 
 bool SystemChartDialogs::askPrint(QWidget *parent, QPrinter &printer)

@@ -28,6 +28,10 @@ public:
     // Lets the user choose a printer and its settings for `printer`; false when
     // cancelled.
     virtual bool askPrint(QWidget *parent, QPrinter &printer) = 0;
+    // Asks where to write the critical days as an iCalendar file, offering `suggestedName`;
+    // nothing when cancelled.
+    virtual std::optional<QString> askSaveCalendar(QWidget *parent,
+                                                   const QString &suggestedName) = 0;
 };
 
 // QFileDialog and QPrintDialog.
@@ -36,7 +40,9 @@ class SystemChartDialogs final : public ChartDialogs
 public:
     std::optional<SaveChoice> askSaveFile(QWidget *parent, const QString &suggestedName) override;
     bool askPrint(QWidget *parent, QPrinter &printer) override;
+    std::optional<QString> askSaveCalendar(QWidget *parent, const QString &suggestedName) override;
 
     // The file dialog's filters, by format.
     static QString nameFilter(ChartPicture::Format format);
+    static QString calendarFilter();
 };

@@ -3,6 +3,7 @@
 #include "chart/BiorhythmChart.h"
 #include "chart/ChartPicture.h"
 #include "chart/ChartSpan.h"
+#include "chart/CriticalCalendar.h"
 #include "chart/Cycles.h"
 #include "core/Module1.h"
 #include "windows/Controls.h"
@@ -14,6 +15,7 @@
 #include "windows/PictureBox.h"
 #include "windows/Twips.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -32,6 +34,12 @@ namespace {
 Message saveFailure(const QString &path, const QString &reason)
 {
     return Message{QStringLiteral("画像を保存できませんでした。\n%1\n%2").arg(path, reason),
+                   QStringLiteral("保存エラー"), MessageIcon::Warning};
+}
+
+Message exportFailure(const QString &path, const QString &reason)
+{
+    return Message{QStringLiteral("要注意日を書き出せませんでした。\n%1\n%2").arg(path, reason),
                    QStringLiteral("保存エラー"), MessageIcon::Warning};
 }
 
@@ -98,6 +106,13 @@ void MainForm::buildControls(const QFont &captionFont)
     m_picture1->setAccessibleName(QStringLiteral("バイオリズムのグラフ"));
     connect(m_picture1, &PictureBox::imageLost, this, &MainForm::redrawPicture);
     connect(m_picture1, &PictureBox::menuRequested, this, &MainForm::openChartMenu);
+    // Keys of the chart, as its arrows are: free there, and Ctrl+arrow goes further than
+    // the arrow alone, as it does in text.
+    m_nextCriticalDay = criticalDayAction("NextCriticalDay", QStringLiteral("次の要注意日へ"),
+                                          QKeySequence(Qt::ControlModifier | Qt::Key_Right), true);
+    m_previousCriticalDay =
+        criticalDayAction("PreviousCriticalDay", QStringLiteral("前の要注意日へ"),
+                          QKeySequence(Qt::ControlModifier | Qt::Key_Left), false);
 
     m_label5 = label(this, "Label5", QString(), {60, 3420, 2475, 195});
 
@@ -140,6 +155,21 @@ void MainForm::buildControls(const QFont &captionFont)
     m_picture1->setFocus();
 }
 
+QAction *MainForm::criticalDayAction(const char *name, const QString &text, const QKeySequence &key,
+                                     bool forward)
+{
+    auto *action = new QAction(text, this);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WidgetShortcut);
+    m_picture1->addAction(action);
+    // Once the menu it may come from has closed and its handlers have returned.
+    connect(
+        action, &QAction::triggered, this, [this, forward] { goToCriticalDay(forward); },
+        Qt::QueuedConnection);
+    return action;
+}
+
 QString MainForm::spanLimitText()
 {
     return QStringLiteral("これ以上移動できません。");
@@ -177,6 +207,27 @@ void MainForm::Command1_Click(qint16 Index)
         return;
     }
     BioPaint(m_totalDay);
+}
+
+void MainForm::goToCriticalDay(bool forward)
+{
+    if (m_closed || !m_picture1->span())
+        return;
+    const std::optional<qint32> day =
+        m_picture1->span()->criticalDayFrom(m_picture1->cursorLine(), forward);
+    if (!day) {
+        m_label5->setText(spanLimitText());
+        return;
+    }
+    if (!m_picture1->span()->lineOf(*day)) {
+        m_totalDay = *day - 20; // in the middle of the span, as a jump places its date
+        BioPaint(m_totalDay);
+        if (m_closed || !m_picture1->span())
+            return;
+    }
+    // Not there where the span could not move, or a move handled while it was drawn took it on.
+    if (const std::optional<int> line = m_picture1->span()->lineOf(*day))
+        m_picture1->showCursor(*line);
 }
 
 void MainForm::Command2_Click()
@@ -253,23 +304,26 @@ void MainForm::openChartMenu(const QPoint &position)
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("ChartMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    const struct
-    {
-        const char *name;
-        QString text;
-        void (MainForm::*run)();
-    } items[] = {
-        {"SavePicture", QStringLiteral("画像として保存…"), &MainForm::savePicture},
-        {"PrintChart", QStringLiteral("印刷…"), &MainForm::printChart},
-        {"CopyPicture", QStringLiteral("コピー"), &MainForm::copyPicture},
-    };
-    for (const auto &item : items) {
-        QAction *action = menu->addAction(item.text);
-        action->setObjectName(QString::fromLatin1(item.name));
-        action->setEnabled(m_picture1->span().has_value());
+    const bool drawn = m_picture1->span().has_value();
+    const auto addItem = [this, menu, drawn](const char *name, const QString &text,
+                                             void (MainForm::*run)()) {
+        QAction *action = menu->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setEnabled(drawn);
         // Once the menu has closed and its handlers have returned.
-        connect(action, &QAction::triggered, this, item.run, Qt::QueuedConnection);
+        connect(action, &QAction::triggered, this, run, Qt::QueuedConnection);
+    };
+    addItem("SavePicture", QStringLiteral("画像として保存…"), &MainForm::savePicture);
+    addItem("PrintChart", QStringLiteral("印刷…"), &MainForm::printChart);
+    addItem("CopyPicture", QStringLiteral("コピー"), &MainForm::copyPicture);
+    // The critical days: the cursor's moves, which show their keys here, then the file.
+    menu->addSeparator();
+    for (QAction *action : {m_nextCriticalDay, m_previousCriticalDay}) {
+        action->setEnabled(drawn);
+        menu->addAction(action);
     }
+    addItem("ExportCriticalDays", QStringLiteral("要注意日を書き出す…"),
+            &MainForm::exportCriticalDays);
     menu->popup(m_picture1->mapToGlobal(position));
 }
 
@@ -338,6 +392,27 @@ void MainForm::copyPicture()
     const QImage image = shownPicture().image(scale);
     if (!image.isNull())
         QGuiApplication::clipboard()->setImage(image);
+}
+
+void MainForm::exportCriticalDays()
+{
+    if (m_closed || !m_picture1->span())
+        return;
+    const QString suggested =
+        CriticalCalendar::suggestedFileName(Module1::PersonName, m_context.calendar.Today());
+    const QPointer<MainForm> alive(this);
+    const std::optional<QString> path = m_dialogs->askSaveCalendar(this, suggested);
+    if (!alive || m_closed || !path)
+        return;
+    const std::optional<QByteArray> text =
+        CriticalCalendar::comingYear(m_context.calendar, Module1::PersonName, Module1::BirthDate);
+    QSaveFile file(*path);
+    const bool saved = text && file.open(QIODevice::WriteOnly) &&
+                       file.write(*text) == text->size() && file.commit();
+    if (!saved)
+        m_context.messages.show(
+            this, exportFailure(*path, text ? file.errorString()
+                                            : QStringLiteral("暦の範囲を超えています。")));
 }
 
 void MainForm::closeEvent(QCloseEvent *event)

@@ -8,6 +8,8 @@
 #include <optional>
 
 class PictureBox;
+class QAction;
+class QKeySequence;
 class QLabel;
 class QPushButton;
 
@@ -39,6 +41,11 @@ public:
     // Status text shown where a span cannot be drawn, the calendar ending there.
     static QString spanLimitText();
 
+    // The day cursor to the next (or previous) critical day after the cursor's day, or
+    // today's without a cursor; the span moves to the 40 days around it, as a jump does,
+    // where it lies outside. Ctrl+Right and Ctrl+Left on the chart, or its menu.
+    void goToCriticalDay(bool forward);
+
     // The dialogs that saving and printing the chart ask (the system's by default; not
     // owned).
     void setDialogs(ChartDialogs *dialogs) { m_dialogs = dialogs; }
@@ -62,6 +69,9 @@ private:
     void savePicture();
     void printChart();
     void copyPicture();
+    void exportCriticalDays();
+    QAction *criticalDayAction(const char *name, const QString &text, const QKeySequence &key,
+                               bool forward);
 
     AppContext &m_context;
     qint32 m_totalDay = 0;
@@ -78,4 +88,6 @@ private:
     QPushButton *m_command1[5] = {};
     QPushButton *m_command2 = nullptr;
     QPushButton *m_command3 = nullptr;
+    QAction *m_nextCriticalDay = nullptr;
+    QAction *m_previousCriticalDay = nullptr;
 };

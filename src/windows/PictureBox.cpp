@@ -170,6 +170,14 @@ void PictureBox::showTooltip(const QPoint &position, const QPoint &globalPositio
         QToolTip::showText(globalPosition, text, this);
 }
 
+void PictureBox::showCursor(int line)
+{
+    // The cursor goes with the focus: the keys move it on from here, and it hides when the
+    // focus leaves.
+    setFocus(Qt::OtherFocusReason);
+    moveCursor(line);
+}
+
 void PictureBox::moveCursor(int line)
 {
     const QString text = readoutText(line);

@@ -13,9 +13,9 @@ class QLabel;
 //
 // It also tells the days of the span drawn: a tooltip names the day under the pointer;
 // with the focus, Left and Right (Home and End) move a day cursor, a line over the
-// picture with the day's readout beside it; and its accessible description holds the
-// caption lines and the values of today, or of the cursor's day. The cursor is painted
-// over the image, never into it.
+// picture with the day's readout beside it (the window's actions may place it too); and its
+// accessible description holds the caption lines and the values of today, or of the cursor's day.
+// The cursor is painted over the image, never into it.
 class PictureBox : public QWidget
 {
     Q_OBJECT
@@ -31,6 +31,8 @@ public:
     const std::optional<ChartSpan> &span() const { return m_span; }
     // The day line under the keyboard's day cursor; nothing while it is hidden.
     std::optional<int> cursorLine() const { return m_cursor; }
+    // Takes the focus and shows the day cursor on `line`, as the keys would.
+    void showCursor(int line);
 
 signals:
     // The window is now on a screen of another device pixel ratio, and the image has

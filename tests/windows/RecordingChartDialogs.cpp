@@ -18,3 +18,10 @@ bool RecordingChartDialogs::askPrint(QWidget *, QPrinter &printer)
     printer.setOutputFileName(pdfFile);
     return true;
 }
+
+std::optional<QString> RecordingChartDialogs::askSaveCalendar(QWidget *,
+                                                              const QString &suggestedName)
+{
+    suggestedCalendarNames << suggestedName;
+    return calendarFile;
+}

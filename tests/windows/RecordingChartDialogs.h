@@ -5,7 +5,7 @@
 #include <QPageLayout>
 #include <QStringList>
 
-// Answers the chart window's save and print dialogs at once, as a test has set it up, and
+// Answers the chart window's save, print and calendar dialogs at once, as a test has set it up, and
 // records what they were asked.
 class RecordingChartDialogs final : public ChartDialogs
 {
@@ -13,10 +13,13 @@ public:
     std::optional<SaveChoice> askSaveFile(QWidget *parent, const QString &suggestedName) override;
     // Sends the printing to `pdfFile` as a PDF, or cancels where it is empty.
     bool askPrint(QWidget *parent, QPrinter &printer) override;
+    std::optional<QString> askSaveCalendar(QWidget *parent, const QString &suggestedName) override;
 
     std::optional<SaveChoice> saveChoice; // nothing: cancelled
     QString pdfFile;
+    std::optional<QString> calendarFile; // nothing: cancelled
 
     QStringList suggestedNames;
+    QStringList suggestedCalendarNames;
     QList<QPageLayout::Orientation> printOrientations;
 };

@@ -1,0 +1,145 @@
+#include "chart/CriticalCalendar.h"
+
+#include "chart/ChartPicture.h"
+#include "chart/CriticalDays.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <QUuid>
+
+namespace {
+
+constexpr qsizetype maxLineOctets = 75;
+
+// Fixed for good: every UID is derived from it, and a new one would double the events of
+// every file already imported.
+const QUuid uidNamespace(QStringLiteral("{6d1c3f0e-4b52-4f0a-9a57-2f1e8c0b7d35}"));
+
+QByteArray dateValue(const QDate &date)
+{
+    return date.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+}
+
+// DTSTAMP is UTC. A clock outside the calendar stamps the day Calendar::Today gives.
+QByteArray stamp(const Calendar &calendar)
+{
+    QDateTime now = calendar.now().toUTC();
+    if (!now.isValid() || now.date().year() < 100 || now.date().year() > 9999)
+        now = calendar.Today().toQDate().startOfDay(Qt::UTC);
+    return now.toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1();
+}
+
+QByteArray event(const QString &personName, const CalendarDate &birthDate, const DayReadout &day,
+                 const QByteArray &stamp)
+{
+    const QDate date = day.date().toQDate();
+    QByteArray text = "BEGIN:VEVENT\r\n";
+    text += CriticalCalendar::folded("UID:" +
+                                     CriticalCalendar::uid(personName, birthDate, day).toUtf8());
+    text += "DTSTAMP:" + stamp + "\r\n";
+    text += "DTSTART;VALUE=DATE:" + dateValue(date) + "\r\n";
+    // The end is the day after, exclusive: some programs take an event without one for a
+    // moment at midnight. 31 December 9999 has no day after that a date can write, and an
+    // all-day event without an end lasts its day.
+    if (date.addDays(1).year() <= 9999)
+        text += "DTEND;VALUE=DATE:" + dateValue(date.addDays(1)) + "\r\n";
+    text += CriticalCalendar::folded(
+        "SUMMARY:" +
+        CriticalCalendar::escaped(CriticalCalendar::summary(personName, day)).toUtf8());
+    // A reminder, not an appointment: the user is not busy that day.
+    text += "TRANSP:TRANSPARENT\r\n";
+    return text + "END:VEVENT\r\n";
+}
+
+} // namespace
+
+namespace CriticalCalendar {
+
+std::optional<QByteArray> make(const Calendar &calendar, const QString &personName,
+                               const CalendarDate &birthDate, qint32 firstDay, int count)
+{
+    const std::optional<QList<DayReadout>> days =
+        CriticalDays::among(calendar, birthDate, firstDay, count);
+    if (!days)
+        return std::nullopt;
+    // Google Calendar refuses a file without PRODID; VERSION and CALSCALE are what every
+    // reader expects first.
+    QByteArray text = "BEGIN:VCALENDAR\r\n"
+                      "VERSION:2.0\r\n"
+                      "PRODID:-//biorhythm//biorhythm " BIORHYTHM_PRODUCT_VERSION "//JA\r\n"
+                      "CALSCALE:GREGORIAN\r\n";
+    const QByteArray stamped = stamp(calendar);
+    for (const DayReadout &day : *days)
+        text += event(personName, birthDate, day, stamped);
+    return text + "END:VCALENDAR\r\n";
+}
+
+std::optional<QByteArray> comingYear(const Calendar &calendar, const QString &personName,
+                                     const CalendarDate &birthDate)
+{
+    const CalendarDate today = calendar.Today();
+    const std::optional<qint32> lived = calendar.DaysBetween(today, birthDate);
+    const std::optional<qint32> left = calendar.DaysBetween(CalendarDate::last(), today);
+    if (!lived || !left)
+        return std::nullopt;
+    return make(calendar, personName, birthDate, *lived, int(qMin<qint64>(yearDays, *left + 1)));
+}
+
+QString summary(const QString &personName, const DayReadout &day)
+{
+    const QString critical = QStringLiteral("要注意日: ") + day.criticalNames();
+    return personName.isEmpty() ? critical : personName + QStringLiteral(" さん ") + critical;
+}
+
+QString uid(const QString &personName, const CalendarDate &birthDate, const DayReadout &day)
+{
+    QStringList cycles;
+    for (int c : day.criticalCycles())
+        cycles << Cycles::cycle(c).key;
+    const QString identity =
+        QStringList{birthDate.toQDate().toString(Qt::ISODate), personName,
+                    day.date().toQDate().toString(Qt::ISODate), cycles.join(u'-')}
+            .join(u'\n');
+    return QUuid::createUuidV5(uidNamespace, identity).toString(QUuid::WithoutBraces);
+}
+
+QString escaped(const QString &text)
+{
+    QString value;
+    value.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\\' || c == u';' || c == u',') {
+            value += u'\\';
+            value += c;
+        } else if (c == u'\n' || (c == u'\r' && text.mid(i + 1, 1) != u"\n")) {
+            value += QStringLiteral("\\n");
+        } else if (c == u'\t' || c.category() != QChar::Other_Control) {
+            value += c;
+        }
+    }
+    return value;
+}
+
+QByteArray folded(const QByteArray &line)
+{
+    QByteArray text;
+    qsizetype start = 0;
+    qsizetype room = maxLineOctets;
+    while (line.size() - start > room) {
+        qsizetype cut = start + room;
+        while (cut > start && (uchar(line.at(cut)) & 0xC0) == 0x80)
+            --cut; // back to the first octet of the character
+        text += line.mid(start, cut - start) + "\r\n ";
+        start = cut;
+        room = maxLineOctets - 1; // the blank that marks a continuation counts
+    }
+    return text + line.mid(start) + "\r\n";
+}
+
+QString suggestedFileName(const QString &personName, const CalendarDate &firstDay)
+{
+    return ChartPicture::documentName(personName, firstDay) + QStringLiteral("_要注意日.ics");
+}
+
+} // namespace CriticalCalendar

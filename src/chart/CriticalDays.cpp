@@ -1,0 +1,62 @@
+#include "chart/CriticalDays.h"
+
+namespace {
+
+// The physical cycle alone meets zero every 11 or 12 days, so a search ends within 12 steps.
+std::optional<qint32> nearest(qint32 day, qint32 step)
+{
+    qint32 candidate = day;
+    while (!qAddOverflow(candidate, step, &candidate)) {
+        if (CriticalDays::isCritical(candidate))
+            return candidate;
+        if (!Cycles::onDay(Cycles::Physical, candidate))
+            break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+namespace CriticalDays {
+
+bool isCritical(qint32 day)
+{
+    for (int c = 0; c < Cycles::count; ++c) {
+        const std::optional<Cycles::Reading> reading = Cycles::onDay(c, day);
+        if (reading && reading->critical)
+            return true;
+    }
+    return false;
+}
+
+std::optional<qint32> next(qint32 day)
+{
+    return nearest(day, +1);
+}
+
+std::optional<qint32> previous(qint32 day)
+{
+    return nearest(day, -1);
+}
+
+std::optional<QList<DayReadout>> among(const Calendar &calendar, const CalendarDate &birthDate,
+                                       qint32 firstDay, int count)
+{
+    qint32 lastDay;
+    if (count < 1 || qAddOverflow(firstDay, count - 1, &lastDay))
+        return std::nullopt;
+    // The days run on without a gap, so the last one in range keeps every one in range.
+    if (!DayReadout::of(calendar, birthDate, firstDay) ||
+        !DayReadout::of(calendar, birthDate, lastDay))
+        return std::nullopt;
+    QList<DayReadout> critical;
+    for (qint32 day = firstDay;; ++day) {
+        if (isCritical(day))
+            critical << *DayReadout::of(calendar, birthDate, day);
+        if (day == lastDay)
+            break;
+    }
+    return critical;
+}
+
+} // namespace CriticalDays

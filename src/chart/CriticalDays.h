@@ -1,0 +1,25 @@
+#pragma once
+
+#include "chart/DayReadout.h"
+
+#include <QList>
+#include <optional>
+
+// The critical days (要注意日): the days on which a cycle is at zero or crosses it before the
+// next day, as the readout marks them (Cycles::onDay). Days are counted from the birth date.
+namespace CriticalDays {
+
+// Whether a cycle is critical on day `day`; false where the count of tenths leaves 32 bits.
+bool isCritical(qint32 day);
+
+// The first critical day after `day`, or, going back, before it; nothing where the count
+// leaves 32 bits first.
+std::optional<qint32> next(qint32 day);
+std::optional<qint32> previous(qint32 day);
+
+// The readouts of the critical days among the `count` days from `firstDay`, in order; nothing
+// where one of those days lies outside the calendar.
+std::optional<QList<DayReadout>> among(const Calendar &calendar, const CalendarDate &birthDate,
+                                       qint32 firstDay, int count);
+
+} // namespace CriticalDays
