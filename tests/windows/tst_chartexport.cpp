@@ -1,6 +1,7 @@
 // The chart's menu: it opens on a right click, the menu key and Shift+F10; it saves the
 // chart as the built program's --render writes it, prints it onto a landscape page and
-// copies it to the clipboard.
+// copies it to the clipboard; it moves the day cursor to the critical days and writes the
+// coming ones as the program's --ics does.
 #include "RecordingChartDialogs.h"
 #include "TestFiles.h"
 #include "WindowsFixture.h"
@@ -12,6 +13,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -87,6 +89,25 @@ QByteArray rendered(const QString &file, const QString &date)
     return TestFiles::contents(file);
 }
 
+// What the built program's --ics writes for the year from `date`.
+QByteArray ics(const QString &file, const QString &date)
+{
+    QProcess program;
+    program.start(QStringLiteral(BIORHYTHM_EXECUTABLE),
+                  {"--ics", file, "--name", "山田太郎", "--born", "1981-10-09", "--date", date});
+    if (!program.waitForFinished(30000) || program.exitCode() != 0)
+        return QByteArray();
+    return TestFiles::contents(file);
+}
+
+// A calendar file without its time stamps, which say when it was made.
+QByteArray withoutStamps(const QByteArray &text)
+{
+    QList<QByteArray> lines = text.split('\n');
+    lines.removeIf([](const QByteArray &line) { return line.startsWith("DTSTAMP:"); });
+    return lines.join('\n');
+}
+
 bool isBlack(QRgb pixel)
 {
     return qRed(pixel) < 40 && qGreen(pixel) < 40 && qBlue(pixel) < 40;
@@ -126,7 +147,9 @@ private:
     {
         QMenu *menu = rightClickMenu();
         QVERIFY(menu);
-        QAction *item = menu->findChild<QAction *>(QString::fromLatin1(action));
+        QAction *item = nullptr;
+        for (QAction *listed : menu->actions()) // some are the window's, shared with its keys
+            item = listed->objectName() == QLatin1String(action) ? listed : item;
         QVERIFY(item);
         QVERIFY(item->isEnabled());
         menu->setActiveAction(item);
@@ -175,11 +198,16 @@ private slots:
         const QList<QMenu *> menus = openMenus();
         QCOMPARE(menus.size(), 1);
         QStringList texts;
+        QStringList shortcuts;
         for (QAction *action : menus.first()->actions()) {
             texts << action->text();
+            shortcuts << action->shortcut().toString();
             QVERIFY(action->isEnabled());
         }
-        QCOMPARE(texts, (QStringList{"画像として保存…", "印刷…", "コピー"}));
+        QCOMPARE(texts, (QStringList{"画像として保存…", "印刷…", "コピー", "", "次の要注意日へ",
+                                     "前の要注意日へ", "要注意日を書き出す…"}));
+        // The menu lists the keys of its moves.
+        QCOMPARE(shortcuts, (QStringList{"", "", "", "", "Ctrl+Right", "Ctrl+Left", ""}));
         QCOMPARE(menus.first()->pos(), picture()->mapToGlobal(at));
         // The cursor stays while its menu is open.
         QCOMPARE(picture()->cursorLine().has_value(), keys.contains(QKeyCombination(Qt::Key_Home)));
@@ -392,9 +420,117 @@ private slots:
         chart->setDialogs(dialogs.get());
         QMenu *menu = rightClickMenu();
         QVERIFY(menu);
-        QCOMPARE(menu->actions().size(), 3);
+        QCOMPARE(menu->actions().size(), 7);
         for (QAction *action : menu->actions())
-            QVERIFY(!action->isEnabled());
+            QVERIFY(action->isSeparator() || !action->isEnabled());
+        // Nor do the keys move anything.
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTRY_VERIFY(openMenus().isEmpty());
+        press(Qt::ControlModifier | Qt::Key_Right);
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(!picture()->cursorLine());
+        QVERIFY(f->messages.shown.isEmpty());
+    }
+
+    // From the menu as from their keys: today is a critical day, the next one 9 days on,
+    // the one before 5 days back.
+    void theMenuMovesToTheCriticalDays_data()
+    {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<int>("line");
+        QTest::newRow("next") << QStringList{"NextCriticalDay"} << 29;
+        QTest::newRow("previous") << QStringList{"PreviousCriticalDay"} << 15;
+        QTest::newRow("next, twice") << QStringList{"NextCriticalDay", "NextCriticalDay"} << 32;
+    }
+    void theMenuMovesToTheCriticalDays()
+    {
+        QFETCH(QStringList, entries);
+        QFETCH(int, line);
+        for (const QString &entry : entries)
+            choose(qPrintable(entry));
+        QCOMPARE(picture()->cursorLine(), std::optional<int>(line));
+        QCOMPARE(QApplication::focusWidget(), picture());
+        QVERIFY(control<QLabel>(picture(), "DayReadout")->isVisible());
+    }
+
+    void exportWritesWhatIcsWrites()
+    {
+        const QString file = path(QStringLiteral("days.ics"));
+        dialogs->calendarFile = file;
+        choose("ExportCriticalDays");
+        QCOMPARE(dialogs->suggestedCalendarNames,
+                 QStringList{"バイオリズム_山田太郎_2024-05-15_要注意日.ics"});
+        const QByteArray saved = TestFiles::contents(file);
+        // Stamped with the window's clock, the fixture's midnight (the tests run in UTC).
+        QVERIFY(saved.contains("\r\nDTSTAMP:20240515T000000Z\r\n"));
+        // The coming year, as the program writes it for that day.
+        const QByteArray written = ics(path(QStringLiteral("written.ics")), "2024-05-15");
+        QVERIFY(!written.isEmpty());
+        QCOMPARE(withoutStamps(saved), withoutStamps(written));
+        QVERIFY(saved.count("BEGIN:VEVENT") > 70);
+        QVERIFY(f->messages.shown.isEmpty());
+    }
+
+    void aCancelledExportWritesNothing()
+    {
+        dialogs->calendarFile.reset();
+        choose("ExportCriticalDays");
+        QCOMPARE(dialogs->suggestedCalendarNames.size(), 1);
+        QVERIFY(QDir(dir->path()).isEmpty());
+        QVERIFY(f->messages.shown.isEmpty());
+    }
+
+    void anExportThatFailsIsReported()
+    {
+        const QString file = path(QStringLiteral("no such folder/days.ics"));
+        dialogs->calendarFile = file;
+        choose("ExportCriticalDays");
+        QCOMPARE(f->messages.shown.size(), 1);
+        const Message &shown = f->messages.shown.first();
+        QCOMPARE(shown.title, QStringLiteral("保存エラー"));
+        QCOMPARE(shown.icon, MessageIcon::Warning);
+        QVERIFY(shown.text.startsWith(QStringLiteral("要注意日を書き出せませんでした。\n") + file));
+        QCOMPARE(f->messages.parents.first(), chart.data());
+        QVERIFY(QDir(dir->path()).isEmpty());
+    }
+
+    // A name typed without a suffix gets ".ics" before the dialog would ask about replacing
+    // a file; one typed with another is kept as the dialog confirmed it.
+    void exportThroughTheFileDialog_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written"); // empty: cancelled
+        QTest::newRow("a name") << "days"
+                                << "days.ics";
+        QTest::newRow("with the suffix") << "days.ics"
+                                         << "days.ics";
+        QTest::newRow("with another suffix") << "days.txt"
+                                             << "days.txt";
+        QTest::newRow("cancelled") << "days"
+                                   << "";
+    }
+    void exportThroughTheFileDialog()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        SystemChartDialogs system;
+        useSystemDialogs(system);
+        QString offered;
+        QStringList filters;
+        whenModalOpens<QFileDialog>([&](QFileDialog *dialog) {
+            offered = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            filters = dialog->nameFilters();
+            dialog->selectFile(path(typed));
+            if (!written.isEmpty())
+                QMetaObject::invokeMethod(dialog, "accept"); // as its Save button does
+        });
+        choose("ExportCriticalDays");
+        QCOMPARE(offered, QStringLiteral("バイオリズム_山田太郎_2024-05-15_要注意日.ics"));
+        QCOMPARE(filters, QStringList{SystemChartDialogs::calendarFilter()});
+        const QStringList files = QDir(dir->path()).entryList(QDir::Files);
+        QCOMPARE(files, written.isEmpty() ? QStringList() : QStringList{written});
+        if (!written.isEmpty())
+            QVERIFY(TestFiles::contents(path(written)).startsWith("BEGIN:VCALENDAR\r\n"));
     }
 };
 

@@ -20,7 +20,11 @@ namespace {
 using Keys = QList<QKeyCombination>;
 
 const QDate born(1981, 10, 9);
-const qint32 lived = qint32(born.daysTo(WindowsFixture::today));
+// A function: WindowsFixture::today may not be there yet when this file's constants are made.
+qint32 lived()
+{
+    return qint32(born.daysTo(WindowsFixture::today));
+}
 
 } // namespace
 
@@ -107,12 +111,14 @@ private slots:
         hover(308);
         QTRY_VERIFY(QToolTip::isVisible());
         const QStringList lines = QToolTip::text().split(u'\n');
-        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines.size(), 6);
         QCOMPARE(lines.at(0), QStringLiteral("2024年5月15日（水）"));
         QCOMPARE(lines.at(1), QStringLiteral("生まれてから15559日"));
         QVERIFY(lines.at(2).startsWith(QStringLiteral("身体 ")));
         QVERIFY(lines.at(3).startsWith(QStringLiteral("感情 ")));
         QVERIFY(lines.at(4).startsWith(QStringLiteral("知性 ")));
+        // Today is a critical day of two cycles.
+        QCOMPARE(lines.at(5), QStringLiteral("二重要注意日: 身体・知性"));
     }
 
     void tooltipFollowsThePointerAndTheSpan()
@@ -173,7 +179,8 @@ private slots:
     void otherKeysLeaveTheCursor_data()
     {
         QTest::addColumn<QKeyCombination>("key");
-        QTest::newRow("Ctrl+Right") << (Qt::ControlModifier | Qt::Key_Right);
+        QTest::newRow("Shift+Right") << (Qt::ShiftModifier | Qt::Key_Right);
+        QTest::newRow("Alt+Left") << (Qt::AltModifier | Qt::Key_Left);
         QTest::newRow("Shift+Home") << (Qt::ShiftModifier | Qt::Key_Home);
         QTest::newRow("Up") << QKeyCombination(Qt::Key_Up);
         QTest::newRow("Space") << QKeyCombination(Qt::Key_Space);
@@ -182,9 +189,73 @@ private slots:
     {
         QFETCH(QKeyCombination, key);
         QTest::keyClick(picture(), key.key(), key.keyboardModifiers());
+        QCoreApplication::sendPostedEvents(); // what a key may have queued
         QVERIFY(!picture()->cursorLine());
         QVERIFY(!readoutLabel()->isVisible());
         QVERIFY(chart->isVisible());
+    }
+
+    // Today, 15 May 2024, is the 15559th day; the span shows days 15540 to 15578. The
+    // critical days about it are 15536, 15540, 15543, 15548, 15554, today, 15568, 15571,
+    // 15576 and 15582.
+    void keysMoveToTheCriticalDays_data()
+    {
+        QTest::addColumn<Keys>("keys");
+        QTest::addColumn<int>("day");   // from today
+        QTest::addColumn<int>("moved"); // the span's left edge, from where it opened
+        const QKeyCombination next = Qt::ControlModifier | Qt::Key_Right;
+        const QKeyCombination previous = Qt::ControlModifier | Qt::Key_Left;
+        QTest::newRow("the next after today") << Keys{next} << 9 << 0;
+        QTest::newRow("the previous before today") << Keys{previous} << -5 << 0;
+        QTest::newRow("and the one after") << Keys{next, next} << 12 << 0;
+        QTest::newRow("there and back") << Keys{next, previous} << 0 << 0;
+        QTest::newRow("after the cursor's day") << Keys{Qt::Key_Home, next} << -16 << 0;
+        QTest::newRow("before the cursor's day") << Keys{Qt::Key_End, previous} << 17 << 0;
+        QTest::newRow("the arrows go on from there") << Keys{next, Qt::Key_Right} << 10 << 0;
+        QTest::newRow("on the span's first line")
+            << Keys{previous, previous, previous, previous} << -19 << 0;
+        // Past the span's ends: the 40 days around that day, as a jump to it would show.
+        QTest::newRow("past the span's end") << Keys{next, next, next, next} << 23 << 23;
+        QTest::newRow("past the span's start")
+            << Keys{previous, previous, previous, previous, previous} << -23 << -23;
+        QTest::newRow("keypad arrows")
+            << Keys{(Qt::ControlModifier | Qt::KeypadModifier) | Qt::Key_Right} << 9 << 0;
+    }
+    void keysMoveToTheCriticalDays()
+    {
+        QFETCH(Keys, keys);
+        QFETCH(int, day);
+        QFETCH(int, moved);
+        const qint32 opened = chart->totalDay();
+        for (const QKeyCombination key : keys) {
+            QTest::keyClick(picture(), key.key(), key.keyboardModifiers());
+            QCoreApplication::sendPostedEvents(); // the action runs once its key has returned
+        }
+        QCOMPARE(chart->totalDay(), opened + moved);
+        QCOMPARE(picture()->span()->totalDay(), opened + moved);
+        const int line = lived() + day - chart->totalDay();
+        QCOMPARE(picture()->cursorLine(), std::optional<int>(line));
+        QVERIFY(readoutLabel()->isVisible());
+        QCOMPARE(readoutLabel()->text(), dayText(line));
+        QCOMPARE(description(), captions() + u'\n' + dayText(line));
+        if (day != 10) // the day after a critical one, moved to with an arrow
+            QVERIFY(
+                readoutLabel()->text().section(u'\n', -1).contains(QStringLiteral("要注意日: ")));
+        QCOMPARE(QApplication::focusWidget(), picture());
+    }
+
+    // On another control the keys are that control's: the chart does not take them.
+    void theKeysBelongToTheChart()
+    {
+        QPushButton *button = control<QPushButton>(chart, "Command1_2");
+        button->setFocus(Qt::TabFocusReason);
+        const qint32 opened = chart->totalDay();
+        QTest::keyClick(button, Qt::Key_Right, Qt::ControlModifier);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(chart->totalDay(), opened);
+        QVERIFY(!picture()->cursorLine());
+        // The buttons' own arrow keys move the focus among them, as before.
+        QVERIFY(qobject_cast<QPushButton *>(QApplication::focusWidget()));
     }
 
     void withoutTodayTheCursorStartsInTheMiddle()
