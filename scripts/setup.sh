@@ -17,6 +17,7 @@ packages=(
     util-linux
     poppler-utils  # pdftoppm: the print test reads the printed page
     python3
+    python3-icalendar  # an iCalendar reader of its own for the written calendar files
     desktop-file-utils appstream man-db
     # The desktop test: a private X server, a window manager, X input, the screen's
     # pixels, the clipboard and a fixed date.

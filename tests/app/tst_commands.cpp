@@ -46,6 +46,22 @@ Run run(const QStringList &arguments, QDate today = QDate(2026, 12, 20))
     return result;
 }
 
+// The events of a calendar file, each a map of its unfolded lines' names (with their
+// parameters) to their values.
+QList<QMap<QByteArray, QString>> icsEvents(const QByteArray &text)
+{
+    QList<QMap<QByteArray, QString>> events;
+    for (const QByteArray &line : QByteArray(text).replace("\r\n ", "").split('\n')) {
+        const QByteArray content = line.chopped(line.endsWith('\r') ? 1 : 0);
+        if (content == "BEGIN:VEVENT")
+            events.append(QMap<QByteArray, QString>());
+        else if (!events.isEmpty() && content.contains(':') && content != "END:VEVENT")
+            events.last().insert(content.left(content.indexOf(':')),
+                                 QString::fromUtf8(content.mid(content.indexOf(':') + 1)));
+    }
+    return events;
+}
+
 QStringList lines(const QString &text)
 {
     QStringList split = text.split(QLatin1Char('\n'));
@@ -135,7 +151,7 @@ private slots:
         QVERIFY(help.err.isEmpty());
         for (const char *mentioned :
              {"--render FILE", "--name NAME", "--born YYYY-MM-DD", "--date YYYY-MM-DD", "--scale N",
-              "--settings FILE", "--version"})
+              "--settings FILE", "--version", "--ics FILE"})
             QVERIFY2(help.out.contains(QLatin1String(mentioned)), mentioned);
         // Help wins over anything else on the line, even a bad argument.
         QCOMPARE(run({"--render", "x.png", "--bogus", "-h"}).exitCode, 0);
@@ -278,6 +294,25 @@ private slots:
             << QStringList{"--values", "--name", "x", "--born", "2026-12-21"} << "2026-12-21";
         QTest::newRow("a table format --values does not write")
             << (values + QStringList{"--format", "png"}) << "png";
+
+        const QString ics = QStringLiteral("refused.ics");
+        const QStringList icsBase{"--ics", ics, "--name", "x", "--born", "1981-10-09"};
+        QTest::newRow("ics with values") << (icsBase + QStringList{"--values"}) << "--values";
+        QTest::newRow("ics with render") << (icsBase + QStringList{"--render", png}) << "--render";
+        QTest::newRow("ics with a format")
+            << (icsBase + QStringList{"--format", "csv"}) << "--format";
+        QTest::newRow("ics with scale") << (icsBase + QStringList{"--scale", "2"}) << "--scale";
+        QTest::newRow("ics without a file")
+            << QStringList{"--name", "x", "--born", "1981-10-09", "--ics"} << "--ics";
+        QTest::newRow("ics without a name")
+            << QStringList{"--ics", ics, "--born", "1981-10-09"} << "--name";
+        QTest::newRow("ics without a birth date")
+            << QStringList{"--ics", ics, "--name", "x"} << "--born";
+        QTest::newRow("ics born tomorrow")
+            << QStringList{"--ics", ics, "--name", "x", "--born", "2026-12-21"} << "2026-12-21";
+        QTest::newRow("ics no days") << (icsBase + QStringList{"--days", "0"}) << "--days";
+        QTest::newRow("ics days past 9999")
+            << (icsBase + QStringList{"--date", "9999-12-01", "--days", "32"}) << "32 days";
     }
     void refusals()
     {
@@ -285,7 +320,7 @@ private slots:
         QFETCH(QString, mentions);
         // Files go to the temporary directory, named as the row gives them.
         for (qsizetype i = 0; i + 1 < arguments.size(); ++i) {
-            if (arguments.at(i) == u"--render")
+            if (arguments.at(i) == u"--render" || arguments.at(i) == u"--ics")
                 arguments[i + 1] = m_dir.filePath(arguments.at(i + 1));
         }
         const Run result = run(arguments);
@@ -373,6 +408,87 @@ private slots:
             QVERIFY(birth.value(QLatin1String(cycle) + QStringLiteral("Critical")).toBool());
         }
         QCOMPARE(rows.at(0).toObject().value("daysSinceBirth").toInt(), -20);
+    }
+
+    // The events are the critical days that --values shows over the same days: the same
+    // days, the same cycles, nothing more.
+    void icsHasTheCriticalDaysOfValues_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("firstDate");
+        QTest::addColumn<int>("days");
+        QTest::newRow("the year from today") << QStringList() << "2026-12-20" << 365;
+        QTest::newRow("from a date, across the birth date")
+            << QStringList{"--date", "1981-09-01", "--days", "100"} << "1981-09-01" << 100;
+        QTest::newRow("one critical day")
+            << QStringList{"--date", "1998-12-29", "--days", "1"} << "1998-12-29" << 1;
+        QTest::newRow("one day without")
+            << QStringList{"--date", "1998-12-30", "--days=1"} << "1998-12-30" << 1;
+    }
+    void icsHasTheCriticalDaysOfValues()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, firstDate);
+        QFETCH(int, days);
+        const QStringList person{"--name", "山田", "--born", "1981-10-09"};
+        const Run ics = run(QStringList{"--ics", "-"} + person + options);
+        QCOMPARE(ics.exitCode, 0);
+        QVERIFY(ics.err.isEmpty());
+        // --values begins 20 days before its date.
+        const QDate first = QDate::fromString(firstDate, Qt::ISODate);
+        const Run values = run(QStringList{"--values", "--format", "json", "--date",
+                                           first.addDays(20).toString(Qt::ISODate), "--days",
+                                           QString::number(days)} +
+                               person);
+        QCOMPARE(values.exitCode, 0);
+        const QJsonArray rows = QJsonDocument::fromJson(values.outBytes).array();
+        QCOMPARE(rows.size(), days);
+        QCOMPARE(rows.at(0).toObject().value("date").toString(), firstDate);
+
+        const struct
+        {
+            const char *key;
+            QString name;
+        } cycles[] = {{"physical", "身体"}, {"emotional", "感情"}, {"intellectual", "知性"}};
+        QStringList expected; // a start date and a summary for each critical day
+        for (const QJsonValue &row : rows) {
+            QStringList names;
+            for (const auto &cycle : cycles) {
+                if (row.toObject().value(QLatin1String(cycle.key) + "Critical").toBool())
+                    names << cycle.name;
+            }
+            if (!names.isEmpty())
+                expected << QDate::fromString(row.toObject().value("date").toString(), Qt::ISODate)
+                                    .toString(QStringLiteral("yyyyMMdd")) +
+                                u' ' + QStringLiteral("山田 さん 要注意日: ") + names.join(u'・');
+        }
+        const QList<QMap<QByteArray, QString>> events = icsEvents(ics.outBytes);
+        QStringList found;
+        QSet<QString> uids;
+        for (const auto &event : events) {
+            found << event.value("DTSTART;VALUE=DATE") + u' ' + event.value("SUMMARY");
+            const QDate start =
+                QDate::fromString(event.value("DTSTART;VALUE=DATE"), QStringLiteral("yyyyMMdd"));
+            QCOMPARE(event.value("DTEND;VALUE=DATE"),
+                     start.addDays(1).toString(QStringLiteral("yyyyMMdd")));
+            QCOMPARE(event.value("DTSTAMP"), QStringLiteral("20261220T000000Z"));
+            uids << event.value("UID");
+        }
+        QCOMPARE(found, expected);
+        QCOMPARE(uids.size(), events.size()); // unique in the file
+
+        // Made again on another day, the same events keep their UIDs.
+        const Run later =
+            run(QStringList{"--ics", "-", "--date", firstDate, "--days", QString::number(days)} +
+                    person,
+                QDate(2031, 1, 1));
+        QCOMPARE(later.exitCode, 0);
+        const QList<QMap<QByteArray, QString>> again = icsEvents(later.outBytes);
+        QCOMPARE(again.size(), events.size());
+        for (qsizetype i = 0; i < events.size(); ++i) {
+            QCOMPARE(again.at(i).value("UID"), events.at(i).value("UID"));
+            QCOMPARE(again.at(i).value("DTSTAMP"), QStringLiteral("20310101T000000Z"));
+        }
     }
 
     void unwritableFileFailsWithoutCaptions()

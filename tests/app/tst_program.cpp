@@ -195,6 +195,133 @@ private slots:
         QCOMPARE(json.at(0).toObject().value("daysSinceBirth").toInt(), 6270);
     }
 
+    // The file as a calendar program would read it: through Debian's python3-icalendar, an
+    // iCalendar parser of its own. The name is long enough to be folded, with characters the
+    // format escapes.
+    void icsReadBackByAnIcalendarParser()
+    {
+        const QString python =
+            QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
+        QVERIFY2(!python.isEmpty(), "python3 (scripts/setup.sh installs it)");
+        const QString name =
+            QStringLiteral("寿限無寿限無五劫の擦り切れ, 海砂利水魚の水行末; "
+                           "雲来末風来末 食う寝る処に住む処 \\ やぶら小路の藪柑子");
+        const QStringList person{"--name", name, "--born", "1981-10-09"};
+        const QString file = m_dir.filePath(QStringLiteral("days.ics"));
+        QCOMPARE(
+            runProgram(QStringList{"--ics", file, "--date", "1998-12-29", "--days", "60"} + person),
+            0);
+        QCOMPARE(m_err, QString());
+        QVERIFY(m_out.isEmpty());
+        QProcess reader;
+        reader.start(python,
+                     {"-c",
+                      "import icalendar, json, sys\n"
+                      "cal = icalendar.Calendar.from_ical(open(sys.argv[1], 'rb').read())\n"
+                      "events = [{'uid': str(e['UID']), 'summary': str(e['SUMMARY']),\n"
+                      "           'start': e['DTSTART'].dt.isoformat(),\n"
+                      "           'end': e['DTEND'].dt.isoformat(),\n"
+                      "           'allDay': not hasattr(e['DTSTART'].dt, 'hour'),\n"
+                      "           'stamp': e['DTSTAMP'].dt.isoformat()}\n"
+                      "          for e in cal.walk('VEVENT')]\n"
+                      "print(json.dumps({'version': str(cal['VERSION']),\n"
+                      "                  'prodid': str(cal['PRODID']),\n"
+                      "                  'calscale': str(cal['CALSCALE']), 'events': events}))\n",
+                      file});
+        QVERIFY(reader.waitForFinished(30000));
+        QVERIFY2(reader.exitCode() == 0,
+                 reader.readAllStandardError().constData()); // python3-icalendar is installed
+        const QJsonObject calendar =
+            QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
+        QCOMPARE(calendar.value("version").toString(), QStringLiteral("2.0"));
+        QCOMPARE(calendar.value("calscale").toString(), QStringLiteral("GREGORIAN"));
+        QVERIFY(calendar.value("prodid").toString().startsWith(QStringLiteral("-//biorhythm//")));
+
+        // The same days as --values marks, from 20 days before its date.
+        QCOMPARE(runProgram(QStringList{"--values", "--format", "json", "--date", "1999-01-18",
+                                        "--days", "60"} +
+                            person),
+                 0);
+        QStringList critical;
+        for (const QJsonValue &row : QJsonDocument::fromJson(m_out).array()) {
+            const QJsonObject day = row.toObject();
+            if (day.value("physicalCritical").toBool() || day.value("emotionalCritical").toBool() ||
+                day.value("intellectualCritical").toBool())
+                critical << day.value("date").toString();
+        }
+        const QJsonArray events = calendar.value("events").toArray();
+        QStringList starts;
+        QSet<QString> uids;
+        for (const QJsonValue &value : events) {
+            const QJsonObject event = value.toObject();
+            starts << event.value("start").toString();
+            uids << event.value("uid").toString();
+            QVERIFY(event.value("allDay").toBool());
+            QCOMPARE(event.value("end").toString(),
+                     QDate::fromString(event.value("start").toString(), Qt::ISODate)
+                         .addDays(1)
+                         .toString(Qt::ISODate));
+            QVERIFY2(event.value("summary").toString().startsWith(
+                         name + QStringLiteral(" さん 要注意日: ")),
+                     qPrintable(event.value("summary").toString()));
+            QVERIFY(event.value("stamp").toString().endsWith(QStringLiteral("+00:00")));
+        }
+        QVERIFY(critical.size() > 10);
+        QCOMPARE(starts, critical);
+        QCOMPARE(uids.size(), events.size());
+    }
+
+    // Where --ics writes: standard output, a pipe and a device as they are, a new file; a
+    // directory is refused, and a folder that is not there fails, as for --render.
+    void icsTargets_data()
+    {
+        QTest::addColumn<QString>("make"); // what the test puts at the path; "" for nothing
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("standard output") << ""
+                                         << "-" << 0;
+        QTest::newRow("a new file") << ""
+                                    << "new.ics" << 0;
+        QTest::newRow("fifo") << "fifo"
+                              << "fifo" << 0;
+        QTest::newRow("directory") << "folder"
+                                   << "folder" << 1;
+        QTest::newRow("in no folder") << ""
+                                      << "no such folder/days.ics" << 1;
+    }
+    void icsTargets()
+    {
+        QFETCH(QString, make);
+        QFETCH(QString, name);
+        QFETCH(int, exitCode);
+        const QString path =
+            name == u"-" ? name : m_dir.filePath(QStringLiteral("ics-%1").arg(name));
+        if (!make.isEmpty())
+            QVERIFY(PathKinds::make(path, make));
+        QProcess reader;
+        const QString received = path + QStringLiteral(".received");
+        if (make == u"fifo") {
+            reader.setStandardOutputFile(received);
+            reader.start(QStringLiteral("cat"), {path});
+            QVERIFY(reader.waitForStarted());
+        }
+        QCOMPARE(runProgram(QStringList{"--ics", path, "--days", "30"} + chartArguments), exitCode);
+        if (make == u"fifo")
+            QVERIFY(reader.waitForFinished(10000));
+        QCOMPARE(m_err.isEmpty(), exitCode == 0);
+        QVERIFY2(m_err.count(u'\n') <= 1, qPrintable(m_err));
+        const QByteArray written = name == u"-"      ? m_out
+                                   : make == u"fifo" ? TestFiles::contents(received)
+                                                     : TestFiles::contents(path);
+        if (exitCode == 0) {
+            QVERIFY(written.startsWith("BEGIN:VCALENDAR\r\n"));
+            QVERIFY(written.endsWith("END:VCALENDAR\r\n"));
+        }
+        QCOMPARE(m_out.isEmpty(), name != u"-" || exitCode != 0);
+        if (!make.isEmpty())
+            QCOMPARE(PathKinds::kindAt(path), make);
+    }
+
 private:
     int runProgram(const QStringList &arguments)
     {
