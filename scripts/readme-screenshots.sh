@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots from the real program under Xvfb and openbox, on a fixed
-# day: the three windows with their frames, and the chart's tooltip and menu:
+# day: the three windows with their frames, and the chart's tooltip, menu and critical day:
 #   scripts/readme-screenshots.sh [FOLDER]      (default: docs/screenshots)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -55,6 +55,12 @@ sleep 0.8
 shoot_area chart-menu.png
 xdotool key Escape
 xdotool mousemove $((left + 300)) $((top + 230))
+# Ctrl+Right twice: the second critical day after today, 23 December, when two cycles meet.
+xdotool key ctrl+Right
+sleep 0.3
+xdotool key ctrl+Right
+sleep 0.8
+shoot_area chart-critical-day.png
 
 # From the picture box, "ジャンプ" is the last in the focus order; the day field comes first.
 xdotool key Tab Tab Tab Tab Tab Tab Tab space
