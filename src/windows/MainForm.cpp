@@ -170,6 +170,13 @@ QAction *MainForm::criticalDayAction(const char *name, const QString &text, cons
     return action;
 }
 
+void MainForm::enableCriticalDays(bool enabled)
+{
+    // Their keys too: with no chart there are no days to go to.
+    m_nextCriticalDay->setEnabled(enabled);
+    m_previousCriticalDay->setEnabled(enabled);
+}
+
 QString MainForm::spanLimitText()
 {
     return QStringLiteral("これ以上移動できません。");
@@ -266,6 +273,7 @@ bool MainForm::drawSpan(qint32 totalDay)
     m_shownTotalDay = totalDay;
     m_picture1->setSpan(
         ChartSpan(m_context.calendar, Module1::BirthDate, totalDay, result.captions));
+    enableCriticalDays(true);
     m_label1->setText(result.captions.span);
     m_label2->setText(result.captions.birth);
     m_label4->setText(result.captions.today);
@@ -292,6 +300,7 @@ void MainForm::keepLastSpan()
         // Nothing drawn yet (today lies at the end of the calendar): no placeholders.
         m_picture1->surface().Clear();
         m_picture1->setSpan(std::nullopt);
+        enableCriticalDays(false);
         m_picture1->update();
         for (QLabel *label : {m_label1, m_label2, m_label4})
             label->clear();
@@ -318,10 +327,8 @@ void MainForm::openChartMenu(const QPoint &position)
     addItem("CopyPicture", QStringLiteral("コピー"), &MainForm::copyPicture);
     // The critical days: the cursor's moves, which show their keys here, then the file.
     menu->addSeparator();
-    for (QAction *action : {m_nextCriticalDay, m_previousCriticalDay}) {
-        action->setEnabled(drawn);
-        menu->addAction(action);
-    }
+    menu->addAction(m_nextCriticalDay);
+    menu->addAction(m_previousCriticalDay);
     addItem("ExportCriticalDays", QStringLiteral("要注意日を書き出す…"),
             &MainForm::exportCriticalDays);
     menu->popup(m_picture1->mapToGlobal(position));

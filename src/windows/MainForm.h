@@ -70,6 +70,7 @@ private:
     void printChart();
     void copyPicture();
     void exportCriticalDays();
+    void enableCriticalDays(bool enabled);
     QAction *criticalDayAction(const char *name, const QString &text, const QKeySequence &key,
                                bool forward);
 

@@ -430,6 +430,15 @@ private slots:
         QCoreApplication::sendPostedEvents();
         QVERIFY(!picture()->cursorLine());
         QVERIFY(f->messages.shown.isEmpty());
+        // Once a span back from the calendar's end is drawn, they do.
+        click(control<QPushButton>(chart, "Command1_0")); // "<<"
+        QVERIFY(picture()->span());
+        picture()->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_End);
+        press(Qt::ControlModifier | Qt::Key_Left);
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(picture()->cursorLine());
+        QVERIFY(*picture()->cursorLine() < ChartSpan::lastLine);
     }
 
     // From the menu as from their keys: today is a critical day, the next one 9 days on,
