@@ -313,24 +313,30 @@ void MainForm::openChartMenu(const QPoint &position)
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("ChartMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    const bool drawn = m_picture1->span().has_value();
-    const auto addItem = [this, menu, drawn](const char *name, const QString &text,
-                                             void (MainForm::*run)()) {
-        QAction *action = menu->addAction(text);
-        action->setObjectName(QString::fromLatin1(name));
-        action->setEnabled(drawn);
-        // Once the menu has closed and its handlers have returned.
-        connect(action, &QAction::triggered, this, run, Qt::QueuedConnection);
+    const struct
+    {
+        const char *name;
+        QString text;
+        void (MainForm::*run)();
+    } items[] = {
+        {"SavePicture", QStringLiteral("画像として保存…"), &MainForm::savePicture},
+        {"PrintChart", QStringLiteral("印刷…"), &MainForm::printChart},
+        {"CopyPicture", QStringLiteral("コピー"), &MainForm::copyPicture},
+        {"ExportCriticalDays", QStringLiteral("要注意日を書き出す…"),
+         &MainForm::exportCriticalDays},
     };
-    addItem("SavePicture", QStringLiteral("画像として保存…"), &MainForm::savePicture);
-    addItem("PrintChart", QStringLiteral("印刷…"), &MainForm::printChart);
-    addItem("CopyPicture", QStringLiteral("コピー"), &MainForm::copyPicture);
-    // The critical days: the cursor's moves, which show their keys here, then the file.
-    menu->addSeparator();
-    menu->addAction(m_nextCriticalDay);
-    menu->addAction(m_previousCriticalDay);
-    addItem("ExportCriticalDays", QStringLiteral("要注意日を書き出す…"),
-            &MainForm::exportCriticalDays);
+    for (const auto &item : items) {
+        QAction *action = menu->addAction(item.text);
+        action->setObjectName(QString::fromLatin1(item.name));
+        action->setEnabled(m_picture1->span().has_value());
+        // Once the menu has closed and its handlers have returned.
+        connect(action, &QAction::triggered, this, item.run, Qt::QueuedConnection);
+    }
+    // The critical days on their own: the cursor's moves, which show their keys here, then
+    // their file.
+    QAction *exportItem = menu->actions().constLast();
+    menu->insertSeparator(exportItem);
+    menu->insertActions(exportItem, {m_nextCriticalDay, m_previousCriticalDay});
     menu->popup(m_picture1->mapToGlobal(position));
 }
 
