@@ -102,7 +102,8 @@ private slots:
     {
         QTest::addColumn<ChartPicture::Format>("format");
         QTest::newRow("png") << ChartPicture::Format::Png;
-        QTest::newRow("svg") << ChartPicture::Format::Svg;
+        if (ChartPicture::supports(ChartPicture::Format::Svg))
+            QTest::newRow("svg") << ChartPicture::Format::Svg;
     }
     void aSpanOutsideTheCalendarGivesNothing()
     {
