@@ -26,7 +26,9 @@ ln -s /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc \
 export QT_QPA_FONTDIR="$work/fonts"
 
 # The tests find Qt's and MinGW's DLLs and Qt's plugins where they were built.
-qt_prefix="$(sed -n 's/^CMAKE_PREFIX_PATH:[A-Z]*=//p' "$here/build/windows/CMakeCache.txt")"
+# The Qt the build used: Qt6_DIR is its lib/cmake/Qt6.
+qt_prefix="$(sed -n 's/^Qt6_DIR:[A-Z]*=//p' "$here/build/windows/CMakeCache.txt")"
+qt_prefix="${qt_prefix%/lib/cmake/Qt6}"
 runtime=()
 for dll in libstdc++-6.dll libwinpthread-1.dll; do
     runtime+=("Z:$(dirname "$(realpath "$(x86_64-w64-mingw32-g++-posix -print-file-name=$dll)")")")
