@@ -8,7 +8,9 @@
 #include <QBuffer>
 #include <QFontMetricsF>
 #include <QPainter>
+#ifdef BIORHYTHM_HAVE_SVG
 #include <QSvgGenerator>
+#endif
 
 namespace {
 
@@ -92,6 +94,10 @@ QImage ChartPicture::image(int scale)
 
 QByteArray ChartPicture::svg(int scale)
 {
+#ifndef BIORHYTHM_HAVE_SVG
+    Q_UNUSED(scale);
+    return {};
+#else
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -111,6 +117,7 @@ QByteArray ChartPicture::svg(int scale)
     if (!m_result.ok())
         bytes.clear();
     return bytes;
+#endif
 }
 
 bool ChartPicture::paintPage(QPainter &painter, const QRectF &page)
@@ -149,6 +156,16 @@ void ChartPicture::paintCaptions(QPainter &painter) const
         painter.setPen(PainterSurface::toQColor(Cycles::cycle(c).colour));
         drawText(painter, box, Qt::AlignHCenter, Cycles::cycle(c).legend);
     }
+}
+
+bool ChartPicture::supports(Format format)
+{
+#ifdef BIORHYTHM_HAVE_SVG
+    constexpr bool svgBuilt = true;
+#else
+    constexpr bool svgBuilt = false;
+#endif
+    return format == Format::Png || svgBuilt;
 }
 
 QString ChartPicture::suffix(Format format)

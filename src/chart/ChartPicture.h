@@ -27,7 +27,8 @@ public:
 
     // The file: PNG with `scale` times the picture box's pixels, or SVG whose drawing is
     // the picture box's 617 x 161 and whose size is `scale` times that at 96 dpi. Empty
-    // where the span cannot be drawn (result() says why) or the image cannot be encoded.
+    // where the span cannot be drawn (result() says why), the image cannot be encoded or
+    // the build does not write the format.
     QByteArray encode(Format format, int scale = 1);
     // The PNG's pixels; a null image where the span cannot be drawn.
     QImage image(int scale = 1);
@@ -39,6 +40,8 @@ public:
     // Of the last drawing.
     const ChartResult &result() const { return m_result; }
 
+    // Whether this build writes the format: SVG needs Qt Svg, which a build may lack.
+    static bool supports(Format format);
     // "png", "svg".
     static QString suffix(Format format);
     // `path` with the format's suffix, added unless the name already ends in it (in any

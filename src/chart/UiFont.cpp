@@ -6,10 +6,18 @@
 
 namespace {
 
-// Japanese Gothic families Debian ships, best first.
+// Japanese Gothic families, best first: Windows' own, then those Debian ships (which Wine
+// finds on its host, and the Windows build carries for the offscreen platform).
 const QStringList &gothicCandidates()
 {
     static const QStringList candidates = {
+#ifdef Q_OS_WIN
+        // Yu Gothic UI comes with every Windows 10 and 11; Meiryo UI and MS UI Gothic with
+        // its Japanese supplemental fonts. The UI faces go by the same name in every
+        // display language, and are drawn for small sizes.
+        QStringLiteral("Yu Gothic UI"),     QStringLiteral("Meiryo UI"),
+        QStringLiteral("MS UI Gothic"),
+#endif
         QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAPGothic"),
         QStringLiteral("IPAGothic"),        QStringLiteral("VL PGothic"),
         QStringLiteral("VL Gothic"),

@@ -29,8 +29,10 @@ std::optional<SaveChoice> SystemChartDialogs::askSaveFile(QWidget *parent,
                                                           const QString &suggestedName)
 {
     QStringList filters;
-    for (Format format : formats)
-        filters << nameFilter(format);
+    for (Format format : formats) {
+        if (ChartPicture::supports(format))
+            filters << nameFilter(format);
+    }
     // On the heap, as the window may go while the dialog's event loop runs.
     QPointer<QFileDialog> dialog = new QFileDialog(parent, QStringLiteral("画像として保存"));
     dialog->setObjectName(QStringLiteral("SaveDialog"));

@@ -7,7 +7,9 @@
 
 #include <QBuffer>
 #include <QPainter>
+#ifdef BIORHYTHM_HAVE_SVG
 #include <QSvgRenderer>
+#endif
 #include <QTest>
 
 namespace {
@@ -75,6 +77,13 @@ private slots:
 
     void svgDrawsTheSameChart()
     {
+#ifndef BIORHYTHM_HAVE_SVG
+        // Nothing, rather than a file that is no SVG.
+        QVERIFY(!ChartPicture::supports(ChartPicture::Format::Svg));
+        QVERIFY(picture().encode(ChartPicture::Format::Svg, 2).isEmpty());
+        QSKIP("this build writes no SVG");
+#else
+        QVERIFY(ChartPicture::supports(ChartPicture::Format::Svg));
         ChartPicture chart = picture();
         const QByteArray svg = chart.encode(ChartPicture::Format::Svg, 2);
         QVERIFY(chart.result().ok());
@@ -86,13 +95,15 @@ private slots:
         // The 39 day numbers of 26 April to 3 June, and the month numbers 5 and 6.
         QCOMPARE(svg.count("</text>"), 41);
         QVERIFY(svg.contains(">26</text>"));
+#endif
     }
 
     void aSpanOutsideTheCalendarGivesNothing_data()
     {
         QTest::addColumn<ChartPicture::Format>("format");
         QTest::newRow("png") << ChartPicture::Format::Png;
-        QTest::newRow("svg") << ChartPicture::Format::Svg;
+        if (ChartPicture::supports(ChartPicture::Format::Svg))
+            QTest::newRow("svg") << ChartPicture::Format::Svg;
     }
     void aSpanOutsideTheCalendarGivesNothing()
     {

@@ -8,8 +8,13 @@
 namespace {
 
 const QStringList gothics = {
-    QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
-    QStringLiteral("VL PGothic"),       QStringLiteral("VL Gothic"),
+#ifdef Q_OS_WIN
+    QStringLiteral("Yu Gothic UI"),     QStringLiteral("Meiryo UI"),
+    QStringLiteral("MS UI Gothic"),
+#endif
+    QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAPGothic"),
+    QStringLiteral("IPAGothic"),        QStringLiteral("VL PGothic"),
+    QStringLiteral("VL Gothic"),
 };
 
 bool isGothic(const QFont &font)

@@ -1,0 +1,29 @@
+# What the Windows scripts share; sourced, not run.
+
+# The cross compiler, the installer's compiler, the icon's and the zip's tools.
+windows_build_packages=(
+    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
+    nsis imagemagick zip xz-utils fonts-noto-cjk
+)
+
+# Running the Windows program and its tests: Wine, and for the desktop run a private X
+# server, a window manager, X input and the screen's pixels.
+windows_test_packages=(
+    wine64 xvfb openbox xdotool x11-utils imagemagick xclip fonts-noto-cjk
+)
+
+wine64=/usr/lib/wine/wine64
+
+# A Wine prefix of its own in $work, made and started, kept running (wineserver -p) so
+# that each program does not start Wine anew; WINEPREFIX and HOME are exported.
+start_wine_prefix() {
+    export WINEPREFIX="$work/wine-prefix" HOME="$work/home"
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" WINEDEBUG=-all
+    mkdir -p "$HOME" "$WINEPREFIX"
+    /usr/lib/wine/wineserver -p
+    "$wine64" wineboot --init >"$work/wineboot.log" 2>&1
+}
+
+stop_wine_prefix() {
+    [ -n "${WINEPREFIX:-}" ] && /usr/lib/wine/wineserver -k 2>/dev/null || true
+}
