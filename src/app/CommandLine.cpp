@@ -270,6 +270,8 @@ void CommandLine::readWindowsOptions()
         throw Refusal{QStringLiteral("unknown or incomplete argument: ") + m_arguments.constLast()};
     if (const QString stray = strayArgument(); !stray.isEmpty())
         throw Refusal{QStringLiteral("unknown or incomplete argument: ") + shown(stray)};
+    if (!m_parsed) // a value after an option that takes none
+        throw Refusal{shown(m_parser.errorText())};
     if (m_parser.isSet(QStringLiteral("settings"))) {
         m_settingsFile = m_parser.values(QStringLiteral("settings")).constLast();
         if (m_settingsFile->isEmpty())
@@ -288,6 +290,8 @@ void CommandLine::readRequest()
     refuseOptionsOtherThan(values ? valuesOptions : renderOptions);
     if (!m_parsed && isValueOption(m_arguments.constLast()))
         throw Refusal{QStringLiteral("%1 needs a value").arg(m_arguments.constLast())};
+    if (!m_parsed)
+        throw Refusal{shown(m_parser.errorText()) + seeHelp};
 
     if (!values)
         m_request.file = fileValue(QStringLiteral("render"),

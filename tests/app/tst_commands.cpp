@@ -129,6 +129,8 @@ private slots:
             << QStringList{"--platform", "offscreen"} << QString() << QString();
         QTest::newRow("-display") << QStringList{"-display", ":1"} << QString() << QString();
         QTest::newRow("-style without its value") << QStringList{"-style"} << QString() << "-style";
+        QTest::newRow("a value for -reverse")
+            << QStringList{"-reverse=yes"} << QString() << "-reverse";
     }
     void windowsOptions()
     {
@@ -320,6 +322,8 @@ private slots:
         QTest::newRow("values with render")
             << (values + QStringList{"--render", png}) << "--render";
         QTest::newRow("values with scale") << (values + QStringList{"--scale", "2"}) << "--scale";
+        QTest::newRow("a value for --values")
+            << QStringList{"--values=3", "--name", "x", "--born", "1981-10-09"} << "--values";
         QTest::newRow("values without a name")
             << QStringList{"--values", "--born", "1981-10-09"} << "--name";
         QTest::newRow("no days") << (values + QStringList{"--days", "0"}) << "--days";
