@@ -89,7 +89,61 @@ QList<QCommandLineOption> options()
     };
 }
 
-const QStringList windowsOptions = {QStringLiteral("settings")};
+// The options that QGuiApplication, QApplication and the X11 platform take out of the
+// arguments (their documentation lists them), known here so that the whole line is read
+// before the application exists: Qt offers no list of them to parse with. Each is taken with
+// one dash or two, as Qt takes it; --help-all lists them.
+QList<QCommandLineOption> qtOptions()
+{
+    const auto valued = [](const char *name, const char *value, const char *text) {
+        return QCommandLineOption(QString::fromLatin1(name), QString::fromLatin1(text),
+                                  QString::fromLatin1(value));
+    };
+    const auto flag = [](const char *name, const char *text) {
+        return QCommandLineOption(QString::fromLatin1(name), QString::fromLatin1(text));
+    };
+    return {
+        valued("platform", "platformName[:options]", "The Qt platform plugin (xcb, wayland ...)."),
+        valued("platformpluginpath", "path", "Path to the platform plugins."),
+        valued("platformtheme", "theme", "Platform theme."),
+        valued("plugin", "plugin", "Additional plugins to load, can be given more than once."),
+        valued("qwindowgeometry", "geometry",
+               "Window geometry of the first window, as in X11: 100x100+50+50."),
+        valued("qwindowicon", "icon", "Default window icon."),
+        valued("qwindowtitle", "title", "Title of the first window."),
+        flag("reverse", "Lays the windows out from right to left."),
+        valued("session", "session", "Restores the application from an earlier session."),
+        valued("style", "style", "The widget style, e.g. fusion."),
+        valued("stylesheet", "file", "A style sheet for the widgets."),
+        flag("widgetcount", "Prints at the end how many widgets were left undestroyed."),
+        flag("testability", "Loads Qt's testability library."),
+        valued("qmljsdebugger", "value", "Activates the QML/JS debugger."),
+        valued("display", "display", "X11: the display, instead of $DISPLAY."),
+        valued("geometry", "geometry", "X11: the same as -qwindowgeometry."),
+        valued("title", "title", "X11: the same as -qwindowtitle."),
+        valued("icon", "icon", "X11: the same as -qwindowicon."),
+        valued("visual", "id", "X11: the ID of the visual to use."),
+        flag("nograb", "X11: never grabs the mouse or the keyboard."),
+        flag("dograb", "X11: grabs the mouse and the keyboard even under a debugger."),
+    };
+}
+
+// One parser's options: ours, and Qt's, which only --help-all shows.
+void setUpParser(QCommandLineParser &parser, bool showQtOptions)
+{
+    parser.setApplicationDescription(description());
+    // -reverse and -style are words, as Qt reads them, not bundles of one-letter options.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOptions(options());
+    for (QCommandLineOption option : qtOptions()) {
+        if (!showQtOptions)
+            option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+}
+
 const QStringList renderOptions = {
     QStringLiteral("render"), QStringLiteral("name"),  QStringLiteral("born"),
     QStringLiteral("date"),   QStringLiteral("scale"), QStringLiteral("format"),
@@ -105,12 +159,10 @@ const QStringList icsOptions = {
 
 } // namespace
 
-CommandLine::CommandLine(const QStringList &arguments) : m_arguments(arguments)
+CommandLine::CommandLine(const QStringList &arguments, const QList<qsizetype> &inexact)
+    : m_arguments(arguments), m_inexact(inexact)
 {
-    m_parser.setApplicationDescription(description());
-    m_parser.addHelpOption();
-    m_parser.addVersionOption();
-    m_parser.addOptions(options());
+    setUpParser(m_parser, false);
     m_parsed = m_parser.parse(m_arguments);
     m_action = chooseAction();
     try {
@@ -123,6 +175,17 @@ CommandLine::CommandLine(const QStringList &arguments) : m_arguments(arguments)
         m_error = refusal.message;
     }
 }
+
+CommandLine::CommandLine(int argc, char **argv)
+    : CommandLine(arguments(argc, argv), [argc, argv] {
+          QList<qsizetype> inexact;
+          for (int i = 0; i < argc; ++i) {
+              if (QFile::encodeName(QFile::decodeName(argv[i])) != argv[i])
+                  inexact << i;
+          }
+          return inexact;
+      }())
+{}
 
 QStringList CommandLine::arguments(int argc, char **argv)
 {
@@ -151,14 +214,11 @@ CommandLine::Action CommandLine::chooseAction() const
     return Action::Windows;
 }
 
-QString CommandLine::helpText() const
+QString CommandLine::helpText(bool withQtOptions) const
 {
-    return m_parser.helpText();
-}
-
-void CommandLine::showHelpWithQtOptions() const
-{
-    m_parser.showHelp(0);
+    QCommandLineParser parser;
+    setUpParser(parser, withQtOptions);
+    return parser.helpText();
 }
 
 QString CommandLine::shown(const QString &argument)
@@ -180,9 +240,11 @@ QString CommandLine::shown(const QString &argument)
 
 bool CommandLine::isValueOption(const QString &argument) const
 {
-    for (const QCommandLineOption &option : options()) {
-        if (!option.valueName().isEmpty() &&
-            argument == QStringLiteral("--") + option.names().constFirst())
+    if (!argument.startsWith(u'-'))
+        return false;
+    const QString bare = argument.mid(argument.startsWith(u"--") ? 2 : 1);
+    for (const QCommandLineOption &option : options() + qtOptions()) {
+        if (!option.valueName().isEmpty() && option.names().contains(bare))
             return true;
     }
     return false;
@@ -215,7 +277,8 @@ void CommandLine::refuseOptionsOtherThan(const QStringList &allowed) const
 {
     for (const QString &option : m_parser.optionNames()) {
         if (!allowed.contains(option))
-            throw Refusal{QStringLiteral("unknown argument '--%1'").arg(option) + seeHelp};
+            throw Refusal{QStringLiteral("unknown argument '%1'").arg(typedOption(option)) +
+                          seeHelp};
     }
 }
 
@@ -226,10 +289,13 @@ void CommandLine::readWindowsOptions()
         throw Refusal{QStringLiteral("unknown or incomplete argument: ") + m_arguments.constLast()};
     if (const QString stray = strayArgument(); !stray.isEmpty())
         throw Refusal{QStringLiteral("unknown or incomplete argument: ") + shown(stray)};
+    if (!m_parsed) // a value after an option that takes none
+        throw Refusal{shown(m_parser.errorText())};
     if (m_parser.isSet(QStringLiteral("settings"))) {
         m_settingsFile = m_parser.values(QStringLiteral("settings")).constLast();
         if (m_settingsFile->isEmpty())
             throw Refusal{QStringLiteral("--settings needs a file name")};
+        fileValue(QStringLiteral("settings"), *m_settingsFile);
     }
 }
 
@@ -248,10 +314,13 @@ void CommandLine::readRequest()
     refuseOptionsOtherThan(ics ? icsOptions : values ? valuesOptions : renderOptions);
     if (!m_parsed && isValueOption(m_arguments.constLast()))
         throw Refusal{QStringLiteral("%1 needs a value").arg(m_arguments.constLast())};
+    if (!m_parsed)
+        throw Refusal{shown(m_parser.errorText()) + seeHelp};
 
-    if (!values)
-        m_request.file =
-            value(ics ? QStringLiteral("ics") : QStringLiteral("render"), QStringLiteral("FILE"));
+    if (!values) {
+        const QString option = ics ? QStringLiteral("ics") : QStringLiteral("render");
+        m_request.file = fileValue(option, value(option, QStringLiteral("FILE")));
+    }
     m_request.name = value(QStringLiteral("name"), QStringLiteral("NAME"));
     m_request.born = dateValue(QStringLiteral("born"),
                                value(QStringLiteral("born"), QStringLiteral("YYYY-MM-DD")));
@@ -280,6 +349,24 @@ std::optional<QString> CommandLine::optionalValue(const QString &option) const
     if (values.size() > 1)
         throw Refusal{QStringLiteral("--%1 is given more than once").arg(option)};
     return values.isEmpty() ? std::nullopt : std::optional<QString>(values.constFirst());
+}
+
+// The file named with `option`, refused where its argument's bytes are no text that the
+// system's file names can be written back from (not UTF-8): Qt would use another name.
+QString CommandLine::fileValue(const QString &option, const QString &text) const
+{
+    for (qsizetype i = 1; i < m_arguments.size() && m_arguments.at(i) != u"--"; ++i) {
+        const QString &argument = m_arguments.at(i);
+        if (!argument.startsWith(u'-'))
+            continue;
+        const QString bare = argument.mid(argument.startsWith(u"--") ? 2 : 1);
+        if ((bare == option && m_inexact.contains(i + 1)) ||
+            (bare.startsWith(option + u'=') && m_inexact.contains(i)))
+            throw Refusal{QStringLiteral("--%1 '%2' is not a file name in UTF-8; it cannot be "
+                                         "used as it was given")
+                              .arg(option, shown(text))};
+    }
+    return text;
 }
 
 CalendarDate CommandLine::dateValue(const QString &option, const QString &text) const

@@ -8,7 +8,8 @@
 #include <optional>
 
 // What the program is asked to do, read from its arguments with one parser before any
-// window exists.
+// window exists, Qt's own options (-style, -reverse ...) among them: the whole line is read
+// before anything needs a display.
 class CommandLine
 {
 public:
@@ -36,8 +37,12 @@ public:
                                           // days from the date
     };
 
-    // `arguments` begin with the program's name, as QCoreApplication::arguments() gives them.
-    explicit CommandLine(const QStringList &arguments);
+    // `arguments` begin with the program's name, as QCoreApplication::arguments() gives them;
+    // `inexact` are the indices of those whose bytes their text does not hold.
+    explicit CommandLine(const QStringList &arguments, const QList<qsizetype> &inexact = {});
+    // The process's own arguments. A file name that decoding and encoding again would change
+    // is refused: another file would be written than the one named.
+    CommandLine(int argc, char **argv);
 
     // argv as the arguments above, decoded as the system decodes file names.
     static QStringList arguments(int argc, char **argv);
@@ -49,10 +54,8 @@ public:
     std::optional<QString> settingsFile() const { return m_settingsFile; }
     const Request &request() const { return m_request; }
 
-    QString helpText() const;
-    // Prints the help with Qt's own options (-platform, -style ...) and ends the process:
-    // QCommandLineParser writes that text only this way.
-    [[noreturn]] void showHelpWithQtOptions() const;
+    // With Qt's own options (-platform, -style ...) for --help-all.
+    QString helpText(bool withQtOptions = false) const;
 
     static constexpr int maxScale = 8; // 4936 x 1288 pixels: enough for print, small to allocate
     static constexpr int maxDays = 3615900; // the whole calendar, 0100-01-01 to 9999-12-31
@@ -73,9 +76,11 @@ private:
     CalendarDate dateValue(const QString &option, const QString &text) const;
     int wholeNumber(const QString &option, const QString &text, int largest) const;
     QString formatValue(const QStringList &formats) const;
+    QString fileValue(const QString &option, const QString &text) const;
 
     QStringList m_arguments;
-    mutable QCommandLineParser m_parser; // for showHelpWithQtOptions()
+    QList<qsizetype> m_inexact;
+    QCommandLineParser m_parser;
     bool m_parsed = false;
 
     Action m_action = Action::Windows;

@@ -1,20 +1,19 @@
 #include "app/Commands.h"
 
-#include "app/OutputFile.h"
 #include "app/ValuesTable.h"
 #include "app/Version.h"
 #include "chart/ChartPicture.h"
 #include "chart/CriticalCalendar.h"
 #include "chart/UiFont.h"
 #include "core/Calendar.h"
+#include "core/OutputFile.h"
+#include "core/OutputPlatform.h"
 
 #include <QFile>
 #include <QGuiApplication>
 #include <QTextStream>
 
-#include <csignal>
 #include <optional>
-#include <unistd.h>
 
 namespace {
 
@@ -63,59 +62,67 @@ qint32 leftEdge(const Request &request, const Calendar &calendar)
     return chosenDay(request, calendar) - 20;
 }
 
-// Refuses a path that is neither a file nor a stream, before anything is made for it.
-void checkTarget(const Request &request, const OutputFile &output)
-{
-    if (output.kind() == OutputFile::Kind::Unsupported)
-        throw Failure{Commands::WriteFailed,
-                      QStringLiteral("cannot write %1: it is %2, not a file")
-                          .arg(CommandLine::shown(request.file), output.what())};
-}
-
 // The picture's format: the extension of a file, and --format for a stream or standard
 // output, where no extension need be.
-QString pictureFormat(const Request &request, const OutputFile &output)
+ChartPicture::Format pictureFormat(const Request &request, const OutputFile &output)
 {
-    const QString suffix = request.file.section(u'.', -1).toLower();
-    const bool named = request.file.contains(u'.') && (suffix == u"png" || suffix == u"svg");
+    const std::optional<ChartPicture::Format> named = ChartPicture::formatOfName(request.file);
     if (output.kind() == OutputFile::Kind::RegularFile && !named)
         throw Failure{Commands::BadRequest,
                       QStringLiteral("--render '%1' must name a file ending in .png or .svg, "
                                      "a pipe, a device or -")
                           .arg(CommandLine::shown(request.file))};
-    if (named && !request.format.isEmpty() && request.format != suffix)
+    if (named && !request.format.isEmpty() && request.format != ChartPicture::suffix(*named))
         throw Failure{Commands::BadRequest,
                       QStringLiteral("--format %1 does not match '%2'")
                           .arg(request.format, CommandLine::shown(request.file))};
     if (named)
-        return suffix;
-    return request.format.isEmpty() ? QStringLiteral("png") : request.format;
+        return *named;
+    return request.format == u"svg" ? ChartPicture::Format::Svg : ChartPicture::Format::Png;
+}
+
+Failure writeFailure(const QString &what, const QString &reason)
+{
+    return Failure{Commands::WriteFailed, QStringLiteral("cannot write %1: %2").arg(what, reason)};
+}
+
+// The target as messages name it. One that is neither a file nor a stream is refused before
+// anything is made for it.
+QString shownTarget(const Request &request, const OutputFile &output)
+{
+    const QString shown = output.kind() == OutputFile::Kind::StandardOutput
+                              ? QStringLiteral("to standard output")
+                              : CommandLine::shown(request.file);
+    if (output.kind() == OutputFile::Kind::Unsupported)
+        throw writeFailure(shown, output.refusal());
+    return shown;
 }
 
 void render(const Request &request, const Calendar &calendar, QIODevice &out, QIODevice &err)
 {
     const qint32 totalDay = leftEdge(request, calendar);
-    const OutputFile output(request.file, out);
-    checkTarget(request, output);
-    const auto format = pictureFormat(request, output) == u"svg" ? ChartPicture::Format::Svg
-                                                                 : ChartPicture::Format::Png;
+    OutputFile output(request.file, &out);
+    const QString shownFile = shownTarget(request, output);
+    const ChartPicture::Format format = pictureFormat(request, output);
 
     ChartPicture picture(calendar, totalDay, request.name, request.born);
     const QByteArray bytes = picture.encode(format, request.scale);
     const ChartResult &result = picture.result();
     if (!result.ok())
         throw Failure{Commands::BadRequest, spanFailure(request.date.value_or(calendar.Today()))};
-    const QString error =
-        bytes.isEmpty() ? QStringLiteral("the picture could not be encoded") : output.write(bytes);
-    if (!error.isEmpty())
-        throw Failure{
-            Commands::WriteFailed,
-            QStringLiteral("cannot write %1: %2").arg(CommandLine::shown(request.file), error)};
-    // The caption lines must not end up inside the picture.
+    if (bytes.isEmpty())
+        throw writeFailure(shownFile, QStringLiteral("the picture could not be encoded"));
+    if (const QString error = output.writeAll(bytes); !error.isEmpty())
+        throw writeFailure(shownFile, error);
+    // The caption lines must not end up inside the picture. Three lines, whatever the name
+    // holds: its line breaks and other controls are shown as the error messages show them.
     QIODevice &captions = output.isStandardOutput() ? err : out;
-    captions.write((result.captions.span + u'\n' + result.captions.birth + u'\n' +
-                    result.captions.today + u'\n')
-                       .toUtf8());
+    const QByteArray lines = (CommandLine::shown(result.captions.span) + u'\n' +
+                              CommandLine::shown(result.captions.birth) + u'\n' +
+                              CommandLine::shown(result.captions.today) + u'\n')
+                                 .toUtf8();
+    if (captions.write(lines) != lines.size())
+        throw writeFailure(QStringLiteral("the caption lines"), captions.errorString());
 }
 
 void values(const Request &request, const Calendar &calendar, QIODevice &out)
@@ -131,23 +138,39 @@ void values(const Request &request, const Calendar &calendar, QIODevice &out)
                           .arg(days)
                           .arg(totalDay)};
     const bool json = request.format == u"json";
-    out.write(json ? QByteArrayLiteral("[\n") : ValuesTable::csvHeader());
+    OutputFile output(QStringLiteral("-"), &out);
+    const auto failed = [&output] {
+        return writeFailure(QStringLiteral("to standard output"), output.errorString());
+    };
+    if (!output.open())
+        throw failed();
+    // The rows go out in blocks: one write each would be a system call a row, as standard
+    // output is written unbuffered so that a failed write is seen where it happens.
+    constexpr qsizetype blockSize = 64 * 1024;
+    QByteArray block = json ? QByteArrayLiteral("[\n") : ValuesTable::csvHeader();
     for (int i = 0; i < table->size(); ++i) {
         if (json)
-            out.write(QByteArrayLiteral("  ") + ValuesTable::jsonRow(table->row(i)) +
-                      (i + 1 < table->size() ? ",\n" : "\n"));
+            block += QByteArrayLiteral("  ") + ValuesTable::jsonRow(table->row(i)) +
+                     (i + 1 < table->size() ? ",\n" : "\n");
         else
-            out.write(ValuesTable::csvRow(table->row(i)));
+            block += ValuesTable::csvRow(table->row(i));
+        if (block.size() >= blockSize) {
+            if (!output.write(block))
+                throw failed();
+            block.clear();
+        }
     }
     if (json)
-        out.write(QByteArrayLiteral("]\n"));
+        block += QByteArrayLiteral("]\n");
+    if (!output.write(block) || !output.commit())
+        throw failed();
 }
 
 void ics(const Request &request, const Calendar &calendar, QIODevice &out)
 {
     const qint32 firstDay = chosenDay(request, calendar);
-    const OutputFile output(request.file, out);
-    checkTarget(request, output);
+    OutputFile output(request.file, &out);
+    const QString shownFile = shownTarget(request, output);
     const int days = request.days.value_or(CriticalCalendar::yearDays);
     const std::optional<QByteArray> text =
         CriticalCalendar::make(calendar, request.name, request.born, firstDay, days);
@@ -157,10 +180,8 @@ void ics(const Request &request, const Calendar &calendar, QIODevice &out)
                                      "9999-12-31)")
                           .arg(days)
                           .arg(isoText(request.date.value_or(calendar.Today())))};
-    if (const QString error = output.write(*text); !error.isEmpty())
-        throw Failure{
-            Commands::WriteFailed,
-            QStringLiteral("cannot write %1: %2").arg(CommandLine::shown(request.file), error)};
+    if (const QString error = output.writeAll(*text); !error.isEmpty())
+        throw writeFailure(shownFile, error);
 }
 
 // Whether everything written to `device` has left the process.
@@ -189,7 +210,8 @@ int run(const CommandLine &commandLine, const Calendar &calendar, QIODevice &out
         out.write(commandLine.helpText().toUtf8());
         return Success;
     case CommandLine::Action::HelpWithQtOptions:
-        commandLine.showHelpWithQtOptions();
+        out.write(commandLine.helpText(true).toUtf8());
+        return Success;
     case CommandLine::Action::Version:
         out.write(QByteArray("biorhythm " BIORHYTHM_VERSION "\n"));
         return Success;
@@ -224,8 +246,7 @@ int main(const char *programPath, const CommandLine &commandLine)
     // Qt sees only the program's name, so no argument of ours is taken for one of Qt's.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(keepQtQuiet);
-    // A reader that goes away is a failed write, reported as one.
-    std::signal(SIGPIPE, SIG_IGN);
+    OutputPlatform::ignoreBrokenPipes();
     int qtArgc = 1;
     char *qtArgv[] = {const_cast<char *>(programPath), nullptr};
     QGuiApplication application(qtArgc, qtArgv);
@@ -235,8 +256,10 @@ int main(const char *programPath, const CommandLine &commandLine)
     const Calendar calendar(clock, QLocale::system());
     QFile out;
     QFile err;
-    out.open(STDOUT_FILENO, QIODevice::WriteOnly);
-    err.open(STDERR_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    // Unbuffered: a write that fails says so at once, and nothing is left in a buffer to
+    // be written after a failed table has been cut back.
+    out.open(OutputPlatform::standardOutputHandle, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    err.open(OutputPlatform::standardErrorHandle, QIODevice::WriteOnly | QIODevice::Unbuffered);
     return run(commandLine, calendar, out, err);
 }
 

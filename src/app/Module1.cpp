@@ -71,24 +71,25 @@ namespace Module1 {
 
 int Main(int argc, char **argv)
 {
-    if (const CommandLine command(CommandLine::arguments(argc, argv));
-        command.action() != CommandLine::Action::Windows)
-        return Commands::main(argv[0], command);
+    const CommandLine options(argc, argv);
+    if (options.action() != CommandLine::Action::Windows)
+        return Commands::main(argv[0], options);
+    // A bad request is one with a display or without.
+    if (!options.error().isEmpty()) {
+        std::fprintf(stderr, "biorhythm: %s\nusage: biorhythm [--settings FILE]\n",
+                     qPrintable(options.error()));
+        return 2;
+    }
 
     if (!displayAvailable()) {
         std::fprintf(stderr, "%s (DISPLAY and WAYLAND_DISPLAY are not set)\n", noDisplayLine);
         return 1;
     }
     previousHandler = qInstallMessageHandler(holdBackStartupMessages);
+    // Takes its own options (-platform, -style ...) out of argv, as the line read above
+    // allowed them.
     QApplication application(argc, argv);
     releaseStartupMessages();
-    // Read again once Qt has taken its own arguments (-platform, -style ...) out.
-    const CommandLine options(QApplication::arguments());
-    if (!options.error().isEmpty()) {
-        std::fprintf(stderr, "biorhythm: %s\nusage: biorhythm [--settings FILE]\n",
-                     qPrintable(options.error()));
-        return 2;
-    }
     // So that a desktop matches the windows to the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(BIORHYTHM_APP_ID));
     UiFont::installSubstitutions();

@@ -7,7 +7,9 @@
 
 #include <QBuffer>
 #include <QFontMetricsF>
+#include <QPageLayout>
 #include <QPainter>
+#include <QPdfWriter>
 #ifdef BIORHYTHM_HAVE_SVG
 #include <QSvgGenerator>
 #endif
@@ -141,6 +143,27 @@ bool ChartPicture::paintPage(QPainter &painter, const QRectF &page)
     return m_result.ok();
 }
 
+QByteArray ChartPicture::pdf(const QPageLayout &layout, int resolution, const QString &title)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageLayout(layout);
+    writer.setResolution(resolution);
+    writer.setTitle(title);
+    QPainter painter;
+    bool painted = painter.begin(&writer);
+    if (painted) {
+        painted = paintPage(painter,
+                            QRectF(QPointF(0.0, 0.0), layout.paintRectPixels(resolution).size()));
+        painted = painter.end() && painted;
+    }
+    if (!painted)
+        bytes.clear();
+    return bytes;
+}
+
 void ChartPicture::paintCaptions(QPainter &painter) const
 {
     painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -177,6 +200,15 @@ QString ChartPicture::withSuffix(const QString &path, Format format)
 {
     const QString ending = u'.' + suffix(format);
     return path.endsWith(ending, Qt::CaseInsensitive) ? path : path + ending;
+}
+
+std::optional<ChartPicture::Format> ChartPicture::formatOfName(const QString &path)
+{
+    for (const Format format : {Format::Png, Format::Svg}) {
+        if (path.endsWith(u'.' + suffix(format), Qt::CaseInsensitive))
+            return format;
+    }
+    return std::nullopt;
 }
 
 QString ChartPicture::suggestedFileName(const QString &personName, const CalendarDate &firstDay,

@@ -6,7 +6,9 @@
 #include <QImage>
 #include <QRectF>
 #include <QString>
+#include <optional>
 
+class QPageLayout;
 class QPainter;
 
 // One person's chart over one span as a picture of its own, outside the window: the file
@@ -36,6 +38,9 @@ public:
     // window shows them, scaled to the width or height of `page` (in the painter's
     // coordinates) and centred across it. False where the span cannot be drawn.
     bool paintPage(QPainter &painter, const QRectF &page);
+    // That page as a PDF document of one page with this layout, resolution and title. Empty
+    // where the span cannot be drawn.
+    QByteArray pdf(const QPageLayout &layout, int resolution, const QString &title);
 
     // Of the last drawing.
     const ChartResult &result() const { return m_result; }
@@ -47,6 +52,8 @@ public:
     // `path` with the format's suffix, added unless the name already ends in it (in any
     // case): the format is chosen, the name follows it.
     static QString withSuffix(const QString &path, Format format);
+    // The format whose suffix the name ends in (in any case); nothing for another ending.
+    static std::optional<Format> formatOfName(const QString &path);
     // A name for the chart of `personName` whose span begins on `firstDay`, without
     // characters that a file system refuses: "バイオリズム_山田太郎_2024-04-26".
     static QString documentName(const QString &personName, const CalendarDate &firstDay);

@@ -2,6 +2,7 @@
 
 #include "core/AsciiForm.h"
 
+#include <QList>
 #include <QString>
 
 namespace {
@@ -58,6 +59,13 @@ namespace EraYear {
 
 std::optional<int> westernYear(QStringView text)
 {
+    // Number forms (², ①, Ⅻ) are no digits to the number fields, nor are they here, though
+    // the compatibility forms below would make digits of them.
+    for (const uint c : text.toUcs4()) {
+        const QChar::Category category = QChar::category(char32_t(c));
+        if (category == QChar::Number_Other || category == QChar::Number_Letter)
+            return std::nullopt;
+    }
     // Compatibility forms (full-width letters and digits, the squared era signs that Japanese
     // input methods offer) as their plain forms, digits of any script as ASCII.
     const QString plain = asciiForm(text.toString().normalized(QString::NormalizationForm_KC));

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QStandardPaths>
@@ -15,6 +17,29 @@ QString folder(QStandardPaths::StandardLocation location)
 {
     const QString path = QStandardPaths::writableLocation(location);
     return !path.isEmpty() && QDir(path).exists() ? path : QDir::homePath();
+}
+
+// The file a name chosen with the filter of `filter` is saved as: a name that ends in a
+// picture's suffix keeps it and its format; any other gets the filter's suffix.
+SaveChoice savedAs(const QString &chosen, Format filter)
+{
+    if (const std::optional<Format> named = ChartPicture::formatOfName(chosen))
+        return SaveChoice{chosen, *named};
+    return SaveChoice{ChartPicture::withSuffix(chosen, filter), filter};
+}
+
+// Whether the user lets the file at `path` be replaced; false also where `dialog` went.
+bool replaceConfirmed(const QPointer<QFileDialog> &dialog, const QString &path)
+{
+    QPointer<QMessageBox> question = new QMessageBox(
+        QMessageBox::Warning, dialog->windowTitle(),
+        QStringLiteral("%1 は既にあります。\n置き換えますか？").arg(QFileInfo(path).fileName()),
+        QMessageBox::Yes | QMessageBox::No, dialog->parentWidget());
+    question->setObjectName(QStringLiteral("ReplaceQuestion"));
+    question->setDefaultButton(QMessageBox::No);
+    const bool yes = question->exec() == QMessageBox::Yes;
+    delete question;
+    return yes && dialog;
 }
 
 } // namespace
@@ -49,15 +74,27 @@ std::optional<SaveChoice> SystemChartDialogs::askSaveFile(QWidget *parent,
                 dialog->setDefaultSuffix(ChartPicture::suffix(format));
         }
     });
-    const bool accepted = dialog->exec() == QDialog::Accepted;
-    if (!dialog)
-        return std::nullopt;
     std::optional<SaveChoice> choice;
-    if (accepted && !dialog->selectedFiles().isEmpty()) {
-        const Format format =
+    while (!choice) {
+        const bool accepted = dialog->exec() == QDialog::Accepted;
+        if (!dialog)
+            return std::nullopt;
+        if (!accepted || dialog->selectedFiles().isEmpty())
+            break;
+        const QString chosen = dialog->selectedFiles().constFirst();
+        const Format filter =
             dialog->selectedNameFilter() == nameFilter(Format::Svg) ? Format::Svg : Format::Png;
-        choice = SaveChoice{ChartPicture::withSuffix(dialog->selectedFiles().constFirst(), format),
-                            format};
+        const SaveChoice saved = savedAs(chosen, filter);
+        // The dialog asked before replacing the name it gave; a name with a suffix added
+        // is another file, asked about here. Declined, the dialog comes again with it.
+        const QFileInfo target(saved.path);
+        if (saved.path == chosen || !(target.exists() || target.isSymLink()) ||
+            replaceConfirmed(dialog, saved.path))
+            choice = saved;
+        else if (!dialog)
+            return std::nullopt;
+        else
+            dialog->selectFile(saved.path);
     }
     delete dialog;
     return choice;

@@ -21,8 +21,9 @@ class ChartDialogs
 {
 public:
     virtual ~ChartDialogs() = default;
-    // Asks for a file, offering `suggestedName`; nothing when cancelled. The format is the
-    // one the chosen filter names, and the path ends in its suffix.
+    // Asks for a file, offering `suggestedName`; nothing when cancelled. A name ending in
+    // .png or .svg is saved as it is, in that format; any other gets the chosen filter's
+    // suffix and format, and the user is asked before that name replaces a file.
     virtual std::optional<SaveChoice> askSaveFile(QWidget *parent,
                                                   const QString &suggestedName) = 0;
     // Lets the user choose a printer and its settings for `printer`; false when

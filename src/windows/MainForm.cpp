@@ -6,6 +6,7 @@
 #include "chart/CriticalCalendar.h"
 #include "chart/Cycles.h"
 #include "core/Module1.h"
+#include "core/OutputFile.h"
 #include "windows/Controls.h"
 #include "windows/EventStep.h"
 #include "windows/Form2.h"
@@ -26,7 +27,6 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QtMath>
 
 namespace {
@@ -43,10 +43,20 @@ Message exportFailure(const QString &path, const QString &reason)
                    QStringLiteral("保存エラー"), MessageIcon::Warning};
 }
 
-Message printFailure()
+Message printFailure(const QString &path = QString(), const QString &reason = QString())
 {
-    return Message{QStringLiteral("印刷できませんでした。"), QStringLiteral("印刷エラー"),
-                   MessageIcon::Warning};
+    const QString text = QStringLiteral("印刷できませんでした。");
+    return Message{path.isEmpty() ? text : QStringLiteral("%1\n%2\n%3").arg(text, path, reason),
+                   QStringLiteral("印刷エラー"), MessageIcon::Warning};
+}
+
+// By the rules --render writes by; a window cannot wait for a pipe's reader. Why it failed,
+// or an empty text.
+QString writeFile(const QString &path, const QByteArray &bytes)
+{
+    OutputFile file(path);
+    file.setWaitForReader(false);
+    return file.writeAll(bytes);
 }
 
 } // namespace
@@ -366,11 +376,10 @@ void MainForm::savePicture()
     if (!alive || m_closed || !choice)
         return;
     const QByteArray bytes = shownPicture().encode(choice->format);
-    QSaveFile file(choice->path);
-    const bool saved = !bytes.isEmpty() && file.open(QIODevice::WriteOnly) &&
-                       file.write(bytes) == bytes.size() && file.commit();
-    if (!saved)
-        m_context.messages.show(this, saveFailure(choice->path, file.errorString()));
+    const QString error = bytes.isEmpty() ? QStringLiteral("the picture could not be encoded")
+                                          : writeFile(choice->path, bytes);
+    if (!error.isEmpty())
+        m_context.messages.show(this, saveFailure(choice->path, error));
 }
 
 void MainForm::printChart()
@@ -384,6 +393,18 @@ void MainForm::printChart()
     const QPointer<MainForm> alive(this);
     if (!m_dialogs->askPrint(this, printer) || !alive || m_closed)
         return;
+    if (const QString path = printer.outputFileName();
+        printer.outputFormat() == QPrinter::PdfFormat && !path.isEmpty()) {
+        // QPrinter would write the file itself and not tell of a failed write: the document
+        // is made in memory and written as a saved picture is.
+        const QByteArray pdf =
+            shownPicture().pdf(printer.pageLayout(), printer.resolution(), printer.docName());
+        const QString error =
+            pdf.isEmpty() ? QStringLiteral("the page could not be drawn") : writeFile(path, pdf);
+        if (!error.isEmpty())
+            m_context.messages.show(this, printFailure(path, error));
+        return;
+    }
     QPainter painter;
     bool printed = painter.begin(&printer);
     if (printed) {
@@ -419,13 +440,10 @@ void MainForm::exportCriticalDays()
         return;
     const std::optional<QByteArray> text =
         CriticalCalendar::comingYear(m_context.calendar, Module1::PersonName, Module1::BirthDate);
-    QSaveFile file(*path);
-    const bool saved = text && file.open(QIODevice::WriteOnly) &&
-                       file.write(*text) == text->size() && file.commit();
-    if (!saved)
-        m_context.messages.show(
-            this, exportFailure(*path, text ? file.errorString()
-                                            : QStringLiteral("暦の範囲を超えています。")));
+    const QString error =
+        text ? writeFile(*path, *text) : QStringLiteral("暦の範囲を超えています。");
+    if (!error.isEmpty())
+        m_context.messages.show(this, exportFailure(*path, error));
 }
 
 void MainForm::closeEvent(QCloseEvent *event)

@@ -101,6 +101,9 @@ private slots:
             << QStringList{"--bogus", "--help"} << Action::Help;
         QTest::newRow("version after settings")
             << QStringList{"--settings", "x.ini", "--version"} << Action::Version;
+        QTest::newRow("-v") << QStringList{"-v"} << Action::Version;
+        QTest::newRow("Qt's -reverse is no -v") << QStringList{"-reverse"} << Action::Windows;
+        QTest::newRow("help-all") << QStringList{"--help-all"} << Action::HelpWithQtOptions;
     }
     void action()
     {
@@ -130,7 +133,20 @@ private slots:
         QTest::newRow("no file") << QStringList{"--settings"} << QString() << "--settings";
         QTest::newRow("empty file") << QStringList{"--settings="} << QString() << "--settings";
         QTest::newRow("unknown") << QStringList{"--colour"} << QString() << "--colour";
+        QTest::newRow("unknown short") << QStringList{"-q"} << QString() << "-q";
         QTest::newRow("stray") << QStringList{"extra"} << QString() << "extra";
+        // Qt's own options, as Qt takes them: one dash or two, a value after it or after '='.
+        QTest::newRow("-reverse") << QStringList{"-reverse"} << QString() << QString();
+        QTest::newRow("-style and its value")
+            << QStringList{"-style", "fusion", "--settings", "x.ini"} << "x.ini" << QString();
+        QTest::newRow("-stylesheet=")
+            << QStringList{"-stylesheet=a.qss", "--settings", "x.ini"} << "x.ini" << QString();
+        QTest::newRow("--platform")
+            << QStringList{"--platform", "offscreen"} << QString() << QString();
+        QTest::newRow("-display") << QStringList{"-display", ":1"} << QString() << QString();
+        QTest::newRow("-style without its value") << QStringList{"-style"} << QString() << "-style";
+        QTest::newRow("a value for -reverse")
+            << QStringList{"-reverse=yes"} << QString() << "-reverse";
     }
     void windowsOptions()
     {
@@ -155,6 +171,13 @@ private slots:
             QVERIFY2(help.out.contains(QLatin1String(mentioned)), mentioned);
         // Help wins over anything else on the line, even a bad argument.
         QCOMPARE(run({"--render", "x.png", "--bogus", "-h"}).exitCode, 0);
+
+        // Qt's own options only with --help-all.
+        QVERIFY(!help.out.contains(QStringLiteral("--style")));
+        const Run helpAll = run({"--help-all"});
+        QCOMPARE(helpAll.exitCode, 0);
+        for (const char *mentioned : {"--render <FILE>", "--style <style>", "--reverse"})
+            QVERIFY2(helpAll.out.contains(QLatin1String(mentioned)), mentioned);
 
         const Run version = run({"--version"});
         QCOMPARE(version.exitCode, 0);
@@ -197,6 +220,36 @@ private slots:
         for (int x = 0; x < image.width(); ++x)
             white += (image.pixel(x, axisRow) & 0xFFFFFF) == 0xFFFFFF;
         QVERIFY(white > image.width() * 9 / 10);
+    }
+
+    // Three caption lines, whatever the name holds: its controls are shown as the error
+    // messages show them.
+    void captionsAreThreeLines_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("line feed") << "a\nb"
+                                   << "a\\nb";
+        QTest::newRow("carriage return") << "a\rb"
+                                         << "a\\u000db";
+        QTest::newRow("line separator") << QStringLiteral("a\u2028b") << "a\\u2028b";
+        QTest::newRow("next line") << QStringLiteral("a\u0085b") << "a\\u0085b";
+        QTest::newRow("tab") << "a\tb"
+                             << "a\\tb";
+    }
+    void captionsAreThreeLines()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        const Run result = run({"--render", m_dir.filePath(QStringLiteral("captions.png")),
+                                "--name", name, "--born", "1981-10-09", "--date", "1998-12-29"});
+        QCOMPARE(result.exitCode, 0);
+        const QStringList captions = lines(result.out);
+        QCOMPARE(captions.size(), 3);
+        QCOMPARE(
+            captions.at(0),
+            QStringLiteral("1998年12月10日～1月17日の %1 さんのバイオリズムです。").arg(shown));
+        QVERIFY(!result.out.contains(u'\r') && !result.out.contains(QChar(0x2028)));
     }
 
     void rendersSvg()
@@ -278,11 +331,15 @@ private slots:
             << (base + QStringList{"--born", "1981-10-09", "--format", "svg"}) << "svg";
         QTest::newRow("days with render")
             << (base + QStringList{"--born", "1981-10-09", "--days", "3"}) << "--days";
+        QTest::newRow("a Qt option with render")
+            << (base + QStringList{"--born", "1981-10-09", "-style", "fusion"}) << "'-style'";
 
         const QStringList values{"--values", "--name", "x", "--born", "1981-10-09"};
         QTest::newRow("values with render")
             << (values + QStringList{"--render", png}) << "--render";
         QTest::newRow("values with scale") << (values + QStringList{"--scale", "2"}) << "--scale";
+        QTest::newRow("a value for --values")
+            << QStringList{"--values=3", "--name", "x", "--born", "1981-10-09"} << "--values";
         QTest::newRow("values without a name")
             << QStringList{"--values", "--born", "1981-10-09"} << "--name";
         QTest::newRow("no days") << (values + QStringList{"--days", "0"}) << "--days";

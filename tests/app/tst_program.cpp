@@ -1,3 +1,4 @@
+#include "SmallDisk.h"
 #include "TestFiles.h"
 #include "register/PathKinds.h"
 
@@ -11,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -20,6 +22,12 @@ namespace {
 
 const QStringList chartArguments = {"--name",     "山田",   "--born",
                                     "1981-10-09", "--date", "1998-12-29"};
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+}
 
 } // namespace
 
@@ -154,6 +162,191 @@ private slots:
         QVERIFY2(m_err.startsWith(QStringLiteral("1998年12月10日～1月17日の 山田 ")),
                  qPrintable(m_err));
         QCOMPARE(m_err.count(u'\n'), 3);
+    }
+
+    // A disk with no room left: the picture that was there stays as it was, a new one is not
+    // left behind empty, and the one line says why.
+    void aFullDiskKeepsThePicture_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<int>("room"); // bytes left free: part of the picture fits
+        QTest::newRow("png over a picture") << "keep.png" << true << 0;
+        QTest::newRow("png over a picture, a page left") << "keep.png" << true << 4096;
+        QTest::newRow("svg over a picture, a page left") << "keep.svg" << true << 4096;
+        QTest::newRow("a new png") << "new.png" << false << 0;
+        QTest::newRow("a new svg, a page left") << "new.svg" << false << 4096;
+    }
+    void aFullDiskKeepsThePicture()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, existing);
+        QFETCH(int, room);
+        SmallDisk disk(m_dir.filePath(QStringLiteral("disk")));
+        if (const QString why = disk.whyNot(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        const QString file = disk.filePath(name);
+        if (existing)
+            QCOMPARE(
+                runProgram(QStringList{"--render", file, "--name", "B", "--born", "1981-10-09"}),
+                0);
+        const QByteArray before = TestFiles::contents(file);
+        QVERIFY(disk.fillLeaving(room));
+        const QStringList filesBefore = filesIn(disk.filePath(QString()));
+
+        QCOMPARE(runProgram(QStringList{"--render", file} + chartArguments), 1);
+        QVERIFY(m_out.isEmpty()); // no caption lines for a picture not written
+        QCOMPARE(m_err.count(u'\n'), 1);
+        QVERIFY2(m_err.contains(QStringLiteral("No space left on device")), qPrintable(m_err));
+        QCOMPARE(TestFiles::contents(file), before);
+        QCOMPARE(QFile::exists(file), existing);
+        QCOMPARE(filesIn(disk.filePath(QString())), filesBefore);
+    }
+
+    // The table on standard output into a file: a failed table is taken out again, leaving
+    // the file as it was before the program wrote to it.
+    void aFullDiskKeepsTheFileTheTableGoesTo_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QByteArray>("before"); // empty: a new file
+        QTest::addColumn<int>("room");          // bytes left free: part of the table fits
+        QTest::newRow("csv added to a file") << "csv" << QByteArray("kept\n") << 0;
+        QTest::newRow("json added to a file") << "json" << QByteArray("kept\n") << 4096;
+        QTest::newRow("csv into a new file, a page left") << "csv" << QByteArray() << 4096;
+    }
+    void aFullDiskKeepsTheFileTheTableGoesTo()
+    {
+        QFETCH(QString, format);
+        QFETCH(QByteArray, before);
+        QFETCH(int, room);
+        SmallDisk disk(m_dir.filePath(QStringLiteral("disk")));
+        if (const QString why = disk.whyNot(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        const QString file = disk.filePath(QStringLiteral("table"));
+        QVERIFY(TestFiles::writeContents(file, before));
+        QVERIFY(disk.fillLeaving(room));
+
+        // A thousand rows: more than the room left in the file's last page.
+        const QStringList arguments =
+            QStringList{"--values", "--days", "1000", "--format", format} + chartArguments;
+        QCOMPARE(runProgram(arguments,
+                            [&](QProcess &process) {
+                                process.setStandardOutputFile(file, before.isEmpty()
+                                                                        ? QIODevice::Truncate
+                                                                        : QIODevice::Append);
+                            }),
+                 1);
+        QCOMPARE(m_err.count(u'\n'), 1);
+        QVERIFY2(m_err.contains(QStringLiteral("No space left on device")), qPrintable(m_err));
+        QCOMPARE(TestFiles::contents(file), before);
+    }
+
+    // A link is written through, where it leads to a file or to a name not yet taken; a
+    // link that leads round in a loop is refused and stays as it was.
+    void links_data()
+    {
+        QTest::addColumn<QString>("leadsTo"); // "file", "nothing" or "a loop"
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("to a file") << "file" << 0;
+        QTest::newRow("to a name not yet taken") << "nothing" << 0;
+        QTest::newRow("in a loop") << "a loop" << 1;
+    }
+    void links()
+    {
+        QFETCH(QString, leadsTo);
+        QFETCH(int, exitCode);
+        const QString link = m_dir.filePath(QStringLiteral("link-%1.png").arg(leadsTo));
+        const QString target = m_dir.filePath(QStringLiteral("target-%1.png").arg(leadsTo));
+        QVERIFY(QFile::link(target, link));
+        if (leadsTo == u"file")
+            QVERIFY(PathKinds::make(target, QStringLiteral("file")));
+        if (leadsTo == u"a loop")
+            QVERIFY(QFile::link(link, target));
+        const QString before = PathKinds::fingerprint(link);
+
+        QCOMPARE(runProgram(QStringList{"--render", link} + chartArguments), exitCode);
+        QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+        if (exitCode == 0) {
+            QCOMPARE(TestFiles::contents(target), m_reference);
+        } else {
+            QCOMPARE(m_err.count(u'\n'), 1);
+            QVERIFY2(m_err.contains(QStringLiteral("symbolic links")), qPrintable(m_err));
+            QCOMPARE(PathKinds::fingerprint(link), before);
+        }
+    }
+
+    // A file name whose bytes are not UTF-8 would be written, or read, under another name.
+    void aFileNameThatIsNotUtf8IsRefused_data()
+    {
+        QTest::addColumn<QString>("option"); // its value is "bad\xff.png"
+        QTest::newRow("--render FILE") << "--render";
+        QTest::newRow("--render=FILE") << "--render=";
+        QTest::newRow("--settings FILE") << "--settings";
+    }
+    void aFileNameThatIsNotUtf8IsRefused()
+    {
+        QFETCH(QString, option);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        // Through the shell: QProcess passes only text.
+        const QString value = QStringLiteral("\"$(printf 'bad\\377.png')\"");
+        const QString argument = option.endsWith(u'=') ? option + value : option + u' ' + value;
+        QStringList shell{
+            "-c", QStringLiteral("cd '%1' && exec \"$0\" %2 \"$@\"").arg(folder.path(), argument),
+            QStringLiteral(BIORHYTHM_EXECUTABLE)};
+        if (option.startsWith(u"--render"))
+            shell += chartArguments;
+        const int exitCode =
+            runProgram(shell, [](QProcess &process) { process.setProgram(QStringLiteral("sh")); });
+        QCOMPARE(exitCode, 2);
+        QVERIFY(m_out.isEmpty());
+        QVERIFY2(m_err.startsWith(QStringLiteral("biorhythm: ") + option.section(u'=', 0, 0)),
+                 qPrintable(m_err));
+        QVERIFY(filesIn(folder.path()).isEmpty());
+    }
+
+    // What the line asks of the windows is read before a display is looked for: a bad
+    // request is refused as one, and Qt's own options are taken as Qt takes them.
+    void windowsArgumentsWithoutADisplay_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("errorBegins");
+        const QString noDisplay = QStringLiteral("biorhythm: no display");
+        QTest::newRow("an unknown option") << QStringList{"--frobnicate"} << 2
+                                           << "biorhythm: unknown or incomplete argument: "
+                                              "--frobnicate\nusage: ";
+        QTest::newRow("an empty settings file")
+            << QStringList{"--settings", ""} << 2 << "biorhythm: --settings needs a file name\n";
+        QTest::newRow("an unknown short option")
+            << QStringList{"-q"} << 2 << "biorhythm: unknown or incomplete argument: -q\n";
+        QTest::newRow("a style without its name")
+            << QStringList{"-style"} << 2 << "biorhythm: unknown or incomplete argument: -style\n";
+        QTest::newRow("-reverse, not -r -e -v ...") << QStringList{"-reverse"} << 1 << noDisplay;
+        QTest::newRow("-style fusion") << QStringList{"-style", "fusion"} << 1 << noDisplay;
+        QTest::newRow("-stylesheet with the settings")
+            << QStringList{"-stylesheet", "x.qss", "--settings", "x.conf"} << 1 << noDisplay;
+        QTest::newRow("--style=fusion") << QStringList{"--style=fusion"} << 1 << noDisplay;
+    }
+    void windowsArgumentsWithoutADisplay()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, errorBegins);
+        QCOMPARE(runProgram(arguments), exitCode);
+        QVERIFY(m_out.isEmpty());
+        QVERIFY2(m_err.startsWith(errorBegins), qPrintable(m_err));
+    }
+
+    void helpAllListsQtsOptions()
+    {
+        QCOMPARE(runProgram({"--help-all"}), 0);
+        const QString help = QString::fromUtf8(m_out);
+        for (const char *option : {"--render <FILE>", "--style <style>", "--stylesheet <file>",
+                                   "--reverse", "--platform <platformName[:options]>"})
+            QVERIFY2(help.contains(QLatin1String(option)), option);
+        QCOMPARE(runProgram({"--help"}), 0);
+        QVERIFY(!QString::fromUtf8(m_out).contains(QStringLiteral("--style")));
     }
 
     void valuesReadBackThroughACsvReader()
@@ -323,11 +516,17 @@ private slots:
     }
 
 private:
-    int runProgram(const QStringList &arguments)
+    // `prepare` may redirect the output or run another program in its place.
+    int runProgram(const QStringList &arguments,
+                   const std::function<void(QProcess &)> &prepare = {})
     {
         QProcess process;
         process.setProcessEnvironment(m_environment);
-        process.start(QStringLiteral(BIORHYTHM_EXECUTABLE), arguments);
+        process.setProgram(QStringLiteral(BIORHYTHM_EXECUTABLE));
+        process.setArguments(arguments);
+        if (prepare)
+            prepare(process);
+        process.start();
         if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
             return -1;
         m_out = process.readAllStandardOutput();

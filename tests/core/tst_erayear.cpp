@@ -1,4 +1,5 @@
 #include "core/EraYear.h"
+#include "core/FieldNumber.h"
 
 #include <QTest>
 
@@ -44,12 +45,41 @@ private slots:
         QTest::newRow("past the field's range") << "令和30750" << 0;
         QTest::newRow("many digits") << "S99999999999999999999" << 0;
         QTest::newRow("empty") << "" << 0;
+        QTest::newRow("a superscript digit") << "S²" << 0;
+        QTest::newRow("a circled digit") << "S①" << 0;
+        QTest::newRow("a roman numeral") << "昭和Ⅻ" << 0;
     }
     void westernYear()
     {
         QFETCH(QString, text);
         QFETCH(int, year);
         QCOMPARE(EraYear::westernYear(text).value_or(0), year);
+    }
+
+    // A character is a digit of an era year exactly where the number fields take it as one.
+    void digitsAsTheFieldsReadThem_data()
+    {
+        QTest::addColumn<QString>("digit");
+        QTest::newRow("ASCII") << "7";
+        QTest::newRow("full-width") << "７";
+        QTest::newRow("Arabic-Indic") << QStringLiteral("\u0667");
+        QTest::newRow("Devanagari") << QStringLiteral("\u096D");
+        QTest::newRow("mathematical bold") << QStringLiteral("\U0001D7D5");
+        QTest::newRow("superscript") << "²";
+        QTest::newRow("subscript") << QStringLiteral("\u2082");
+        QTest::newRow("circled") << "①";
+        QTest::newRow("parenthesized") << QStringLiteral("\u2474");
+        QTest::newRow("roman numeral") << "Ⅶ";
+        QTest::newRow("fraction") << "½";
+    }
+    void digitsAsTheFieldsReadThem()
+    {
+        QFETCH(QString, digit);
+        const std::optional<qint16> field = FieldNumber::read(digit, u".");
+        const std::optional<int> era = EraYear::westernYear(u'S' + digit);
+        QCOMPARE(era.has_value(), field.has_value());
+        if (field)
+            QCOMPARE(*era, 1925 + *field);
     }
 };
 

@@ -3,8 +3,10 @@
 // copies it to the clipboard; it moves the day cursor to the critical days and writes the
 // coming ones as the program's --ics does.
 #include "RecordingChartDialogs.h"
+#include "SmallDisk.h"
 #include "TestFiles.h"
 #include "WindowsFixture.h"
+#include "register/PathKinds.h"
 
 #include "windows/MainForm.h"
 #include "windows/PictureBox.h"
@@ -15,6 +17,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -22,6 +25,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(ChartPicture::Format)
 
@@ -286,8 +292,14 @@ private slots:
                              << "chart.png" << QByteArray("\x89PNG");
         QTest::newRow("svg") << svg << "chart"
                              << "chart.svg" << QByteArray("<?xml");
-        QTest::newRow("the filter decides") << svg << "chart.png"
-                                            << "chart.png.svg" << QByteArray("<?xml");
+        QTest::newRow("a picture's suffix typed: kept, with its format")
+            << svg << "chart.png"
+            << "chart.png" << QByteArray("\x89PNG");
+        QTest::newRow("the other picture's suffix typed") << png << "keep.svg"
+                                                          << "keep.svg" << QByteArray("<?xml");
+        QTest::newRow("another suffix: the filter's is added")
+            << png << "chart.v2"
+            << "chart.v2.png" << QByteArray("\x89PNG");
         QTest::newRow("its suffix in capitals") << png << "chart.PNG"
                                                 << "chart.PNG" << QByteArray("\x89PNG");
         QTest::newRow("cancelled") << png << "chart"
@@ -315,6 +327,166 @@ private slots:
         QCOMPARE(files, written.isEmpty() ? QStringList() : QStringList{written});
         if (!written.isEmpty())
             QVERIFY(TestFiles::contents(path(written)).startsWith(begins));
+    }
+
+    // The dialog asked about the name it gave; the name with the suffix added is asked
+    // about before it replaces a file, and declined, the dialog comes again with it.
+    void aNameWithTheSuffixAddedIsAskedAbout_data()
+    {
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("replaced") << true;
+        QTest::newRow("declined") << false;
+    }
+    void aNameWithTheSuffixAddedIsAskedAbout()
+    {
+        QFETCH(bool, replace);
+        const QString existing = path(QStringLiteral("keep.v2.png"));
+        QVERIFY(TestFiles::writeContents(existing, "kept"));
+        SystemChartDialogs system;
+        useSystemDialogs(system);
+        QString asked;
+        QString offeredAgain;
+        whenModalOpens<QFileDialog>([&](QFileDialog *dialog) {
+            chooseFilter(dialog, SystemChartDialogs::nameFilter(ChartPicture::Format::Png));
+            dialog->selectFile(path(QStringLiteral("keep.v2")));
+            whenModalOpens<QMessageBox>([&](QMessageBox *question) {
+                asked = question->text();
+                if (!replace) {
+                    whenModalOpens<QFileDialog>([&](QFileDialog *again) {
+                        offeredAgain = again->selectedFiles().value(0);
+                    }); // and cancelled
+                }
+                question->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+            });
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        choose("SavePicture");
+        QVERIFY2(asked.contains(QStringLiteral("keep.v2.png")), qPrintable(asked));
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{"keep.v2.png"});
+        if (replace) {
+            QVERIFY(TestFiles::contents(existing).startsWith("\x89PNG"));
+        } else {
+            QCOMPARE(TestFiles::contents(existing), QByteArray("kept"));
+            QCOMPARE(offeredAgain, existing);
+        }
+        QVERIFY(f->messages.shown.isEmpty());
+    }
+
+    // What is at the chosen path is written as --render writes it: a pipe is written into
+    // where a program reads from it, a link is written through, and what cannot be written
+    // stays as it was, with the reason in the message.
+    void saveFollowsTheRulesOfRender_data()
+    {
+        QTest::addColumn<QString>("make");    // what the test puts at the path
+        QTest::addColumn<QString>("refusal"); // empty: written
+        QTest::newRow("a pipe with a reader") << "fifo with a reader"
+                                              << "";
+        QTest::newRow("a pipe without a reader") << "fifo"
+                                                 << "no program reads from the pipe";
+        QTest::newRow("a link to a file") << "link to a file"
+                                          << "";
+        QTest::newRow("a link in a loop") << "link in a loop"
+                                          << "symbolic links";
+        QTest::newRow("a folder") << "folder"
+                                  << "it is a directory, not a file";
+    }
+    void saveFollowsTheRulesOfRender()
+    {
+        QFETCH(QString, make);
+        QFETCH(QString, refusal);
+        const QString target = path(QStringLiteral("target.png"));
+        const QString chosen = path(QStringLiteral("chosen.png"));
+        int reader = -1;
+        if (make.startsWith(u"fifo")) {
+            QVERIFY(PathKinds::make(chosen, QStringLiteral("fifo")));
+            if (make.endsWith(u"reader"))
+                reader = ::open(QFile::encodeName(chosen).constData(), O_RDONLY | O_NONBLOCK);
+        } else if (make == u"folder") {
+            QVERIFY(PathKinds::make(chosen, make));
+        } else {
+            QVERIFY(QFile::link(target, chosen));
+            if (make == u"link to a file")
+                QVERIFY(PathKinds::make(target, QStringLiteral("file")));
+            else
+                QVERIFY(QFile::link(chosen, target));
+        }
+        const auto closeReader = qScopeGuard([reader] {
+            if (reader >= 0)
+                ::close(reader);
+        });
+        const QString before = PathKinds::fingerprint(chosen);
+
+        dialogs->saveChoice = SaveChoice{chosen, ChartPicture::Format::Png};
+        choose("SavePicture");
+        if (make.startsWith(u"fifo") || make == u"folder")
+            QCOMPARE(PathKinds::kindAt(chosen), make.section(u' ', 0, 0));
+        else
+            QCOMPARE(QFileInfo(chosen).symLinkTarget(), target);
+        if (!refusal.isEmpty()) {
+            QCOMPARE(PathKinds::fingerprint(chosen), before);
+            QCOMPARE(f->messages.shown.size(), 1);
+            QCOMPARE(f->messages.shown.first().title, QStringLiteral("保存エラー"));
+            QVERIFY2(f->messages.shown.first().text.contains(refusal),
+                     qPrintable(f->messages.shown.first().text));
+            return;
+        }
+        QVERIFY(f->messages.shown.isEmpty());
+        QByteArray received;
+        if (reader >= 0) {
+            char buffer[4096];
+            for (qint64 n; (n = ::read(reader, buffer, sizeof buffer)) > 0;)
+                received.append(buffer, n);
+        } else {
+            received = TestFiles::contents(target);
+        }
+        QCOMPARE(received,
+                 rendered(path(QStringLiteral("rendered.png")), QStringLiteral("2024-05-15")));
+    }
+
+    // A disk with no room left: the file that was there stays as it was, a new one is not
+    // left behind empty, and the message says why.
+    void aFullDiskKeepsTheFile_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("save over a picture") << "SavePicture"
+                                             << "keep.png" << true << "保存エラー";
+        QTest::newRow("save a new picture") << "SavePicture"
+                                            << "new.png" << false << "保存エラー";
+        QTest::newRow("print over a PDF") << "PrintChart"
+                                          << "keep.pdf" << true << "印刷エラー";
+        QTest::newRow("print a new PDF") << "PrintChart"
+                                         << "new.pdf" << false << "印刷エラー";
+    }
+    void aFullDiskKeepsTheFile()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, name);
+        QFETCH(bool, existing);
+        QFETCH(QString, title);
+        SmallDisk disk(path(QStringLiteral("disk")));
+        if (const QString why = disk.whyNot(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        const QString file = disk.filePath(name);
+        const QByteArray before = existing ? QByteArray(10000, 'k') : QByteArray();
+        if (existing)
+            QVERIFY(TestFiles::writeContents(file, before));
+        QVERIFY(disk.fillLeaving(4096)); // a page: part of the file fits
+        const QStringList filesBefore = QDir(disk.filePath(QString())).entryList(QDir::Files);
+
+        dialogs->saveChoice = SaveChoice{file, ChartPicture::Format::Png};
+        dialogs->pdfFile = file;
+        choose(command.toLatin1().constData());
+        QCOMPARE(f->messages.shown.size(), 1);
+        const Message &shown = f->messages.shown.first();
+        QCOMPARE(shown.title, title);
+        QVERIFY2(shown.text.contains(file) &&
+                     shown.text.contains(QStringLiteral("No space left on device")),
+                 qPrintable(shown.text));
+        QCOMPARE(TestFiles::contents(file), before);
+        QCOMPARE(QDir(disk.filePath(QString())).entryList(QDir::Files), filesBefore);
     }
 
     void printsOntoALandscapePage()

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <optional>
+
+class QFile;
+class QIODevice;
+class QSaveFile;
+
+// Where a picture, a table or a printed page is written, by the commands and the chart
+// window alike: a command's standard output ("-"); a pipe or a character device, written
+// into as it is, as other command-line tools do; or a regular file (or nothing yet), replaced
+// as a whole once the new one has reached the disk, through a link where the path is one (the
+// link stays). Anything else (a directory, a socket, a block device, a link that leads round
+// in a loop) is refused and left as it is.
+//
+// Every step is checked: a write, the flush of Qt's buffer, the sync to the disk and the
+// replacement. A failure leaves a regular file as it was and no new file behind, and cuts a
+// command's standard output back where it was, where it is a file being added to.
+class OutputFile
+{
+public:
+    enum class Kind
+    {
+        StandardOutput,
+        Stream,      // a pipe or a character device
+        RegularFile, // or nothing yet
+        Unsupported,
+    };
+
+    // `standardOutput`, where given, is what "-" writes to (a command's own); without it,
+    // "-" is a file's name like any other.
+    explicit OutputFile(const QString &path, QIODevice *standardOutput = nullptr);
+    ~OutputFile();
+
+    Kind kind() const { return m_kind; }
+    // Why nothing is written there ("it is a directory, not a file"); empty where it can be.
+    QString refusal() const { return m_refusal; }
+    // Whether the bytes reach standard output, also through a path such as /dev/stdout.
+    bool isStandardOutput() const { return m_standardOutput; }
+    // A window cannot wait: without waiting, a pipe that no program reads from is refused.
+    void setWaitForReader(bool wait) { m_waitForReader = wait; }
+
+    bool open();
+    bool write(const QByteArray &bytes);
+    // Brings what was written to the disk and, for a regular file, into its place.
+    bool commit();
+    // Why open(), write() or commit() failed.
+    QString errorString() const { return m_error; }
+
+    // open(), write() and commit(); why one failed, or an empty text.
+    QString writeAll(const QByteArray &bytes);
+
+private:
+    void examine(const QString &path);
+    bool fail(const QString &reason);
+    bool syncStandardOutput();
+
+    QString m_path;
+    QIODevice *m_out;
+    Kind m_kind = Kind::RegularFile;
+    QString m_refusal;
+    bool m_standardOutput = false;
+    bool m_waitForReader = true;
+
+    QIODevice *m_device = nullptr; // what the bytes go into while open
+    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<QFile> m_stream;
+    std::optional<qint64> m_appendStart; // a standard output that adds to a file: its size
+    QString m_error;
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+
+#include <unistd.h>
+
+// A 64 KiB tmpfs mounted for one test (as root), to run out of room on; unmounted when it
+// goes. whyNot() says why a test cannot have one, for its QSKIP.
+class SmallDisk
+{
+public:
+    explicit SmallDisk(const QString &folder) : m_folder(folder)
+    {
+        m_mounted =
+            ::geteuid() == 0 && QDir().mkpath(folder) &&
+            QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", folder}) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            QProcess::execute("umount", {"-l", m_folder});
+    }
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
+
+    // Empty once mounted.
+    QString whyNot() const
+    {
+        if (m_mounted)
+            return {};
+        return ::geteuid() != 0 ? QStringLiteral("mounting a small tmpfs needs root")
+                                : QStringLiteral("mounting a small tmpfs is not allowed here");
+    }
+    QString filePath(const QString &name) const { return m_folder + QLatin1Char('/') + name; }
+
+    // Fills the disk with a file of its own until only `freeBytes` stay free.
+    bool fillLeaving(qint64 freeBytes)
+    {
+        QFile filler(filePath(QStringLiteral("filler")));
+        if (!filler.open(QIODevice::WriteOnly))
+            return false;
+        const QByteArray block(1024, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        filler.close();
+        return filler.resize(filler.size() - freeBytes);
+    }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+};
