@@ -13,6 +13,9 @@ packages=(
     "${build_packages[@]}"
     qt6-qpa-plugins
     fonts-noto-cjk
+    # Qt's own texts in Japanese, which the program loads; the platform themes of GNOME and
+    # Xfce (gtk3) and of the desktop portal, under which the desktop test runs its keys.
+    qt6-translations-l10n qt6-gtk-platformtheme qt6-xdgdesktopportal-platformtheme
     libbenchmark-dev
     util-linux
     poppler-utils  # pdftoppm: the print test reads the printed page
