@@ -24,6 +24,8 @@ packages=(
     # The desktop test: a private X server, a window manager, X input, the screen's
     # pixels, the clipboard and a fixed date.
     xvfb openbox xdotool x11-utils imagemagick xclip libfaketime
+    # ... and what a screen reader hears of it: a session bus and the AT-SPI bus.
+    dbus-daemon at-spi2-core
     # The desktop benchmark's own X client: map and paint events, XTest input.
     libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev
 )
