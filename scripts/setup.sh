@@ -21,6 +21,7 @@ packages=(
     poppler-utils  # pdftoppm: the print test reads the printed page
     python3
     desktop-file-utils appstream man-db
+    lintian dpkg-dev file  # the package test: scripts/package.sh's build, lintian's report
     # The desktop test: a private X server, a window manager, X input, the screen's
     # pixels, the clipboard and a fixed date.
     xvfb openbox xdotool x11-utils imagemagick xclip libfaketime
