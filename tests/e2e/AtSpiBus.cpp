@@ -82,12 +82,13 @@ bool AtSpiBus::start(const QProcessEnvironment &display, QString *error)
     return true;
 }
 
-QProcessEnvironment AtSpiBus::programEnvironment() const
+QProcessEnvironment AtSpiBus::programEnvironment(bool screenReader) const
 {
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_sessionAddress);
     // What a running screen reader would have switched on.
-    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    if (screenReader)
+        environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
     return environment;
 }
 

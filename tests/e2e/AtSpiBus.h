@@ -22,8 +22,10 @@ public:
     // Starts the session bus in the display's environment, reaches the accessibility bus
     // and listens for focus changes. On failure returns false with the reason in error.
     bool start(const QProcessEnvironment &display, QString *error);
-    // What a program needs to speak on the bus, as it would under a screen reader.
-    QProcessEnvironment programEnvironment() const;
+    // What a program of the display needs to find the session bus, as on a desktop; with
+    // `screenReader`, also to speak on the accessibility bus, as it would under a screen
+    // reader.
+    QProcessEnvironment programEnvironment(bool screenReader) const;
 
     // Forgets the objects that took the focus so far.
     void forgetFocus() { m_focused.reset(); }

@@ -1,7 +1,7 @@
 // The real program's keyboard roads under the platform themes its users' desktops load:
 // none, gtk3 (which Qt picks on GNOME and Xfce), xdgdesktopportal, and KDE's, which Qt
 // has built in. Each road runs through the three windows from a fresh start, with the keys
-// alone, and opens a date field's menu on the way, whose Qt texts a screen reader reads.
+// alone. And Qt's own texts in a date field's menu, as a screen reader reads them.
 #include "AtSpiBus.h"
 #include "ChartCurves.h"
 #include "DesktopDriver.h"
@@ -47,12 +47,14 @@ private slots:
 
     void keyboardRoad_data();
     void keyboardRoad();
+    void aDateFieldsMenuIsJapanese();
 
 private:
     XTools &x() { return m_desktop.x(); }
+    bool startProgram(const QProcessEnvironment &environment, Window *setup);
     bool waitForChart(const QRect &client, qint32 totalDay);
     QStringList loadedThemePlugins();
-    bool openMenuOfTheDayField(Window setup, QStringList *items);
+    bool openFieldMenu(Window setup, QStringList *items);
 
     QTemporaryDir m_dir;
     DesktopDriver m_desktop;
@@ -108,12 +110,26 @@ QStringList TestDesktopKeys::loadedThemePlugins()
     return loaded;
 }
 
-bool TestDesktopKeys::openMenuOfTheDayField(Window setup, QStringList *items)
+bool TestDesktopKeys::startProgram(const QProcessEnvironment &environment, Window *setup)
+{
+    DesktopDriver::Launch launch;
+    // A register of each run's own, empty.
+    launch.configDir = m_dir.filePath(QStringLiteral("config-") + QTest::currentTestFunction() +
+                                      QLatin1Char('-') + QTest::currentDataTag());
+    launch.today = today;
+    launch.environment = environment;
+    QRect client;
+    return QDir().mkpath(launch.configDir) && m_desktop.startProgram(launch) &&
+           m_desktop.waitForWindow(setupCaption, setup, &client) &&
+           m_desktop.waitUntilActive(*setup, setupCaption);
+}
+
+bool TestDesktopKeys::openFieldMenu(Window setup, QStringList *items)
 {
     m_atSpi.forgetFocus();
     x().key(QStringLiteral("Menu"));
     if (!Waiting::until(waitMs, [&] { return x().popupOf(setup).has_value(); }))
-        return m_desktop.fail(QStringLiteral("the menu key opened no menu in the day field"));
+        return m_desktop.fail(QStringLiteral("the menu key opened no menu in the field"));
     x().key(QStringLiteral("Down"));
     const auto names = m_atSpi.focusedMenuItems(waitMs);
     if (!names)
@@ -146,25 +162,17 @@ void TestDesktopKeys::keyboardRoad()
     QFETCH(QString, theme);
     QFETCH(QStringList, plugins);
 
-    const QString configDir = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()));
-    QVERIFY(QDir().mkpath(configDir));
-    DesktopDriver::Launch launch;
-    launch.configDir = configDir;
-    launch.today = today;
-    launch.environment = m_atSpi.programEnvironment();
+    // A session bus, as on a desktop: the portal's theme asks it for the desktop's settings.
+    QProcessEnvironment environment = m_atSpi.programEnvironment(false);
     if (!desktop.isEmpty())
-        launch.environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), desktop);
+        environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), desktop);
     if (!theme.isEmpty())
-        launch.environment.insert(QStringLiteral("QT_QPA_PLATFORMTHEME"), theme);
-    QVERIFY2(m_desktop.startProgram(launch), qPrintable(m_desktop.why()));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORMTHEME"), theme);
+    Window setup = 0;
+    QVERIFY2(startProgram(environment, &setup), qPrintable(m_desktop.why()));
+    QCOMPARE(loadedThemePlugins(), plugins);
 
     // The set-up window: the focus starts in the name box.
-    Window setup = 0;
-    QRect setupClient;
-    QVERIFY2(m_desktop.waitForWindow(setupCaption, &setup, &setupClient),
-             qPrintable(m_desktop.why()));
-    QVERIFY2(m_desktop.waitUntilActive(setup, setupCaption), qPrintable(m_desktop.why()));
-    QCOMPARE(loadedThemePlugins(), plugins);
     QVERIFY2(m_desktop.putOnClipboard(QStringLiteral("山田花子").toUtf8()),
              qPrintable(m_desktop.why()));
     x().key(QStringLiteral("ctrl+v"));
@@ -174,15 +182,6 @@ void TestDesktopKeys::keyboardRoad()
     x().type(QString::number(birthDate.month()));
     x().key(QStringLiteral("Tab"));
     x().type(QString::number(birthDate.day()));
-
-    // Qt's own texts in the field's menu are Japanese, as the windows are.
-    QStringList items;
-    QVERIFY2(openMenuOfTheDayField(setup, &items), qPrintable(m_desktop.why()));
-    const auto lists = [&items](const char *text) {
-        return items.filter(QString::fromUtf8(text)).size() == 1;
-    };
-    QVERIFY2(lists("元に戻す") && lists("貼り付け"),
-             qPrintable(QStringLiteral("the menu holds: ") + items.join(QStringLiteral(" | "))));
 
     // Esc does nothing here, and Enter in the day field is "表示". (Had Esc closed the
     // window, the program would have ended and no chart would open.)
@@ -237,6 +236,25 @@ void TestDesktopKeys::keyboardRoad()
              qPrintable(QStringLiteral("the program ended with exit code %1:\n%2")
                             .arg(program.exitCode())
                             .arg(QString::fromLocal8Bit(m_desktop.programOutput()))));
+}
+
+void TestDesktopKeys::aDateFieldsMenuIsJapanese()
+{
+    // The program is killed at the end, not ended: Qt's AT-SPI bridge keeps a copy of each
+    // key event until the registry has answered for it, and a copy still waiting when the
+    // program ends is a leak to the sanitizers.
+    Window setup = 0;
+    QVERIFY2(startProgram(m_atSpi.programEnvironment(true), &setup), qPrintable(m_desktop.why()));
+    x().key(QStringLiteral("Tab"));
+    x().type(QStringLiteral("1981"));
+    QStringList items;
+    QVERIFY2(openFieldMenu(setup, &items), qPrintable(m_desktop.why()));
+    const auto lists = [&items](const char *text) {
+        return items.filter(QString::fromUtf8(text)).size() == 1;
+    };
+    QVERIFY2(lists("元に戻す") && lists("貼り付け"),
+             qPrintable(QStringLiteral("the menu holds: ") + items.join(QStringLiteral(" | "))));
+    QVERIFY2(x().findWindow(setupCaption) == setup, "Esc in the menu closed the window");
 }
 
 QTEST_GUILESS_MAIN(TestDesktopKeys)
