@@ -28,10 +28,11 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The Qt libraries as dpkg-shlibdeps finds them in the executable, and a font for the
-# Japanese texts. Debian ships the platform plugins the program loads, xcb for the windows
-# and offscreen for --render, in libqt6gui6 itself (qt6-qpa-plugins holds only VNC and TUIO).
+# The Qt libraries as dpkg-shlibdeps finds them in the executable, a font for the Japanese
+# texts and Qt's own Japanese texts (qtbase_ja), which the windows load. Debian ships the
+# platform plugins the program loads, xcb for the windows and offscreen for --render, in
+# libqt6gui6 itself (qt6-qpa-plugins holds only VNC and TUIO).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk | fonts-ipafont-gothic")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk | fonts-ipafont-gothic, qt6-translations-l10n")
 
 include(CPack)

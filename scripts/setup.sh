@@ -13,15 +13,21 @@ packages=(
     "${build_packages[@]}"
     qt6-qpa-plugins
     fonts-noto-cjk
+    # Qt's own texts in Japanese, which the program loads; the platform themes of GNOME and
+    # Xfce (gtk3) and of the desktop portal, under which the desktop test runs its keys.
+    qt6-translations-l10n qt6-gtk-platformtheme qt6-xdgdesktopportal-platformtheme
     libbenchmark-dev
     util-linux
     poppler-utils  # pdftoppm: the print test reads the printed page
     python3
     python3-icalendar  # an iCalendar reader of its own for the written calendar files
     desktop-file-utils appstream man-db
+    lintian dpkg-dev file  # the package test: scripts/package.sh's build, lintian's report
     # The desktop test: a private X server, a window manager, X input, the screen's
     # pixels, the clipboard and a fixed date.
     xvfb openbox xdotool x11-utils imagemagick xclip libfaketime
+    # ... and what a screen reader hears of it: a session bus and the AT-SPI bus.
+    dbus-daemon at-spi2-core
     # The desktop benchmark's own X client: map and paint events, XTest input.
     libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev
 )

@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Commands.h"
+#include "app/QtTranslation.h"
 #include "app/Version.h"
 #include "app/WindowNavigation.h"
 
@@ -92,6 +93,7 @@ int Main(int argc, char **argv)
     releaseStartupMessages();
     // So that a desktop matches the windows to the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(BIORHYTHM_APP_ID));
+    QtTranslation::install(application);
     UiFont::installSubstitutions();
     QApplication::setFont(UiFont::defaultFont());
     // The program ends when its last window has been destroyed (OpenWindows), not when

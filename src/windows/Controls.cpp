@@ -1,6 +1,7 @@
 #include "windows/Controls.h"
 
 #include "chart/PainterSurface.h"
+#include "windows/FormFrame.h"
 #include "windows/FormLabel.h"
 #include "windows/Twips.h"
 
@@ -38,6 +39,14 @@ QLineEdit *dateField(QWidget *parent, const char *name, const QString &accessibl
     field->setAttribute(Qt::WA_InputMethodEnabled, false);
     field->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhPreferLatin);
     return field;
+}
+
+QGroupBox *frame(QWidget *parent, const char *name, const QString &caption, const QRect &twips)
+{
+    auto *frame = new FormFrame(caption, parent);
+    frame->setObjectName(QString::fromLatin1(name));
+    frame->setGeometry(place(twips));
+    return frame;
 }
 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QRect &twips)

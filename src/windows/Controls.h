@@ -7,6 +7,7 @@
 #include <QString>
 #include <Qt>
 
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -23,6 +24,8 @@ QLabel *label(QWidget *parent, const char *name, const QString &caption, const Q
 // arrives as half-width characters. `accessibleName` is what a screen reader calls it.
 QLineEdit *dateField(QWidget *parent, const char *name, const QString &accessibleName,
                      const QRect &twips);
+// A frame with its caption at the top, holding controls placed in it (FormFrame).
+QGroupBox *frame(QWidget *parent, const char *name, const QString &caption, const QRect &twips);
 // A screen reader calls the button by its caption.
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QRect &twips);
 

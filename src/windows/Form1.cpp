@@ -59,9 +59,8 @@ void Form1::buildControls()
     m_combo1->setAccessibleName(QStringLiteral("お名前")); // the label beside it
     m_combo1->setGeometry(Controls::place({720, 120, 3975, 300}));
 
-    auto *frame = new QGroupBox(QStringLiteral("生年月日"), this);
-    frame->setObjectName(QStringLiteral("Frame1"));
-    frame->setGeometry(Controls::place({120, 660, 4575, 1155}));
+    QGroupBox *frame =
+        Controls::frame(this, "Frame1", QStringLiteral("生年月日"), {120, 660, 4575, 1155});
     // The frame holds the jump dialog's date row, 60 twips right and 180 lower.
     const Controls::DateFields fields = Controls::dateRow(frame, {60, 180});
     m_text1 = fields.year;

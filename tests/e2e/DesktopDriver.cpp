@@ -55,6 +55,7 @@ QProcessEnvironment DesktopDriver::environmentFor(const Launch &launch) const
     // QLocale::system() reads these; the C library need not know the locale.
     environment.insert(QStringLiteral("LANG"), launch.locale);
     environment.insert(QStringLiteral("LC_ALL"), launch.locale);
+    environment.insert(launch.environment);
     QString asan = qEnvironmentVariable("ASAN_OPTIONS");
     if (launch.today.isValid()) {
         // Today is fixed; the clock runs on from it, and the event loop's timers keep the

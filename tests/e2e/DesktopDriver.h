@@ -33,6 +33,8 @@ public:
         QString locale = QStringLiteral("C.UTF-8");
         // The date the program takes for today, if not the real one.
         QDate today;
+        // More variables for the program: a desktop, a platform theme.
+        QProcessEnvironment environment;
     };
 
     DesktopDriver() = default;

@@ -52,12 +52,17 @@ if ! report="$(desktop-file-validate "$desktop" 2>&1)" || [ -n "$report" ]; then
     fail "desktop-file-validate: $report"
 fi
 grep -qx "Icon=$id" "$desktop" || fail "the desktop entry names another icon"
+# The desktop shows the program starting until its first window maps (Qt tells it then).
+grep -qx "StartupNotify=true" "$desktop" || fail "the desktop entry asks for no startup notification"
 
 # The metainfo file alone, and together with the desktop entry it launches.
 appstreamcli validate --no-net "$metainfo" >"$stage/appstream.log" 2>&1 ||
     fail "appstreamcli validate: $(cat "$stage/appstream.log")"
 appstreamcli validate-tree --no-net "$usr" >"$stage/appstream-tree.log" 2>&1 ||
     fail "appstreamcli validate-tree: $(cat "$stage/appstream-tree.log")"
+# A software centre tells the user the program is in Japanese: its one language.
+languages="$(sed -n '/<languages>/,/<\/languages>/p' "$metainfo" | grep -o '<lang[^>]*>[^<]*</lang>')"
+[ "$languages" = "<lang>ja</lang>" ] || fail "the metainfo's languages are not Japanese alone: $languages"
 
 # The manual page renders without a warning (no hyphenation, so options stay whole)...
 rendered="$(MANWIDTH=80 MANROFFOPT=-rHY=0 man --warnings -l "$manpage" 2>"$stage/man.err")" ||
