@@ -71,7 +71,7 @@ void BM_ReadNamesIntoComboBox(benchmark::State &state)
     QComboBox box;
     box.setEditable(true);
     for (auto _ : state) {
-        SettingsFileStore store(fixture->full, app);
+        SettingsFileStore store(fixture->full);
         PersonRegister register_(store, fixture->calendar);
         box.clear();
         const QStringList names = register_.ReadNames();
@@ -89,7 +89,7 @@ void BM_ReadNamesIntoComboBoxCompleterDetached(benchmark::State &state)
     QComboBox box;
     box.setEditable(true);
     for (auto _ : state) {
-        SettingsFileStore store(fixture->full, app);
+        SettingsFileStore store(fixture->full);
         PersonRegister register_(store, fixture->calendar);
         QCompleter *completer = box.completer();
         completer->setParent(nullptr);
@@ -108,7 +108,7 @@ void BM_ReadNamesIntoComboBoxCompleterDetached(benchmark::State &state)
 void BM_ReadNamesOnly(benchmark::State &state)
 {
     for (auto _ : state) {
-        SettingsFileStore store(fixture->full, app);
+        SettingsFileStore store(fixture->full);
         PersonRegister register_(store, fixture->calendar);
         const QStringList names = register_.ReadNames();
         if (names.size() != people)
@@ -118,7 +118,7 @@ void BM_ReadNamesOnly(benchmark::State &state)
 
 void BM_ComboBoxItemByItem(benchmark::State &state)
 {
-    SettingsFileStore store(fixture->full, app);
+    SettingsFileStore store(fixture->full);
     const QStringList names = PersonRegister(store, fixture->calendar).ReadNames();
     QComboBox box;
     box.setEditable(true);
@@ -167,7 +167,7 @@ void BM_AddPerson(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         fixture->freshWorkCopy();
-        SettingsFileStore store(fixture->work, app);
+        SettingsFileStore store(fixture->work);
         PersonRegister register_(store, fixture->calendar);
         const int count = int(register_.ReadNames().size());
         state.ResumeTiming();
@@ -185,7 +185,7 @@ void BM_UpdateBirthDate(benchmark::State &state)
     static int day = 1;
     if (!store) {
         fixture->freshWorkCopy();
-        store = new SettingsFileStore(fixture->work, app);
+        store = new SettingsFileStore(fixture->work);
         register_ = new PersonRegister(*store, fixture->calendar);
         register_->ReadNames();
         register_->UpdateBirthDate(12345, *CalendarDate::fromYmd(1990, 1, 1));
@@ -256,7 +256,7 @@ int peakChild(const QString &work, const QString &registerFile)
     if (work == u"full") {
         const FixedClock clock(QDate(2026, 12, 20));
         const Calendar calendar(clock, QLocale(QLocale::Japanese, QLocale::Japan));
-        SettingsFileStore store(registerFile, app);
+        SettingsFileStore store(registerFile);
         PersonRegister register_(store, calendar);
         QComboBox box;
         box.setEditable(true);
