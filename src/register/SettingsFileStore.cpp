@@ -269,17 +269,15 @@ bool SettingsFileStore::write(const Change &change)
     QDir().mkpath(file.absolutePath());
 
     PlatformFiles::ExclusiveLock lock(m_filePath + QStringLiteral(".writer-lock"));
-    QElapsedTimer waiting;
-    waiting.start();
     bool waited = false;
     const auto waitOver = qScopeGuard([&] {
         if (waited && m_wait.done)
             m_wait.done();
     });
-    for (;;) {
-        const PlatformFiles::ExclusiveLock::Attempt attempt = lock.tryTake();
-        if (attempt == PlatformFiles::ExclusiveLock::Attempt::Taken)
-            break;
+    QElapsedTimer waiting;
+    waiting.start();
+    for (auto attempt = lock.tryTake(); attempt != PlatformFiles::ExclusiveLock::Attempt::Taken;
+         attempt = lock.tryTake()) {
         if (attempt == PlatformFiles::ExclusiveLock::Attempt::Failed)
             return fail(QStringLiteral("cannot lock the settings file: ") + lock.errorString());
         if (waiting.elapsed() > m_wait.timeoutMs)
@@ -290,14 +288,7 @@ bool SettingsFileStore::write(const Change &change)
         // A short, uneven wait: the copies that wait for one another take turns.
         QThread::usleep(1000 + QRandomGenerator::global()->bounded(2000));
     }
-    if (waited && m_wait.done) {
-        waited = false;
-        m_wait.done();
-    }
-    if (!lockedWrite(change))
-        return false;
-    m_lastError.clear();
-    return true;
+    return lockedWrite(change);
 }
 
 bool SettingsFileStore::lockedWrite(const Change &change)
@@ -367,9 +358,12 @@ bool SettingsFileStore::lockedWrite(const Change &change)
         if (!write.text.isValidUtf16())
             return fail(QStringLiteral("the text for %1/%2 is not valid UTF-16")
                             .arg(write.section, write.key));
-        written += write.text.size();
+        // At least a byte a character; counted exactly only where that may reach the limit.
+        written +=
+            write.text.size() * 3 < maxFileSize ? write.text.size() : write.text.toUtf8().size();
     }
-    // The next start would not use a file of that size.
+    // The next start would not use a file of that size: texts that take it past the limit on
+    // their own are refused before QSettings spends seconds on them (the file is checked too).
     if (written > maxFileSize)
         return fail(QStringLiteral("the settings would grow past 64 MiB"));
     // Nor is a file replaced that the user may not write.
@@ -419,15 +413,9 @@ bool SettingsFileStore::lockedWrite(const Change &change)
     if (checkKeys.size() != texts.size())
         return savingFailed();
     for (const QString &key : checkKeys) {
-        if (valueText(check.value(key)) == texts.value(key))
-            continue;
-        const bool givenText = std::any_of(writes.begin(), writes.end(), [&](const auto &write) {
-            return key == write.section + QLatin1Char('/') + write.key;
-        });
-        if (!givenText)
-            return savingFailed();
-        return fail(
-            QStringLiteral("the text for %1 would not read back as it is written").arg(key));
+        if (valueText(check.value(key)) != texts.value(key))
+            return fail(
+                QStringLiteral("the settings would not read back as written (%1)").arg(key));
     }
     return replaceFile(*next);
 }
@@ -508,6 +496,7 @@ bool SettingsFileStore::replaceFile(const QByteArray &bytes)
     // time, so it counts as success. The first write into folders it made syncs each of them
     // in the folder that holds it.
     m_knownClean = bytes;
+    m_lastError.clear();
     PlatformFiles::syncFolder(file.absolutePath());
     for (const QString &made : std::as_const(m_newFolders))
         PlatformFiles::syncFolder(QFileInfo(made).absolutePath());

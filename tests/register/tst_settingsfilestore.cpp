@@ -781,6 +781,46 @@ private slots:
         QCOMPARE(storedNames(m_path), names + QStringList({"room again"}));
     }
 
+    // QSettings writes its own form of the file into a scratch folder first, and its save
+    // reports success where the disk took only part of it. Where that folder runs out of
+    // room, a write stores all or nothing.
+    void aFullScratchFolderKeepsWhatWasStored_data()
+    {
+        QTest::addColumn<int>("freePages");
+        for (int pages = 0; pages <= 8; ++pages)
+            QTest::addRow("%d pages free", pages) << pages;
+    }
+    void aFullScratchFolderKeepsWhatWasStored()
+    {
+        QFETCH(int, freePages);
+        if (::geteuid() != 0)
+            QSKIP("mounting a small tmpfs needs root");
+        SmallDisk disk(m_dir.filePath(QStringLiteral("scratch")));
+        if (!disk.isMounted())
+            QSKIP("mounting a small tmpfs is not allowed here");
+        const int count = 250;
+        const QStringList names = writeSomePeople(count);
+        const QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(disk.filePath(QString())));
+        const auto restore = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", runtimeBefore); });
+        // A store that has written the file once: it writes only QSettings' new version.
+        SettingsFileStore store(m_path);
+        PersonRegister people(store, m_calendar);
+        QVERIFY(people.UpdateBirthDate(0, date(1980, 1, 1)));
+        const QByteArray before = contents(m_path);
+        QVERIFY(before.size() > 2 * 4096);
+
+        QVERIFY(disk.fillLeaving(freePages * 4096));
+        if (people.AddPerson(count, QStringLiteral("Ann"), date(2000, 1, 1)))
+            QCOMPARE(storedNames(m_path), names + QStringList{"Ann"});
+        else
+            QCOMPARE(contents(m_path), before);
+        QVERIFY(disk.makeRoom());
+        QVERIFY2(people.AddPerson(count + 1, QStringLiteral("Bob"), date(2000, 1, 1)),
+                 qPrintable(store.lastError()));
+        QCOMPARE(storedNames(m_path).mid(0, count), names);
+    }
+
     // The copy of a damaged file is kept though the write after it fails for want of room,
     // and the same file is not copied again once there is room.
     void aDamagedFileIsCopiedAsideOnceThoughItsWriteFails()
@@ -818,6 +858,116 @@ private slots:
         QCOMPARE(copies.size(), 1);
         QCOMPARE(contents(disk.filePath(copies.first())), fixture);
         QCOMPARE(people.ReadNames().size(), 301);
+    }
+
+    // Another copy of the program writes while this one runs: the next look at the register
+    // sees what it wrote, however soon after.
+    void aReadSeesWhatAnotherCopyJustWrote()
+    {
+        QStringList names = writeSomePeople(2);
+        SettingsFileStore store(m_path);
+        PersonRegister people(store, m_calendar);
+        QProcess other;
+        other.start(childPath, {"serve", m_path});
+        QVERIFY(other.waitForReadyRead(30000));
+        QCOMPARE(other.readLine().trimmed(), QByteArray("ready"));
+        const auto ask = [&](const QByteArray &command) {
+            other.write(command + '\n');
+            return other.waitForReadyRead(30000) ? other.readLine().trimmed() : QByteArray();
+        };
+        QCOMPARE(people.ReadBirthDate(1), date(1980, 1, 2));
+        QCOMPARE(ask("update 1"), QByteArray("ok"));
+        QCOMPARE(people.ReadBirthDate(1), date(2001, 2, 3));
+        for (const QString name : {"Ann", "Bob", "Carol"}) {
+            QCOMPARE(people.ReadNames(), names);
+            QCOMPARE(ask("addone " + name.toUtf8()), QByteArray("ok"));
+            names.append(name);
+            QCOMPARE(people.ReadNames(), names);
+        }
+        other.closeWriteChannel();
+        QVERIFY(other.waitForFinished(30000));
+    }
+
+    // The first write into folders that did not exist makes each of them last in the folder
+    // that holds it, not only the innermost.
+    void theFirstWriteSyncsEveryFolderItMade()
+    {
+        const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+        if (strace.isEmpty())
+            QSKIP("strace is not installed (scripts/setup.sh installs it)");
+        const QString top = m_dir.filePath(QStringLiteral("new"));
+        const QString log = m_dir.filePath(QStringLiteral("fsync.log"));
+        QProcess traced;
+        traced.start(strace, {"-f", "-qq", "-y", "-e", "trace=fsync", "-o", log, childPath,
+                              "addone", top + QStringLiteral("/deeper/HTL2DB.conf"), "Ann"});
+        QVERIFY(traced.waitForFinished(60000));
+        const QByteArray said = traced.readAllStandardError();
+        if (traced.exitCode() != 0 && said.contains("ptrace"))
+            QSKIP(
+                qPrintable(QStringLiteral("strace cannot trace here: ") + QString::fromUtf8(said)));
+        QCOMPARE(traced.exitCode(), 0);
+        const QByteArray synced = contents(log);
+        for (const QString &folder : {top + QStringLiteral("/deeper"), top, m_dir.path()}) {
+            const QByteArray name = QFile::encodeName(QFileInfo(folder).canonicalFilePath());
+            QVERIFY2(synced.contains('<' + name + ">)"), synced.constData());
+        }
+    }
+
+    // Writers killed at any moment of the first write of a file edited by hand (the copy, the
+    // scratch files, the draft, the replacement) leave one copy of it, whole; the next writer
+    // removes their drafts and scratch folders, and the user's own files beside it stay.
+    void killedFirstWritesLeaveOneCopyAndNoDrafts()
+    {
+        QByteArray fixture = "; kept by hand\n[Name]\n";
+        for (int i = 0; i < 20000; ++i)
+            fixture += QByteArray::number(i) + "=Someone " + QByteArray::number(i) + '\n';
+        fixture += "[Born]\n0=1990/01/02\n";
+        const QStringList mine = {"HTL2DB.conf.backup", "HTL2DB.conf.Xa81Qz", "HTL2DB.conf~"};
+        for (const QString &name : mine)
+            QVERIFY(writeContents(m_dir.filePath(name), "[Name]\n0=Mine\n"));
+        // The scratch folders go where the children are told, to be counted.
+        const QString scratch = m_dir.filePath(QStringLiteral("runtime"));
+        QVERIFY(QDir().mkpath(scratch));
+        const QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(scratch));
+        const auto restore = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", runtimeBefore); });
+
+        // How long a writer takes from its start to its end, to be killed in between.
+        QVERIFY(writeContents(m_path, fixture));
+        QElapsedTimer whole;
+        whole.start();
+        QCOMPARE(runChild({"addone", m_path, "Ann"}).exitCode, 0);
+        const int wholeMs = int(whole.elapsed());
+        QRandomGenerator random(1221);
+        int killed = 0;
+        for (int round = 0; round < 12; ++round) {
+            QVERIFY(writeContents(m_path, fixture)); // the same content edited by hand again
+            QProcess child;
+            child.start(childPath, {"addone", m_path, "Ann"});
+            QVERIFY(child.waitForStarted());
+            QTest::qWait(int(random.bounded(0, wholeMs)));
+            const qint64 pid = child.state() == QProcess::Running ? child.processId() : 0;
+            if (pid > 0 && ::kill(pid_t(pid), SIGKILL) == 0)
+                ++killed;
+            child.waitForFinished(30000);
+            QCOMPARE(child.state(), QProcess::NotRunning);
+        }
+        QVERIFY2(killed >= 6, qPrintable(QString::number(killed)));
+        QVERIFY(writeContents(m_path, fixture));
+        // A draft as a killed writer leaves it.
+        QVERIFY(writeContents(m_path + QStringLiteral(".writer-draft"), "[Name]\n0=Half"));
+        const ChildResult last = runChild({"addone", m_path, "Ann"});
+        QVERIFY2(last.exitCode == 0, qPrintable(last.output));
+
+        const QStringList copies = damagedCopies(m_path);
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(contents(m_dir.filePath(copies.first())), fixture);
+        QVERIFY(!QFile::exists(m_path + QStringLiteral(".writer-draft")));
+        QCOMPARE(QDir(scratch).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+        for (const QString &name : mine)
+            QCOMPARE(contents(m_dir.filePath(name)), QByteArray("[Name]\n0=Mine\n"));
+        QCOMPARE(storedNames(m_path).size(), 20001);
     }
 
     // A writer killed at any moment leaves a file from which everyone stored reads back.
