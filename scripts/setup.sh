@@ -16,6 +16,7 @@ packages=(
     libbenchmark-dev
     util-linux
     poppler-utils  # pdftoppm: the print test reads the printed page
+    strace         # the register test sees which folders a first write syncs
     python3
     desktop-file-utils appstream man-db
     # The desktop test: a private X server, a window manager, X input, the screen's
