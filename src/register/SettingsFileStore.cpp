@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSettings>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -25,13 +26,22 @@ constexpr QSettings::Format fileFormat = QSettings::IniFormat;
 
 // Section names and keys that QSettings writes and reads as they are (it reads '/' as a
 // group and escapes such as "%31" in others).
-bool isPlainName(const QString &name)
+bool isPlainChar(char16_t c)
 {
-    return !name.isEmpty() && std::all_of(name.begin(), name.end(), [](QChar c) {
-        const char16_t u = c.unicode();
-        return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') ||
-               u == '_' || u == '-' || u == '.';
-    });
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
+           c == '-' || c == '.';
+}
+
+bool isPlainName(QStringView name)
+{
+    return !name.isEmpty() &&
+           std::all_of(name.begin(), name.end(), [](QChar c) { return isPlainChar(c.unicode()); });
+}
+
+bool isPlainName(QByteArrayView name)
+{
+    return !name.isEmpty() &&
+           std::all_of(name.begin(), name.end(), [](char c) { return isPlainChar(uchar(c)); });
 }
 
 // The text of a value as QSettings read it: a file edited by hand may hold lists and typed
@@ -88,6 +98,76 @@ public:
 private:
     std::unique_ptr<QSettings> m_owned;
     const QSettings *m_settings;
+};
+
+// The texts of a file in the form in which QSettings writes plain texts, read in one pass.
+// QSettings' own reading takes some 70 ms for the 32,767 names of a full register, which makes
+// the start-up with it more than twice as slow as a bare Qt program's (bench_desktop): this is
+// the one part of the file's reading done by hand. Anything else in the file (quotes, escapes,
+// comments, lists and typed values, blanks around a text, carriage returns) leaves the whole
+// file to QSettings.
+class PlainTexts final : public StoredTexts
+{
+public:
+    static std::unique_ptr<PlainTexts> of(QByteArray bytes)
+    {
+        auto texts = std::unique_ptr<PlainTexts>(new PlainTexts(std::move(bytes)));
+        return texts->index() ? std::move(texts) : nullptr;
+    }
+
+    QString value(const QString &section, const QString &key,
+                  const QString &defaultText) const override
+    {
+        const auto entries = m_sections.constFind(section.toUtf8());
+        if (entries == m_sections.cend())
+            return defaultText;
+        const auto text = entries->constFind(key.toUtf8());
+        return text == entries->cend() ? defaultText : QString::fromUtf8(*text);
+    }
+
+private:
+    explicit PlainTexts(QByteArray bytes) : m_bytes(std::move(bytes)) {}
+
+    // A text that QSettings reads as it stands: its reading drops blanks around a text, takes
+    // quotes, escapes, comments, lists and typed values, and ends a line at a carriage return.
+    // (A byte order mark that begins it, and bytes that are not UTF-8, QString::fromUtf8()
+    // reads as QSettings does.)
+    static bool isPlainText(QByteArrayView text)
+    {
+        return !text.startsWith('@') && !text.startsWith(' ') && !text.endsWith(' ') &&
+               std::none_of(text.begin(), text.end(), [](char c) {
+                   return uchar(c) < 0x20 || c == '"' || c == '\\' || c == ';' || c == ',';
+               });
+    }
+
+    // Sections and entries as QSettings reads them: a section given twice is one, and the
+    // last text given for a key is its text.
+    bool index()
+    {
+        QHash<QByteArrayView, QByteArrayView> *entries = &m_sections[QByteArrayView()];
+        for (QByteArrayView rest = m_bytes; !rest.isEmpty();) {
+            const qsizetype end = rest.indexOf('\n');
+            const QByteArrayView line = end < 0 ? rest : rest.first(end);
+            rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
+            if (line.isEmpty())
+                continue;
+            if (line.startsWith('[')) {
+                if (!line.endsWith(']') || !isPlainName(line.sliced(1).chopped(1)))
+                    return false;
+                entries = &m_sections[line.sliced(1).chopped(1)];
+                continue;
+            }
+            const qsizetype equals = line.indexOf('=');
+            if (equals < 1 || !isPlainName(line.first(equals)) ||
+                !isPlainText(line.sliced(equals + 1)))
+                return false;
+            entries->insert(line.first(equals), line.sliced(equals + 1));
+        }
+        return true;
+    }
+
+    const QByteArray m_bytes;
+    QHash<QByteArrayView, QHash<QByteArrayView, QByteArrayView>> m_sections; // views of m_bytes
 };
 
 // The file a settings path names. A link (dotfile set-ups) is followed to its target, where
@@ -165,21 +245,29 @@ std::optional<QByteArray> readWhole(const QString &path)
     return bytes;
 }
 
-// A settings text as far as QSettings' reading tells texts apart: it ends a line at a carriage
-// return too, skips blank lines, ignores blanks at the ends of a line and around the '=' of an
-// entry, reads a value in quotes that need not be there as the same text without them (every
-// value stood in quotes in the files this program wrote before), and keeps no order of
-// sections or of the entries in one: each section as its line and its entries' lines in
-// order, the sections in order.
-QList<QByteArray> significantForm(const QByteArray &text)
+// A settings text as far as QSettings' reading tells texts apart, without the entries of
+// `leftOut`: it ends a line at a carriage return too, skips blank lines, ignores blanks at the
+// ends of a line and around the '=' of an entry, reads a value in quotes that need not be
+// there as the same text without them (every value stood in quotes in the files this program
+// wrote before), and keeps no order of sections or of the entries in one. Each section as its
+// line and its entries' lines in order (none where all of them were left out), the sections
+// in order.
+QList<QByteArray> significantForm(const QByteArray &text, const QList<SettingsWrite> &leftOut)
 {
+    QSet<QByteArray> omitted;
+    for (const SettingsWrite &write : leftOut)
+        omitted.insert('[' + write.section.toUtf8() + "]\n" + write.key.toUtf8());
     QList<QByteArray> sections;
     QByteArray header; // of the section being read; none before the first
     QList<QByteArray> entries;
+    bool omittedSome = false;
     const auto endSection = [&] {
-        std::sort(entries.begin(), entries.end());
-        sections.append(header + '\n' + entries.join('\n'));
+        if (!entries.isEmpty() || !omittedSome) {
+            std::sort(entries.begin(), entries.end());
+            sections.append(header + '\n' + entries.join('\n'));
+        }
         entries.clear();
+        omittedSome = false;
     };
     for (qsizetype start = 0; start < text.size();) {
         qsizetype end = start;
@@ -196,17 +284,23 @@ QList<QByteArray> significantForm(const QByteArray &text)
             continue;
         }
         if (const qsizetype equals = line.indexOf('='); equals > 0) {
+            const QByteArray key = line.first(equals).trimmed();
+            if (omitted.contains(header + '\n' + key)) {
+                omittedSome = true;
+                continue;
+            }
             QByteArray value = line.sliced(equals + 1).trimmed();
-            const QByteArray inner =
-                value.size() >= 2 && value.startsWith('"') && value.endsWith('"')
-                    ? value.sliced(1, value.size() - 2)
-                    : QByteArray();
-            const bool needsQuotes =
-                inner.isEmpty() || inner.front() == ' ' || inner.back() == ' ' ||
+            const bool quoted = value.size() >= 2 && value.startsWith('"') && value.endsWith('"');
+            const QByteArrayView inner =
+                quoted ? QByteArrayView(value).sliced(1, value.size() - 2) : QByteArrayView();
+            const bool quotesNeeded =
+                (!inner.isEmpty() && (inner.front() == ' ' || inner.back() == ' ')) ||
                 std::any_of(inner.begin(), inner.end(), [](char c) {
                     return c == '"' || c == '\\' || c == ',' || c == ';' || c == '=' || c == '\t';
                 });
-            line = line.first(equals).trimmed() + '=' + (needsQuotes ? value : inner);
+            if (quoted && !quotesNeeded)
+                value = inner.toByteArray();
+            line = key + '=' + value;
         }
         entries.append(line);
     }
@@ -254,6 +348,15 @@ std::unique_ptr<const StoredTexts> SettingsFileStore::read()
 {
     if (!examine())
         return std::make_unique<SettingsTexts>(nullptr);
+    // Checked through the descriptor it is read from (see lockedWrite).
+    QFile file;
+    const PlatformFiles::Examined found = PlatformFiles::openForReading(m_filePath, file);
+    if (found.kind != Kind::Unknown) // a file that cannot be read reads as empty, as in QSettings
+        m_unusable = unusableKind(found);
+    if (found.kind != Kind::RegularFile || !m_unusable.isEmpty())
+        return std::make_unique<SettingsTexts>(nullptr);
+    if (std::unique_ptr<PlainTexts> plain = PlainTexts::of(file.readAll()))
+        return plain;
     return std::make_unique<SettingsTexts>(std::make_unique<QSettings>(m_filePath, fileFormat));
 }
 
@@ -337,19 +440,17 @@ bool SettingsFileStore::lockedWrite(const Change &change)
     const bool readable = settings.status() == QSettings::NoError;
     // Each text as this store reads it, in the form QSettings writes for it: the form in which
     // what this store wrote reads back, and in which a file edited by hand is written again.
-    QHash<QString, QString> texts;
     for (const QString &key : keys) {
         const QVariant value = settings.value(key);
-        const QString text = valueText(value);
-        texts.insert(key, text);
-        if (const QVariant form = storedForm(text); value != form)
+        if (const QVariant form = storedForm(valueText(value)); value != form)
             settings.setValue(key, form);
     }
 
     const QList<SettingsWrite> writes = change(SettingsTexts(&settings));
     if (writes.isEmpty())
         return fail(QStringLiteral("nothing to store"));
-    qint64 written = 0;
+    QHash<QString, QString> written; // the last text of each key
+    qint64 size = 0;
     for (const SettingsWrite &write : writes) {
         if (!isPlainName(write.section) || !isPlainName(write.key))
             return fail(
@@ -358,65 +459,52 @@ bool SettingsFileStore::lockedWrite(const Change &change)
         if (!write.text.isValidUtf16())
             return fail(QStringLiteral("the text for %1/%2 is not valid UTF-16")
                             .arg(write.section, write.key));
+        written.insert(write.section + QLatin1Char('/') + write.key, write.text);
         // At least a byte a character; counted exactly only where that may reach the limit.
-        written +=
+        size +=
             write.text.size() * 3 < maxFileSize ? write.text.size() : write.text.toUtf8().size();
     }
     // The next start would not use a file of that size: texts that take it past the limit on
     // their own are refused before QSettings spends seconds on them (the file is checked too).
-    if (written > maxFileSize)
+    if (size > maxFileSize)
         return fail(QStringLiteral("the settings would grow past 64 MiB"));
     // Nor is a file replaced that the user may not write.
     if (exists && !QFileInfo(m_filePath).isWritable())
         return fail(QStringLiteral("cannot write the settings file: it is read-only"));
 
-    // A file that QSettings could not read in full, or that it writes back otherwise than it
-    // stands (but for what its reading ignores), is kept as it was before the first write
-    // changes it. QSettings writes its own form of what it read only for a change.
-    if (exists && (!readable || current != m_knownClean)) {
-        bool damaged = !readable;
-        if (!damaged && !keys.isEmpty()) {
-            settings.setValue(keys.first(), settings.value(keys.first()));
-            settings.sync();
-            const std::optional<QByteArray> rewritten = readWhole(scratchFile);
-            if (settings.status() != QSettings::NoError || !rewritten)
-                return savingFailed();
-            damaged = significantForm(*rewritten) != significantForm(current);
-        } else if (!damaged) {
-            damaged = !significantForm(current).isEmpty();
-        }
-        if (damaged && !copyAside(current))
-            return false;
-        if (!damaged)
-            m_knownClean = current;
-    }
-
-    for (const SettingsWrite &write : writes) {
-        const QString key = write.section + QLatin1Char('/') + write.key;
-        settings.setValue(key, storedForm(write.text));
-        texts.insert(key, write.text);
-    }
+    for (auto text = written.cbegin(); text != written.cend(); ++text)
+        settings.setValue(text.key(), storedForm(text.value()));
     settings.sync();
     const std::optional<QByteArray> next = readWhole(scratchFile);
-    if ((readable && settings.status() != QSettings::NoError) || !next)
+    if ((readable && settings.status() != QSettings::NoError) || !next || next->isEmpty())
         return savingFailed();
     if (next->size() > maxFileSize)
         return fail(QStringLiteral("the settings would grow past 64 MiB"));
 
-    // Read back under a name of its own (QSettings would answer from what it wrote): its save
-    // can lose its last part unnoticed on a full disk, and every text must read back as given.
+    // Read back under a name of its own (QSettings would answer from what it wrote). QSettings'
+    // save can lose its end unnoticed on a full disk, which leaves it without its last line
+    // break or without lines; and every text written must read back as it was given.
     const QString checkFile = scratch.filePath(QStringLiteral("check.conf"));
-    if (!writeWhole(checkFile, *next))
+    if (!next->endsWith('\n') || !writeWhole(checkFile, *next))
         return savingFailed();
     const QSettings check(checkFile, fileFormat);
-    const QStringList checkKeys = check.allKeys();
-    if (checkKeys.size() != texts.size())
+    QStringList expected = keys + written.keys();
+    expected.removeDuplicates();
+    if (check.allKeys().size() != expected.size())
         return savingFailed();
-    for (const QString &key : checkKeys) {
-        if (valueText(check.value(key)) != texts.value(key))
-            return fail(
-                QStringLiteral("the settings would not read back as written (%1)").arg(key));
+    for (auto text = written.cbegin(); text != written.cend(); ++text) {
+        if (valueText(check.value(text.key())) != text.value())
+            return fail(QStringLiteral("the text for %1 would not read back as it is written")
+                            .arg(text.key()));
     }
+
+    // A file that QSettings could not read in full, or that it writes back otherwise than it
+    // stands (but for what its reading ignores, and for the entries written now), is kept as
+    // it was before the first write changes it.
+    if (exists && current != m_knownClean &&
+        (!readable || significantForm(*next, writes) != significantForm(current, writes)) &&
+        !copyAside(current))
+        return false;
     return replaceFile(*next);
 }
 

@@ -360,9 +360,10 @@ private slots:
         QCOMPARE(people.ReadBirthDate(0), std::nullopt);
     }
 
-    // The list is read in one look at the file: it must give what the store gives key by key
-    // (QSettings' reading) for the lines of files edited by hand too.
-    void theListReadsWhatTheKeysRead_data()
+    // A file in QSettings' own plain form is read in one pass of the store's own: it must give
+    // the names QSettings gives key by key, for the lines of files edited by hand too. A
+    // comment before the first line, which changes no text, leaves a file to QSettings.
+    void theListReadsWhatQSettingsReads_data()
     {
         QTest::addColumn<QByteArray>("fixture");
         const auto names = [](const QByteArray &lines) {
@@ -381,6 +382,18 @@ private slots:
         QTest::newRow("byte order marks") << names("0=\xEF\xBB\xBF"
                                                    "Ann\n1=\"\xEF\xBB\xBF\"\n2=A\xEF\xBB\xBF\n");
         QTest::newRow("carriage returns") << names("0=Alice\r\n1=Bob\r2=Carol\n");
+        // Each alone in a file otherwise plain.
+        QTest::newRow("blanks around a text") << names("0= Alice\n1=Bob \n2=Carol\n");
+        QTest::newRow("byte order mark first") << names("0=\xEF\xBB\xBF"
+                                                        "Ann\n1=A\xEF\xBB\xBF\n");
+        QTest::newRow("at sign first") << names("0=@@x\n1=@Invalid()\n2=Bob\n");
+        QTest::newRow("list without blanks") << names("0=a,b\n1=Bob\n");
+        QTest::newRow("comment after a text") << names("0=Alice ; the first\n1=Bob\n");
+        QTest::newRow("escape") << names("0=a\\tb\n1=Bob\n");
+        QTest::newRow("carriage return") << names("0=Alice\r1=Bob\n2=Carol\n");
+        QTest::newRow("repeated key, plain") << names("0=Alice\n1=Bob\n1=Carol\n");
+        QTest::newRow("repeated section, plain")
+            << QByteArray("[Name]\n0=Alice\n1=Bob\n[Born]\n0=1990/01/02\n[Name]\n1=Carol\n2=Dan\n");
         QTest::newRow("a gap") << names("0=Alice\n1=Bob\n3=Dan\n");
         QTest::newRow("keys out of order") << names("2=Carol\n0=Alice\n1=Bob\n");
         QTest::newRow("keys that are no entry numbers")
@@ -409,22 +422,16 @@ private slots:
         QTest::newRow("not UTF-8") << names("0=Al\xff\xfeice\n1=Bob\n");
         QTest::newRow("empty file") << QByteArray();
     }
-    void theListReadsWhatTheKeysRead()
+    void theListReadsWhatQSettingsReads()
     {
         QFETCH(QByteArray, fixture);
         // A file of its own: QSettings would take one of the same size and time of change
         // for the one it read before.
         const QString path = m_dir.filePath(QString::number(qHash(fixture)) + ".conf");
         QVERIFY(writeContents(path, fixture));
-        const std::unique_ptr<const StoredTexts> byKey = SettingsFileStore(path).read();
-        QStringList expected;
-        for (int key = 0; key < PersonRegister::maxEntries; ++key) {
-            const QString text = byKey->value("Name", QString::number(key), "sdflbmhblrthblbnlg");
-            if (text == u"sdflbmhblrthblbnlg")
-                break;
-            expected.append(text);
-        }
-        QCOMPARE(storedNames(path), expected);
+        const QString byQSettings = m_dir.filePath(QString::number(qHash(fixture)) + "-c.conf");
+        QVERIFY(writeContents(byQSettings, "; read by QSettings\n" + fixture));
+        QCOMPARE(storedNames(path), storedNames(byQSettings));
     }
 
     // Dotfile set-ups keep the settings file as a link to elsewhere: the link must stay,
