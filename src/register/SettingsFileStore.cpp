@@ -112,17 +112,34 @@ public:
     static std::unique_ptr<PlainTexts> of(QByteArray bytes)
     {
         auto texts = std::unique_ptr<PlainTexts>(new PlainTexts(std::move(bytes)));
-        return texts->index() ? std::move(texts) : nullptr;
+        return texts->scan() ? std::move(texts) : nullptr;
     }
 
     QString value(const QString &section, const QString &key,
                   const QString &defaultText) const override
     {
-        const auto entries = m_sections.constFind(section.toUtf8());
-        if (entries == m_sections.cend())
+        // Plain names are ASCII: looked up without making a byte array of them.
+        char sectionName[64];
+        char keyName[64];
+        const auto ascii = [](const QString &name, char *to) {
+            if (name.size() > 64 || !isPlainName(name))
+                return QByteArrayView();
+            std::transform(name.begin(), name.end(), to, [](QChar c) { return char(c.unicode()); });
+            return QByteArrayView(to, name.size());
+        };
+        const auto entries = m_sections.find(ascii(section, sectionName));
+        if (entries == m_sections.end())
             return defaultText;
-        const auto text = entries->constFind(key.toUtf8());
-        return text == entries->cend() ? defaultText : QString::fromUtf8(*text);
+        // Each section's entries are looked up by key once they are asked for.
+        if (entries->byKey.isEmpty() && !entries->lines.isEmpty()) {
+            entries->byKey.reserve(entries->lines.size());
+            for (const QByteArrayView line : std::as_const(entries->lines)) {
+                const qsizetype equals = line.indexOf('=');
+                entries->byKey.insert(line.first(equals), line.sliced(equals + 1));
+            }
+        }
+        const auto text = entries->byKey.constFind(ascii(key, keyName));
+        return text == entries->byKey.cend() ? defaultText : QString::fromUtf8(*text);
     }
 
 private:
@@ -142,9 +159,9 @@ private:
 
     // Sections and entries as QSettings reads them: a section given twice is one, and the
     // last text given for a key is its text.
-    bool index()
+    bool scan()
     {
-        QHash<QByteArrayView, QByteArrayView> *entries = &m_sections[QByteArrayView()];
+        QList<QByteArrayView> *lines = &m_sections[QByteArrayView()].lines;
         for (QByteArrayView rest = m_bytes; !rest.isEmpty();) {
             const qsizetype end = rest.indexOf('\n');
             const QByteArrayView line = end < 0 ? rest : rest.first(end);
@@ -154,20 +171,26 @@ private:
             if (line.startsWith('[')) {
                 if (!line.endsWith(']') || !isPlainName(line.sliced(1).chopped(1)))
                     return false;
-                entries = &m_sections[line.sliced(1).chopped(1)];
+                lines = &m_sections[line.sliced(1).chopped(1)].lines;
                 continue;
             }
             const qsizetype equals = line.indexOf('=');
             if (equals < 1 || !isPlainName(line.first(equals)) ||
                 !isPlainText(line.sliced(equals + 1)))
                 return false;
-            entries->insert(line.first(equals), line.sliced(equals + 1));
+            lines->append(line);
         }
         return true;
     }
 
+    struct Section
+    {
+        QList<QByteArrayView> lines;                 // its entries' lines, in order
+        QHash<QByteArrayView, QByteArrayView> byKey; // made from them at the first look
+    };
+
     const QByteArray m_bytes;
-    QHash<QByteArrayView, QHash<QByteArrayView, QByteArrayView>> m_sections; // views of m_bytes
+    mutable QHash<QByteArrayView, Section> m_sections; // views of m_bytes
 };
 
 // The file a settings path names. A link (dotfile set-ups) is followed to its target, where
