@@ -11,16 +11,18 @@
 struct LockWait
 {
     std::function<void()> step; // again and again while it waits
-    std::function<void()> done; // once, when the wait is over, the file had or not
+    std::function<void()> done; // once the write that waited is over
     int timeoutMs = 10000;
 };
 
 // The store in one settings file of QSettings' INI format (on Linux its native one).
-// QSettings reads and writes the file; around it, nothing stored is ever lost:
-// - every write replaces the file as a whole and counts only once the new version has
-//   reached the disk; a failed write leaves the file as it was;
+// QSettings reads and writes the file (a file in QSettings' plain form is read in one pass of
+// this store's own, for the start-up's sake); around it, nothing stored is ever lost:
+// - every write replaces the file as a whole through "<file>.writer-draft" and counts only
+//   once the new version has reached the disk; a failed write leaves the file as it was;
 // - writes from several processes are serialised by a lock on "<file>.writer-lock", and each
-//   starts from the file as it is then;
+//   starts from the file as it is then; what a writer killed before left, its draft and its
+//   scratch folder (QSettings writes only files), the next one removes;
 // - a file that QSettings would write back otherwise than it is (damaged, or edited by hand)
 //   is first copied aside as "<file>.damaged-<date-time>", once for each such content.
 // A file given as a link is written where the link points, so that the link stays.
