@@ -19,6 +19,7 @@ packages=(
     libbenchmark-dev
     util-linux
     poppler-utils  # pdftoppm: the print test reads the printed page
+    strace         # the register test sees which folders a first write syncs
     python3
     python3-icalendar  # an iCalendar reader of its own for the written calendar files
     desktop-file-utils appstream man-db

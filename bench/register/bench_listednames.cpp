@@ -7,9 +7,9 @@
 
 #include "core/Calendar.h"
 #include "mock/FixedClock.h"
-#include "register/ListedName.h"
 #include "register/PersonRegister.h"
 #include "register/SettingsFileStore.h"
+#include "windows/ListedName.h"
 #include "windows/NameBox.h"
 
 #include <QAbstractItemView>
@@ -68,7 +68,7 @@ struct ShownBox
         box->setGeometry(48, 8, 265, 20);
         window.resize(322, 166);
         window.show();
-        SettingsFileStore store(file, app);
+        SettingsFileStore store(file);
         QStringList names = PersonRegister(store, fixture->calendar).ReadNames();
         if (cut) {
             for (QString &name : names)

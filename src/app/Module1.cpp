@@ -15,6 +15,7 @@
 #include "windows/Form1.h"
 #include "windows/MessagePresenter.h"
 #include "windows/OpenWindows.h"
+#include "windows/RegisterWait.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -102,9 +103,12 @@ int Main(int argc, char **argv)
 
     const SystemClock clock;
     const Calendar calendar(clock, QLocale::system());
-    const std::unique_ptr<SettingsFileStore> store = options.settingsFile()
-                                                         ? openSettingsFile(*options.settingsFile())
-                                                         : openUserSettingsStore();
+    // A register command waits for another copy of the program that writes the register.
+    RegisterWait waitForOtherCopy;
+    const std::unique_ptr<SettingsFileStore> store =
+        options.settingsFile()
+            ? openSettingsFile(*options.settingsFile(), waitForOtherCopy.lockWait())
+            : openUserSettingsStore(waitForOtherCopy.lockWait());
     // The windows open all the same, with an empty list; every register command fails.
     if (const QString why = store->unusableReason(); !why.isEmpty())
         std::fprintf(stderr, "biorhythm: the person register is not used: %s\n", qPrintable(why));

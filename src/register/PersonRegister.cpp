@@ -2,7 +2,6 @@
 
 namespace {
 
-const QString application = QStringLiteral("HTL2DB");
 const QString nameSection = QStringLiteral("Name");
 const QString bornSection = QStringLiteral("Born");
 // Handed to the store as the default of a name: getting it back means the key is missing.
@@ -30,16 +29,20 @@ QString storedDate(const CalendarDate &date)
 
 PersonRegister::PersonRegister(SettingsStore &store, const Calendar &calendar)
     : m_store(store), m_calendar(calendar)
-{
-    // A name is stored with its birth date: names without any birth date mean the birth
-    // dates were lost.
-    m_store.setCompanionSection(application, nameSection, bornSection);
-}
+{}
 
 QStringList PersonRegister::ReadNames() const
 {
+    const std::unique_ptr<const StoredTexts> stored = m_store.read();
+    QStringList names;
     // The name list cannot hold more entries than this.
-    return m_store.readNumberedValues(application, nameSection, missingName, maxEntries);
+    for (int entry = 0; entry < maxEntries; ++entry) {
+        QString name = stored->value(nameSection, keyOf(entry), missingName);
+        if (name == missingName)
+            break;
+        names.append(std::move(name));
+    }
+    return names;
 }
 
 std::optional<CalendarDate> PersonRegister::ReadBirthDate(qint16 entry) const
@@ -47,43 +50,33 @@ std::optional<CalendarDate> PersonRegister::ReadBirthDate(qint16 entry) const
     if (entry < 0)
         return std::nullopt;
     return m_calendar.DateFromText(
-        m_store.ReadValue(application, bornSection, keyOf(entry), defaultBirthDate));
+        m_store.read()->value(bornSection, keyOf(entry), defaultBirthDate));
 }
 
 bool PersonRegister::AddPerson(int entry, const QString &name, const CalendarDate &birthDate)
 {
     // Stored, that name would read as the end of the list.
-    if (entry < 0 || entry >= maxEntries || name == missingName)
+    if (entry < 0 || name == missingName)
         return false;
     const QString born = storedDate(birthDate);
-    return m_store.withExclusiveAccess([&] {
+    return m_store.write([&](const StoredTexts &stored) -> QList<SettingsWrite> {
         // Another copy of the program may have stored someone under this key since the
         // list was read: that person must stay, so the new one takes the next free key.
+        // Taken as the list reads it: a key holding the missing-name text reads as missing,
+        // so a person written past it would never be listed.
         int key = entry;
-        while (key < maxEntries && isTaken(key))
+        while (key < maxEntries &&
+               stored.value(nameSection, keyOf(key), missingName) != missingName)
             ++key;
         if (key >= maxEntries)
-            return false;
-        return m_store.writeValues(
-            application, {{nameSection, keyOf(key), name}, {bornSection, keyOf(key), born}});
+            return {};
+        return {{nameSection, keyOf(key), name}, {bornSection, keyOf(key), born}};
     });
-}
-
-bool PersonRegister::isTaken(int entry) const
-{
-    // Taken as the list reads it: a key holding the missing-name text reads as missing,
-    // so a person written past it would never be listed.
-    return m_store.ReadValue(application, nameSection, keyOf(entry), missingName) != missingName;
 }
 
 bool PersonRegister::UpdateBirthDate(qint16 entry, const CalendarDate &birthDate)
 {
     if (entry < 0 || entry >= maxEntries)
         return false;
-    return m_store.WriteValue(application, bornSection, keyOf(entry), storedDate(birthDate));
-}
-
-void PersonRegister::setWaitStep(std::function<void()> step)
-{
-    m_store.setWaitStep(std::move(step));
+    return m_store.write({{bornSection, keyOf(entry), storedDate(birthDate)}});
 }

@@ -4,11 +4,10 @@
 #include "register/SettingsStore.h"
 
 #include <QStringList>
-#include <functional>
 #include <optional>
 
-// The list of people and their birth dates, kept in the settings store under "HTL2DB",
-// sections "Name" and "Born", keys "0", "1", ... It keeps nothing of its own: every
+// The list of people and their birth dates, kept in the settings store of the application
+// "HTL2DB", sections "Name" and "Born", keys "0", "1", ... It keeps nothing of its own: every
 // call goes to the store.
 class PersonRegister
 {
@@ -34,12 +33,7 @@ public:
     // the list cannot have (outside 0..32766).
     bool UpdateBirthDate(qint16 entry, const CalendarDate &birthDate);
 
-    // Run while a write waits for another copy of the program (SettingsStore::setWaitStep).
-    void setWaitStep(std::function<void()> step);
-
 private:
-    bool isTaken(int entry) const;
-
     SettingsStore &m_store;
     const Calendar &m_calendar;
 };

@@ -1,144 +1,60 @@
 #include "register/SettingsFileStore.h"
 
-#include "register/IniText.h"
+#include "core/PlatformFiles.h"
+#include "register/SettingsTexts.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
+using PlatformFiles::Kind;
 
 namespace {
 
-// On Linux this is the native format; elsewhere the file is an INI file all the same.
-constexpr QSettings::Format fileFormat = QSettings::IniFormat;
-
-// Reads within this time of the last look at the disk see the same version of the file,
-// so that one pass over the register does not stat the file for every key.
-constexpr qint64 refreshIntervalMs = 50;
-
-// QFile cannot open a folder. Makes a rename or a new name in the folder durable.
-bool syncFolder(const QString &filePath)
-{
-    const QByteArray folder = QFile::encodeName(QFileInfo(filePath).absolutePath());
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-// Why the bytes did not reach the disk; empty once they have. QSaveFile's own sync before its
-// rename ignores failures: this one reports them, so that a version the disk could not keep
-// never counts as written.
-QString writeDurably(QFileDevice &file, const QByteArray &bytes)
-{
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        return file.errorString();
-    return ::fsync(file.handle()) == 0 ? QString() : qt_error_string(errno);
-}
-
-QString valueText(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::QString:
-        return value.toString();
-    case QMetaType::QStringList:
-        return value.toStringList().join(QStringLiteral(", "));
-    case QMetaType::QVariantList: {
-        QStringList parts;
-        for (const QVariant &part : value.toList())
-            parts.append(valueText(part));
-        return parts.join(QStringLiteral(", "));
-    }
-    case QMetaType::QByteArray:
-        return QString::fromUtf8(value.toByteArray());
-    default:
-        return value.canConvert<QString>() ? value.toString() : QString();
-    }
-}
-
 // The file a settings path names. A link (dotfile set-ups) is followed to its target, where
 // the lock and the copies of damaged versions belong. The target need not exist yet; the
-// first write creates it.
+// first write creates it. Links that go round in a circle name where the first one points.
 QString linkedFile(const QString &path)
 {
-    // As many links as the system follows; past that the links go round in a circle.
+    // As many links as the system follows.
     constexpr int maxLinks = 40;
-    QString file = QFileInfo(path).absoluteFilePath();
+    const QString given = QFileInfo(path).absoluteFilePath();
+    QString file = given;
     for (int links = 0; links < maxLinks; ++links) {
         const QFileInfo info(file);
-        if (!info.isSymLink())
-            break;
+        if (!info.isSymLink()) {
+            const QString canonical = info.canonicalFilePath();
+            return canonical.isEmpty() ? QDir::cleanPath(file) : canonical;
+        }
         file = info.symLinkTarget(); // made absolute against the link's folder
     }
-    const QString canonical = QFileInfo(file).canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(file) : canonical;
+    return QFileInfo(given).symLinkTarget();
 }
 
-QString kindOf(mode_t mode)
+// Why what was found is no register file; empty for a regular file of a register's size, or
+// for nothing yet.
+QString unusableKind(const PlatformFiles::Examined &found)
 {
-    if (S_ISFIFO(mode))
-        return QStringLiteral("a named pipe (FIFO)");
-    if (S_ISCHR(mode))
-        return QStringLiteral("a character device");
-    if (S_ISBLK(mode))
-        return QStringLiteral("a block device");
-    if (S_ISDIR(mode))
-        return QStringLiteral("a folder");
-    if (S_ISSOCK(mode))
-        return QStringLiteral("a socket");
-    return QStringLiteral("no regular file");
-}
-
-// Why what `info` describes is no register file; empty for a regular file of a register's size.
-QString unusableKind(const struct stat &info)
-{
-    if (!S_ISREG(info.st_mode))
-        return QStringLiteral("is %1, not a regular file").arg(kindOf(info.st_mode));
-    if (info.st_size > SettingsFileStore::maxFileSize)
+    switch (found.kind) {
+    case Kind::Missing:
+        return {};
+    case Kind::RegularFile:
+        if (found.size <= SettingsFileStore::maxFileSize)
+            return {};
         return QStringLiteral("is %1 bytes long, more than a register can be (64 MiB)")
-            .arg(qint64(info.st_size));
-    return {};
-}
-
-// The same for the file at `path`, a missing one being fine (the first write creates it).
-// Only stat() looks at it: opening a FIFO blocks until a writer comes.
-QString unusableFile(const QString &path)
-{
-    struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return errno == ENOENT ? QString()
-                               : QStringLiteral("cannot be examined: ") + qt_error_string(errno);
-    return unusableKind(info);
-}
-
-bool writeScratch(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-}
-
-// QSettings writes no file for no keys.
-std::optional<QByteArray> readScratch(const QString &path)
-{
-    QFile file(path);
-    if (!file.exists())
-        return QByteArray();
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
+            .arg(found.size);
+    case Kind::Unknown:
+        return QStringLiteral("cannot be examined: ") + found.error;
+    default:
+        return QStringLiteral("is %1, not a regular file").arg(PlatformFiles::describe(found.kind));
+    }
 }
 
 // For a message of one line.
@@ -152,14 +68,47 @@ QString withoutControls(QString text)
     return text;
 }
 
+QString withNumber(const QString &stem, int n)
+{
+    return n == 1 ? stem : stem + QLatin1Char('-') + QString::number(n);
+}
+
+std::optional<QByteArray> readWhole(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return QByteArray();
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+// Where QSettings' own form of the texts is had: it writes only files. A folder that the
+// system empties (a memory file system, where there is one) spares the disk these writes.
+QString scratchBase()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFileInfo(runtime).isWritable() ? runtime : QDir::tempPath();
+}
+
 } // namespace
 
-SettingsFileStore::SettingsFileStore(const QString &filePath, const QString &application)
+SettingsFileStore::SettingsFileStore(const QString &filePath, LockWait wait)
     : m_givenPath(QFileInfo(filePath).absoluteFilePath()), m_filePath(linkedFile(filePath)),
-      m_unusable(unusableFile(m_filePath)), m_application(application)
-{}
+      m_wait(std::move(wait))
+{
+    examine();
+}
 
-SettingsFileStore::~SettingsFileStore() = default;
+bool SettingsFileStore::examine()
+{
+    // Only stat() looks at it: opening a FIFO blocks until a writer comes.
+    m_unusable = unusableKind(PlatformFiles::examine(m_filePath));
+    return m_unusable.isEmpty();
+}
 
 QString SettingsFileStore::unusableReason() const
 {
@@ -171,317 +120,185 @@ QString SettingsFileStore::unusableReason() const
     return withoutControls(file + QLatin1Char(' ') + m_unusable);
 }
 
-bool SettingsFileStore::refreshReader(bool force)
+std::unique_ptr<const StoredTexts> SettingsFileStore::read()
 {
-    // Nobody else writes while the lock is held; otherwise one pass over the register
-    // looks at the disk once.
-    const bool fresh = m_sinceRefresh.isValid() &&
-                       (m_exclusiveDepth > 0 || m_sinceRefresh.elapsed() < refreshIntervalMs);
-    if (fresh && !force)
-        return m_reader != nullptr;
-    m_sinceRefresh.start();
-    m_unusable = unusableFile(m_filePath);
-    if (!m_unusable.isEmpty()) {
-        m_reader.reset(); // nothing read before may be listed from what is no register now
-        return false;
-    }
-    // This object never writes through its reader, so a sync only reads the file again
-    // where it has changed.
-    if (m_reader)
-        m_reader->sync();
-    else
-        m_reader = std::make_unique<QSettings>(m_filePath, fileFormat);
-    return true;
+    if (!examine())
+        return SettingsTexts::none();
+    // Checked through the descriptor it is read from (see lockedWrite).
+    QFile file;
+    const PlatformFiles::Examined found = PlatformFiles::openForReading(m_filePath, file);
+    if (found.kind != Kind::Unknown) // a file that cannot be read reads as empty, as in QSettings
+        m_unusable = unusableKind(found);
+    if (found.kind != Kind::RegularFile || !m_unusable.isEmpty())
+        return SettingsTexts::none();
+    return SettingsTexts::read(file.readAll(), m_filePath);
 }
 
-bool SettingsFileStore::accepts(const QString &application, const QString &section,
-                                const QString &key) const
+bool SettingsFileStore::write(const Change &change)
 {
-    return application == m_application && IniText::isPlainName(section) &&
-           IniText::isPlainName(key);
-}
-
-QString SettingsFileStore::ReadValue(const QString &application, const QString &section,
-                                     const QString &key, const QString &defaultText)
-{
-    if (!accepts(application, section, key) || !refreshReader(false))
-        return defaultText;
-    const QString path = section + QLatin1Char('/') + key;
-    const QVariant value = m_reader->value(path);
-    return value.isValid() || m_reader->contains(path) ? valueText(value) : defaultText;
-}
-
-QStringList SettingsFileStore::readNumberedValues(const QString &application,
-                                                  const QString &section, const QString &stopText,
-                                                  int limit)
-{
-    if (!accepts(application, section, QStringLiteral("0")))
-        return {};
-    // Only stat() looks at what may be no register file (see refreshReader).
-    m_unusable = unusableFile(m_filePath);
-    if (!m_unusable.isEmpty())
-        return {};
-    QByteArray bytes;
-    QDateTime time;
-    bool exists = false;
-    if (!readCurrent(&bytes, &time, &exists).isEmpty() || !exists)
-        return {};
-    // One pass over the text instead of QSettings' lookup of each key, which takes most of
-    // the start-up with a full register; QSettings reads a text only where the file is
-    // not plain or the text is not written as it is.
-    const std::optional<QList<QByteArrayView>> values =
-        IniText::numberedValues(bytes, section.toUtf8(), limit);
-    if (!values)
-        return SettingsStore::readNumberedValues(application, section, stopText, limit);
-    QStringList texts;
-    texts.reserve(values->size());
-    for (qsizetype key = 0; key < values->size() && !values->at(key).isNull(); ++key) {
-        std::optional<QString> text = IniText::simpleText(values->at(key));
-        if (!text)
-            text = ReadValue(application, section, QString::number(key), stopText);
-        if (*text == stopText)
-            break;
-        texts.append(std::move(*text));
-    }
-    return texts;
-}
-
-bool SettingsFileStore::WriteValue(const QString &application, const QString &section,
-                                   const QString &key, const QString &text)
-{
-    return writeValues(application, {{section, key, text}});
-}
-
-void SettingsFileStore::setCompanionSection(const QString &application, const QString &section,
-                                            const QString &companion)
-{
-    const std::pair<QString, QString> pair{section, companion};
-    if (application == m_application && !m_companions.contains(pair))
-        m_companions.append(pair);
-}
-
-bool SettingsFileStore::writeValues(const QString &application, const QList<SettingsWrite> &writes)
-{
-    for (const SettingsWrite &write : writes) {
-        if (!accepts(application, write.section, write.key))
-            return fail(QStringLiteral("not a key of this store: %1/%2/%3")
-                            .arg(application, write.section, write.key));
-        // Stored as UTF-8, a lone surrogate would read back as another character.
-        if (!write.text.isValidUtf16())
-            return fail(QStringLiteral("the text for %1/%2 is not valid UTF-16")
-                            .arg(write.section, write.key));
-    }
-    return withExclusiveAccess([&] { return replaceFile(writes); });
-}
-
-bool SettingsFileStore::withExclusiveAccess(const std::function<bool()> &steps)
-{
-    if (m_exclusiveDepth > 0)
-        return steps();
     // Before anything is created beside what is no register file (in /dev, say).
-    m_unusable = unusableFile(m_filePath);
-    if (!m_unusable.isEmpty())
+    if (!examine())
         return fail(QStringLiteral("the settings file is not used: ") + unusableReason());
-    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    // Not QLockFile: it creates its lock file first and writes its holder's process id into
-    // it after, and a holder killed in between (more than one kill in a hundred of a copy
-    // that keeps writing) leaves a lock no one can tell dead, which blocks every writer for
-    // the stale time, seconds. The system lets go of this lock when its holder ends, killed
-    // at any moment or not. The lock file stays; removing it would let two holders in.
-    const QByteArray lockPath = QFile::encodeName(m_filePath + QStringLiteral(".writer-lock"));
-    int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
-        fd = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return fail(QStringLiteral("cannot lock the settings file: ") + qt_error_string(errno));
-    const auto closeLock = qScopeGuard([fd] { ::close(fd); }); // closing lets go of the lock
+    const QFileInfo file(m_filePath);
+    for (QString folder = file.absolutePath(); !QFileInfo::exists(folder);
+         folder = QFileInfo(folder).absolutePath()) {
+        if (!m_newFolders.contains(folder))
+            m_newFolders.append(folder);
+    }
+    QDir().mkpath(file.absolutePath());
+
+    PlatformFiles::ExclusiveLock lock(m_filePath + QStringLiteral(".writer-lock"));
+    bool waited = false;
+    const auto waitOver = qScopeGuard([&] {
+        if (waited && m_wait.done)
+            m_wait.done();
+    });
     QElapsedTimer waiting;
     waiting.start();
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno != EWOULDBLOCK && errno != EINTR)
-            return fail(QStringLiteral("cannot lock the settings file: ") + qt_error_string(errno));
-        if (waiting.elapsed() > m_lockTimeoutMs)
+    for (auto attempt = lock.tryTake(); attempt != PlatformFiles::ExclusiveLock::Attempt::Taken;
+         attempt = lock.tryTake()) {
+        if (attempt == PlatformFiles::ExclusiveLock::Attempt::Failed)
+            return fail(QStringLiteral("cannot lock the settings file: ") + lock.errorString());
+        if (waiting.elapsed() > m_wait.timeoutMs)
             return fail(QStringLiteral("another copy of the program keeps the settings locked"));
-        if (m_waitStep)
-            m_waitStep();
+        waited = true;
+        if (m_wait.step)
+            m_wait.step();
         // A short, uneven wait: the copies that wait for one another take turns.
         QThread::usleep(1000 + QRandomGenerator::global()->bounded(2000));
     }
-    ++m_exclusiveDepth;
-    const auto leave = qScopeGuard([this] { --m_exclusiveDepth; });
-    if (!refreshReader(true))
-        return fail(QStringLiteral("the settings file is not used: ") + unusableReason());
-    return steps();
+    return lockedWrite(change);
 }
 
-QString SettingsFileStore::readCurrent(QByteArray *bytes, QDateTime *time, bool *exists)
+bool SettingsFileStore::lockedWrite(const Change &change)
 {
-    // Checked through the descriptor it is read from: whatever took the file's place since
-    // the last look is neither waited for (O_NONBLOCK: a FIFO) nor read without end.
-    const int fd = ::open(QFile::encodeName(m_filePath).constData(),
-                          O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    *exists = fd >= 0 || errno != ENOENT;
-    if (!*exists)
-        return {};
-    if (fd < 0)
-        return QStringLiteral("cannot read the settings file: ") + qt_error_string(errno);
+    // What a writer killed before left: its draft, and its scratch folders (see below).
+    QFile::remove(m_filePath + QStringLiteral(".writer-draft"));
+    const QString scratchName =
+        QStringLiteral("biorhythm-writer-") +
+        QString::fromLatin1(QCryptographicHash::hash(m_filePath.toUtf8(), QCryptographicHash::Sha1)
+                                .toHex()
+                                .left(16));
+    const QDir base(scratchBase());
+    for (const QString &left : base.entryList({scratchName + QStringLiteral("-*")},
+                                              QDir::Dirs | QDir::NoSymLinks | QDir::Hidden))
+        QDir(base.filePath(left)).removeRecursively();
+
+    // Checked through the descriptor it is read from: whatever took the file's place since the
+    // last look is neither waited for (a FIFO) nor read without end.
     QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return QStringLiteral("cannot read the settings file: ") + file.errorString();
-    }
-    struct stat info;
-    if (::fstat(fd, &info) != 0)
-        return QStringLiteral("cannot read the settings file: ") + qt_error_string(errno);
-    if (const QString why = unusableKind(info); !why.isEmpty()) {
-        m_unusable = why;
-        return QStringLiteral("the settings file is not used: ") + unusableReason();
-    }
-    *bytes = file.readAll();
-    *time = file.fileTime(QFileDevice::FileModificationTime);
+    const PlatformFiles::Examined found = PlatformFiles::openForReading(m_filePath, file);
+    if (found.kind == Kind::Unknown)
+        return fail(QStringLiteral("cannot read the settings file: ") + found.error);
+    m_unusable = unusableKind(found);
+    if (!m_unusable.isEmpty())
+        return fail(QStringLiteral("the settings file is not used: ") + unusableReason());
+    const bool exists = found.kind == Kind::RegularFile;
+    const QByteArray current = exists ? file.readAll() : QByteArray();
     if (file.error() != QFileDevice::NoError)
-        return QStringLiteral("cannot read the settings file: ") + file.errorString();
-    return {};
-}
+        return fail(QStringLiteral("cannot read the settings file: ") + file.errorString());
+    file.close();
 
-bool SettingsFileStore::replaceFile(const QList<SettingsWrite> &writes)
-{
-    bool exists = false;
-    QByteArray current;
-    QDateTime replacedTime;
-    if (const QString why = readCurrent(&current, &replacedTime, &exists); !why.isEmpty())
-        return fail(why);
-    // Opened first: a file or folder that cannot be written gets no copy either. The draft
-    // has no name until its commit where the file system allows (O_TMPFILE), so a writer
-    // killed meanwhile leaves none behind but in the instant of the rename. Drafts left so
-    // are not removed: their names ("<file>.XXXXXX") cannot be told from the user's own files.
-    QSaveFile draft(m_filePath);
-    if (!draft.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("cannot write the settings file: ") + draft.errorString());
-
-    const IniText text(current);
-    if (exists && current != m_lastWritten && current != m_lastCopiedAside && isDamaged(text)) {
-        if (!copyAside(current))
-            return false;
-        m_lastCopiedAside = current;
-    }
-    // A damaged file is rewritten by QSettings, which leaves out what it cannot read.
-    const std::optional<QByteArray> next =
-        text.isPlain() ? text.withWrites(writes) : rewrittenByQSettings(current, writes);
-    if (!next)
+    // QSettings' version is made in a scratch folder of this store's own, gone when the write is.
+    const QTemporaryDir scratch(base.filePath(scratchName + QStringLiteral("-XXXXXX")));
+    if (!scratch.isValid())
+        return fail(QStringLiteral("cannot save the settings: ") + scratch.errorString());
+    // Nor is a file replaced that the user may not write.
+    if (exists && !QFileInfo(m_filePath).isWritable())
+        return fail(QStringLiteral("cannot write the settings file: it is read-only"));
+    const SettingsTexts::Rewrite next = SettingsTexts::rewrite(
+        current, change, scratch.path(), exists && current != m_knownClean, maxFileSize);
+    if (!next.error.isEmpty())
+        return fail(next.error);
+    // A file that QSettings could not read in full, or that it writes back otherwise than it
+    // stands (but for the entries written now), is kept as it was before the first write
+    // changes it.
+    if (next.changesMore && !copyAside(current))
         return false;
-    // The next start would not use a file of that size.
-    if (next->size() > maxFileSize)
-        return fail(QStringLiteral("the settings would grow past 64 MiB"));
-    if (!commit(draft, *next, replacedTime))
-        return false;
-    m_lastWritten = *next;
-    refreshReader(true);
-    m_lastError.clear();
-    return true;
-}
-
-bool SettingsFileStore::isDamaged(const IniText &text) const
-{
-    // An existing file with nothing in it has lost its contents.
-    if (!text.isPlain() || text.isBlank())
-        return true;
-    return std::any_of(m_companions.cbegin(), m_companions.cend(), [&](const auto &pair) {
-        return text.hasEntries(pair.first) && !text.hasEntries(pair.second);
-    });
-}
-
-std::optional<QByteArray>
-SettingsFileStore::rewrittenByQSettings(const QByteArray &current,
-                                        const QList<SettingsWrite> &writes)
-{
-    // QSettings writes what it can read of the damaged text, and the writes go into that as
-    // into any plain file: QSettings' own form of a text would lose a byte order mark that
-    // begins it. Only where its version is not plain (it read lists or typed values) does
-    // QSettings write the texts too, and a text that would read back otherwise is refused.
-    // QSettings keeps the first error it met, the format error of a damaged text included:
-    // one QSettings reads the text and a fresh one writes it, whose status tells the save.
-    const QTemporaryDir scratch;
-    const QString damaged = scratch.filePath(QStringLiteral("damaged.conf"));
-    const QString rewritten = scratch.filePath(QStringLiteral("rewritten.conf"));
-    const auto savingFailed = [this] {
-        fail(QStringLiteral("cannot save the settings (disk full or no permission)"));
-        return std::nullopt;
-    };
-    if (!scratch.isValid() || !writeScratch(damaged, current))
-        return savingFailed();
-    const QSettings reading(damaged, fileFormat);
-    QSettings writing(rewritten, fileFormat);
-    const QStringList keys = reading.allKeys();
-    for (const QString &key : keys)
-        writing.setValue(key, reading.value(key));
-    writing.sync();
-    std::optional<QByteArray> readable = readScratch(rewritten);
-    if (writing.status() != QSettings::NoError || !readable)
-        return savingFailed();
-    if (const IniText text(*readable); text.isPlain())
-        return text.withWrites(writes);
-
-    for (const SettingsWrite &write : writes)
-        writing.setValue(write.section + QLatin1Char('/') + write.key, write.text);
-    writing.sync();
-    const std::optional<QByteArray> next = readScratch(rewritten);
-    // Read under another name: QSettings would answer from what this process wrote.
-    const QString check = scratch.filePath(QStringLiteral("check.conf"));
-    if (writing.status() != QSettings::NoError || !next || !writeScratch(check, *next))
-        return savingFailed();
-    const QSettings readBack(check, fileFormat);
-    for (const SettingsWrite &write : writes) {
-        if (readBack.value(write.section + QLatin1Char('/') + write.key) != write.text) {
-            fail(QStringLiteral("the text for %1/%2 would not read back as it is written")
-                     .arg(write.section, write.key));
-            return std::nullopt;
-        }
-    }
-    return next;
-}
-
-bool SettingsFileStore::commit(QSaveFile &draft, const QByteArray &bytes,
-                               const QDateTime &replacedTime)
-{
-    if (const QString error = writeDurably(draft, bytes); !error.isEmpty())
-        return fail(QStringLiteral("cannot write the settings: ") + error);
-    // QSettings decides whether to read a file again by its size and its time of change in
-    // milliseconds. Giving every new version a later time than the one it replaces keeps two
-    // versions written within one tick from looking alike to another process.
-    if (replacedTime.isValid() &&
-        draft.fileTime(QFileDevice::FileModificationTime) <= replacedTime &&
-        !draft.setFileTime(replacedTime.addMSecs(1), QFileDevice::FileModificationTime))
-        return fail(QStringLiteral("cannot date the settings: ") + draft.errorString());
-    if (!draft.commit())
-        return fail(QStringLiteral("cannot replace the settings file: ") + draft.errorString());
-    // The rename is the commit: from here on the new version is the file, and every reader
-    // sees it. A failed sync of the folder only leaves the rename less sure to outlive a
-    // power cut; reporting that as a failed write would have the caller store the person
-    // a second time, so it counts as success.
-    syncFolder(m_filePath);
-    return true;
+    return replaceFile(next.next);
 }
 
 bool SettingsFileStore::copyAside(const QByteArray &current)
 {
+    const QFileInfo file(m_filePath);
+    const QString prefix = file.fileName() + QStringLiteral(".damaged-");
+    // One copy of each content: a writer killed after its copy, or a write that failed after
+    // it, has kept this one already.
+    const QDir folder = file.absoluteDir();
+    for (const QFileInfo &copy : folder.entryInfoList({prefix + QLatin1Char('*')}, QDir::Files)) {
+        if (copy.size() == current.size() && readWhole(copy.filePath()) == current)
+            return true;
+    }
     const QString stem = m_filePath + QStringLiteral(".damaged-") +
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QFile copy(stem);
-    for (int n = 2; !copy.open(QIODevice::WriteOnly | QIODevice::NewOnly); ++n) {
-        if (!copy.exists() || n > 1000)
-            return fail(QStringLiteral("cannot keep a copy of the damaged settings: ") +
-                        copy.errorString());
-        copy.setFileName(stem + QLatin1Char('-') + QString::number(n));
+    int n = 1;
+    while (QFileInfo::exists(withNumber(stem, n)) && n <= 1000)
+        ++n;
+    // Written whole under the draft's name first: a writer killed meanwhile leaves no part of a
+    // copy that looks like one.
+    const QString draftPath = m_filePath + QStringLiteral(".writer-draft");
+    QFile draft(draftPath);
+    QString error;
+    if (!draft.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        error = draft.errorString();
+    } else {
+        draft.setPermissions(file.permissions()); // the copy is as private as the file
+        error = draft.write(current) == current.size() ? PlatformFiles::syncFile(draft)
+                                                       : draft.errorString();
     }
-    if (const QString error = writeDurably(copy, current); !error.isEmpty()) {
-        copy.close();
-        copy.remove();
+    draft.close();
+    if (error.isEmpty() && !draft.rename(withNumber(stem, n)))
+        error = draft.errorString();
+    if (!error.isEmpty()) {
+        QFile::remove(draftPath);
         return fail(QStringLiteral("cannot keep a copy of the damaged settings: ") + error);
     }
-    copy.close();
-    if (!syncFolder(m_filePath))
+    if (!PlatformFiles::syncFolder(file.absolutePath()))
         return fail(QStringLiteral("the copy of the damaged settings did not reach the disk"));
+    return true;
+}
+
+bool SettingsFileStore::replaceFile(const QByteArray &bytes)
+{
+    const QFileInfo file(m_filePath);
+    const QString draftPath = m_filePath + QStringLiteral(".writer-draft");
+    QFile draft(draftPath);
+    const auto failed = [&](const QString &reason) {
+        draft.close();
+        QFile::remove(draftPath);
+        return fail(reason);
+    };
+    if (!draft.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return failed(QStringLiteral("cannot write the settings file: ") + draft.errorString());
+    if (file.exists())
+        draft.setPermissions(file.permissions());
+    if (draft.write(bytes) != bytes.size())
+        return failed(QStringLiteral("cannot write the settings: ") + draft.errorString());
+    // A version the disk could not keep never counts as written.
+    if (const QString error = PlatformFiles::syncFile(draft); !error.isEmpty())
+        return failed(QStringLiteral("cannot write the settings: ") + error);
+    // QSettings decides whether to read a file again by its size and its time of change in
+    // milliseconds. Giving every new version a later time than the one it replaces keeps two
+    // versions written within one tick from looking alike to another process.
+    const QDateTime replacedTime = file.exists() ? file.lastModified() : QDateTime();
+    if (replacedTime.isValid() &&
+        draft.fileTime(QFileDevice::FileModificationTime) <= replacedTime &&
+        !draft.setFileTime(replacedTime.addMSecs(1), QFileDevice::FileModificationTime))
+        return failed(QStringLiteral("cannot date the settings: ") + draft.errorString());
+    draft.close();
+    if (const QString error = PlatformFiles::replaceFile(draftPath, m_filePath); !error.isEmpty())
+        return failed(QStringLiteral("cannot replace the settings file: ") + error);
+    // The rename is the commit: from here on the new version is the file, and every reader
+    // sees it. A failed sync of a folder only leaves the rename less sure to outlive a power
+    // cut; reporting that as a failed write would have the caller store the person a second
+    // time, so it counts as success. The first write into folders it made syncs each of them
+    // in the folder that holds it.
+    m_knownClean = bytes;
+    m_lastError.clear();
+    PlatformFiles::syncFolder(file.absolutePath());
+    for (const QString &made : std::as_const(m_newFolders))
+        PlatformFiles::syncFolder(QFileInfo(made).absolutePath());
+    m_newFolders.clear();
     return true;
 }
 

@@ -26,12 +26,12 @@ QString userSettingsPath()
 
 } // namespace
 
-std::unique_ptr<SettingsFileStore> openUserSettingsStore()
+std::unique_ptr<SettingsFileStore> openUserSettingsStore(LockWait wait)
 {
-    return openSettingsFile(userSettingsPath());
+    return openSettingsFile(userSettingsPath(), std::move(wait));
 }
 
-std::unique_ptr<SettingsFileStore> openSettingsFile(const QString &filePath)
+std::unique_ptr<SettingsFileStore> openSettingsFile(const QString &filePath, LockWait wait)
 {
-    return std::make_unique<SettingsFileStore>(filePath, application);
+    return std::make_unique<SettingsFileStore>(filePath, std::move(wait));
 }

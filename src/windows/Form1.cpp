@@ -2,14 +2,13 @@
 
 #include "core/Calendar.h"
 #include "core/Module1.h"
-#include "register/ListedName.h"
 #include "register/PersonRegister.h"
 #include "windows/Controls.h"
+#include "windows/ListedName.h"
 #include "windows/MessagePresenter.h"
 #include "windows/NameBox.h"
 #include "windows/Navigation.h"
 #include "windows/OpenWindows.h"
-#include "windows/RegisterWait.h"
 #include "windows/Twips.h"
 
 #include <QApplication>
@@ -209,7 +208,6 @@ void Form1::Command2_Click()
 
 bool Form1::writeRegister(int entry, const CalendarDate &born)
 {
-    const RegisterWait waiting(m_context.people);
     if (entry == -1)
         return m_context.people.AddPerson(m_combo1->count(), m_combo1->currentText(), born);
     return m_context.people.UpdateBirthDate(qint16(entry), born);

@@ -1,23 +1,18 @@
 #include "windows/RegisterWait.h"
 
-#include "register/PersonRegister.h"
 #include "windows/EventStep.h"
 
 #include <QApplication>
 #include <QEvent>
 
-RegisterWait::RegisterWait(PersonRegister &people) : m_people(people)
-{
-    m_people.setWaitStep([this] { step(); });
-}
-
 RegisterWait::~RegisterWait()
 {
-    m_people.setWaitStep({});
-    if (m_waiting) {
-        QCoreApplication::instance()->removeEventFilter(this);
-        QApplication::restoreOverrideCursor();
-    }
+    done();
+}
+
+LockWait RegisterWait::lockWait(int timeoutMs)
+{
+    return {[this] { step(); }, [this] { done(); }, timeoutMs};
 }
 
 void RegisterWait::step()
@@ -29,6 +24,15 @@ void RegisterWait::step()
     }
     // Paints and timers run; a window that closes meanwhile goes once the command is done.
     EventStep::processPendingEvents();
+}
+
+void RegisterWait::done()
+{
+    if (!m_waiting)
+        return;
+    m_waiting = false;
+    QCoreApplication::instance()->removeEventFilter(this);
+    QApplication::restoreOverrideCursor();
 }
 
 bool RegisterWait::eventFilter(QObject *, QEvent *event)

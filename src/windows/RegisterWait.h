@@ -1,23 +1,27 @@
 #pragma once
 
+#include "register/SettingsFileStore.h"
+
 #include <QObject>
 
-class PersonRegister;
-
-// For one register command: while the register waits for another copy of the program to
-// let go of the settings (up to its time-out), the windows go on painting under a wait
-// cursor, and the user's input is dropped, so that no second command starts and no window
-// closes inside the one that waits. Nothing changes where the register need not wait.
+// While a register write waits for another copy of the program to let go of the settings (up
+// to its time-out), the windows go on painting under a wait cursor, and the user's input is
+// dropped, so that no second command starts and no window closes inside the one that waits.
+// Nothing changes where the write need not wait. Given to the store where it is made, and
+// kept as long as the store.
 class RegisterWait final : public QObject
 {
 public:
-    explicit RegisterWait(PersonRegister &people);
+    RegisterWait() = default;
     ~RegisterWait() override;
+
+    // What the store runs while it waits, with the store's time-out.
+    LockWait lockWait(int timeoutMs = LockWait().timeoutMs);
 
 private:
     void step();
+    void done();
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    PersonRegister &m_people;
     bool m_waiting = false;
 };

@@ -169,7 +169,7 @@ void TestDesktopRegister::aBirthDateIsStoredInOneFormUnderEnUs()
     QVERIFY(stored.open(QIODevice::ReadOnly));
     const QByteArray text = stored.readAll();
     // en_US's short format would have written 2/3/1980, which en_GB reads as 2 March.
-    QVERIFY2(text.contains("[Born]\n0=\"1980/02/03\"\n"), text.constData());
+    QVERIFY2(text.contains("[Born]\n0=1980/02/03\n"), text.constData());
 }
 
 // Started again under another locale, the program fills the fields with the same date.

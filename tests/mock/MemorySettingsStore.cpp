@@ -1,25 +1,43 @@
 #include "mock/MemorySettingsStore.h"
 
-QString MemorySettingsStore::path(const QString &application, const QString &section,
-                                  const QString &key)
+namespace {
+
+QString path(const QString &section, const QString &key)
 {
-    return application + QChar(0) + section + QChar(0) + key;
+    return section + QLatin1Char('/') + key;
 }
 
-QString MemorySettingsStore::ReadValue(const QString &application, const QString &section,
-                                       const QString &key, const QString &defaultText)
+class MemoryTexts final : public StoredTexts
 {
-    return m_values.value(path(application, section, key), defaultText);
+public:
+    explicit MemoryTexts(QHash<QString, QString> values) : m_values(std::move(values)) {}
+    QString value(const QString &section, const QString &key,
+                  const QString &defaultText) const override
+    {
+        return m_values.value(path(section, key), defaultText);
+    }
+
+private:
+    QHash<QString, QString> m_values;
+};
+
+} // namespace
+
+std::unique_ptr<const StoredTexts> MemorySettingsStore::read()
+{
+    return std::make_unique<MemoryTexts>(m_values);
 }
 
-bool MemorySettingsStore::WriteValue(const QString &application, const QString &section,
-                                     const QString &key, const QString &text)
+bool MemorySettingsStore::write(const Change &change)
 {
-    if (nextWriteFails())
-        return false;
-    m_writeOrder.append(section + QLatin1Char('/') + key);
-    m_values.insert(path(application, section, key), text);
-    return true;
+    const QList<SettingsWrite> writes = change(MemoryTexts(m_values));
+    for (const SettingsWrite &write : writes) {
+        if (nextWriteFails())
+            return false;
+        m_writeOrder.append(path(write.section, write.key));
+        m_values.insert(path(write.section, write.key), write.text);
+    }
+    return !writes.isEmpty();
 }
 
 bool MemorySettingsStore::nextWriteFails()
@@ -29,8 +47,7 @@ bool MemorySettingsStore::nextWriteFails()
     return m_failWrites;
 }
 
-bool MemorySettingsStore::contains(const QString &application, const QString &section,
-                                   const QString &key) const
+bool MemorySettingsStore::contains(const QString &section, const QString &key) const
 {
-    return m_values.contains(path(application, section, key));
+    return m_values.contains(path(section, key));
 }

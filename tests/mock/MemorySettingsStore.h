@@ -5,30 +5,29 @@
 #include <QHash>
 #include <QStringList>
 
-// A store that lives in memory only, with switches that make its writes fail.
+// A store that lives in memory only, with switches that make its writes fail. It stores the
+// texts of a write one by one, and stops at the first that fails.
 class MemorySettingsStore final : public SettingsStore
 {
 public:
-    QString ReadValue(const QString &application, const QString &section, const QString &key,
-                      const QString &defaultText) override;
-    bool WriteValue(const QString &application, const QString &section, const QString &key,
-                    const QString &text) override;
+    std::unique_ptr<const StoredTexts> read() override;
+    using SettingsStore::write;
+    bool write(const Change &change) override;
 
     // Makes every following write fail, as a full disk would.
     void setFailWrites(bool fail) { m_failWrites = fail; }
-    // Makes only the nth write from now on fail (1: the next one); the others succeed.
+    // Makes only the nth text written from now on fail (1: the next one); the others succeed.
     void failOnlyWrite(int nth) { m_writesUntilFailure = nth; }
-    // The writes that succeeded.
+    // The texts written that succeeded.
     int writeCount() const { return int(m_writeOrder.size()); }
-    // "section/key" of each write that succeeded, in the order written.
+    // "section/key" of each text written that succeeded, in the order written.
     QStringList writeOrder() const { return m_writeOrder; }
-    bool contains(const QString &application, const QString &section, const QString &key) const;
+    bool contains(const QString &section, const QString &key) const;
 
 private:
-    static QString path(const QString &application, const QString &section, const QString &key);
     bool nextWriteFails();
 
-    QHash<QString, QString> m_values;
+    QHash<QString, QString> m_values; // by "section/key"
     QStringList m_writeOrder;
     bool m_failWrites = false;
     int m_writesUntilFailure = 0; // 0: no single write is set to fail

@@ -6,6 +6,8 @@
 //       after each addition that reported success.
 //   register_child update FILE ENTRY     rewrites ENTRY's birth date with 2001-02-03
 //   register_child addone FILE NAME      adds NAME at the end of the list
+//   register_child serve FILE            runs "update ENTRY" and "addone NAME" read from
+//       standard input, a line each, printing "ok" or the error after each, until its end
 // Exit code 0 on success, 1 where the register reported failure, 2 for bad arguments.
 
 #include "RegisterTesting.h"
@@ -13,6 +15,7 @@
 #include "register/SettingsFileStore.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <cstdio>
 
 namespace {
@@ -40,6 +43,31 @@ int addMany(PersonRegister &people, SettingsFileStore &store, const QStringList 
     return 0;
 }
 
+// "update ENTRY" or "addone NAME".
+bool runCommand(PersonRegister &people, const QString &command, const QString &argument)
+{
+    if (command == QLatin1String("update"))
+        return people.UpdateBirthDate(qint16(argument.toInt()), RegisterTesting::date(2001, 2, 3));
+    return people.AddPerson(int(people.ReadNames().size()), argument,
+                            RegisterTesting::date(2001, 2, 3));
+}
+
+int serve(PersonRegister &people, SettingsFileStore &store)
+{
+    std::printf("ready\n");
+    std::fflush(stdout);
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly))
+        return 1;
+    for (QByteArray line; !(line = input.readLine()).isEmpty();) {
+        const QString command = QString::fromUtf8(line.trimmed());
+        const bool ok = runCommand(people, command.section(u' ', 0, 0), command.section(u' ', 1));
+        std::printf("%s\n", ok ? "ok" : qPrintable(store.lastError()));
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -48,20 +76,18 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments().mid(1);
     if (args.size() < 2)
         return 2;
-    SettingsFileStore store(args[1], QStringLiteral("HTL2DB"));
+    SettingsFileStore store(args[1]);
     const Calendar calendar(RegisterTesting::clock(), RegisterTesting::locale());
     PersonRegister people(store, calendar);
 
-    bool ok = false;
     if (args[0] == QLatin1String("add"))
         return addMany(people, store, args);
-    if (args[0] == QLatin1String("update") && args.size() == 3)
-        ok = people.UpdateBirthDate(qint16(args[2].toInt()), RegisterTesting::date(2001, 2, 3));
-    else if (args[0] == QLatin1String("addone") && args.size() == 3)
-        ok = people.AddPerson(int(people.ReadNames().size()), args[2],
-                              RegisterTesting::date(2001, 2, 3));
-    else
+    if (args[0] == QLatin1String("serve"))
+        return serve(people, store);
+    if ((args[0] != QLatin1String("update") && args[0] != QLatin1String("addone")) ||
+        args.size() != 3)
         return 2;
+    const bool ok = runCommand(people, args[0], args[2]);
     std::printf("%s\n", ok ? "ok" : qPrintable(store.lastError()));
     return ok ? 0 : 1;
 }

@@ -2,7 +2,6 @@
 
 #include "RegisterTesting.h"
 #include "mock/MemorySettingsStore.h"
-#include "register/ListedName.h"
 #include "register/PersonRegister.h"
 #include "register/SettingsFileStore.h"
 
@@ -12,7 +11,6 @@
 using RegisterTesting::date;
 
 namespace {
-const QString app = QStringLiteral("HTL2DB");
 const QString nameSection = QStringLiteral("Name");
 const QString bornSection = QStringLiteral("Born");
 const QString missing = QStringLiteral("<missing>");
@@ -31,11 +29,11 @@ private:
 
     QString stored(const QString &section, int key)
     {
-        return m_store->ReadValue(app, section, QString::number(key), missing);
+        return m_store->read()->value(section, QString::number(key), missing);
     }
     void put(const QString &section, int key, const QString &text)
     {
-        QVERIFY(m_store->WriteValue(app, section, QString::number(key), text));
+        QVERIFY(m_store->write({{section, QString::number(key), text}}));
     }
 
 private slots:
@@ -44,7 +42,7 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_path = m_dir.filePath(QStringLiteral("HTL2DB.conf"));
         QFile::remove(m_path);
-        m_store = std::make_unique<SettingsFileStore>(m_path, app);
+        m_store = std::make_unique<SettingsFileStore>(m_path);
         m_people = std::make_unique<PersonRegister>(*m_store, m_calendar);
     }
 
@@ -200,36 +198,6 @@ private slots:
         }
     }
 
-    // A name longer than the list shows is cut at a whole character and marked with "…".
-    void longNamesAreListedCutShort_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("listed");
-        const QString full(ListedName::maxLength, u'a');
-        const QString ellipsis(QChar(0x2026));
-        QTest::newRow("ordinary") << QStringLiteral("山田太郎") << QStringLiteral("山田太郎");
-        QTest::newRow("just short enough") << full << full;
-        QTest::newRow("one character more") << full + u'b' << full + ellipsis;
-        QTest::newRow("8 MB") << QString(8 * 1024 * 1024, u'x')
-                              << QString(ListedName::maxLength, u'x') + ellipsis;
-        const QString emoji = QStringLiteral("😀"); // two code units
-        QTest::newRow("surrogate pair across the cut")
-            << full.first(ListedName::maxLength - 1) + emoji + u'z'
-            << full.first(ListedName::maxLength - 1) + ellipsis;
-        QTest::newRow("accent across the cut")
-            << full.first(ListedName::maxLength - 1) + QStringLiteral("e\u0301") + u'z'
-            << full.first(ListedName::maxLength - 1) + ellipsis;
-        QTest::newRow("one character longer than the cut")
-            << u'e' + QString(ListedName::maxLength + 40, QChar(0x0301))
-            << u'e' + QString(ListedName::maxLength - 1, QChar(0x0301)) + ellipsis;
-    }
-    void longNamesAreListedCutShort()
-    {
-        QFETCH(QString, name);
-        QFETCH(QString, listed);
-        QCOMPARE(ListedName::of(name), listed);
-    }
-
     void keysArePlainDecimal()
     {
         for (int i = 0; i <= 10; ++i)
@@ -237,8 +205,7 @@ private slots:
         QCOMPARE(stored(nameSection, 10), QStringLiteral("P10"));
         QCOMPARE(stored(bornSection, 10), QStringLiteral("2000/01/01"));
         for (const QString odd : {"010", "+10", "01"})
-            QVERIFY2(m_store->ReadValue(app, nameSection, odd, missing) == missing,
-                     qPrintable(odd));
+            QVERIFY2(m_store->read()->value(nameSection, odd, missing) == missing, qPrintable(odd));
         QVERIFY(RegisterTesting::contents(m_path).contains("\n10="));
         QCOMPARE(m_people->ReadNames().size(), 11);
     }
@@ -248,7 +215,7 @@ private slots:
     void aTakenKeyMovesTheNewPersonToTheNextFreeKey()
     {
         QVERIFY(m_people->AddPerson(0, QStringLiteral("Zero"), date(1990, 1, 1)));
-        SettingsFileStore otherStore(m_path, app);
+        SettingsFileStore otherStore(m_path);
         PersonRegister other(otherStore, m_calendar);
         QCOMPARE(other.ReadNames().size(), 1);
         QVERIFY(m_people->AddPerson(1, QStringLiteral("Mine"), date(1991, 1, 1)));
@@ -309,7 +276,7 @@ private slots:
         QCOMPARE(memory.writeOrder().mid(2), written);
         QCOMPARE(people.ReadNames(),
                  written.isEmpty() ? QStringList{"A"} : (QStringList{"A", "B"}));
-        QCOMPARE(memory.contains(app, bornSection, QStringLiteral("1")),
+        QCOMPARE(memory.contains(bornSection, QStringLiteral("1")),
                  written.contains(QStringLiteral("Born/1")));
         QCOMPARE(people.ReadBirthDate(1), failingWrite == 0 ? date(1991, 2, 3) : date(1981, 10, 9));
 

@@ -87,7 +87,7 @@ ChildResult runChild(const QStringList &args, const QStringList &asUser = {})
 
 QStringList storedNames(const QString &path)
 {
-    SettingsFileStore store(path, app);
+    SettingsFileStore store(path);
     const Calendar calendar(RegisterTesting::clock(), RegisterTesting::locale());
     return PersonRegister(store, calendar).ReadNames();
 }
@@ -105,7 +105,7 @@ private:
 
     QStringList writeSomePeople(int count)
     {
-        SettingsFileStore store(m_path, app);
+        SettingsFileStore store(m_path);
         PersonRegister people(store, m_calendar);
         QStringList names;
         for (int i = 0; i < count; ++i) {
@@ -127,37 +127,35 @@ private slots:
 
     void readValueGivesTheDefaultForWhatIsMissing()
     {
-        SettingsFileStore store(m_path, app);
-        QCOMPARE(store.ReadValue(app, "Name", "0", "dflt"), QStringLiteral("dflt"));
-        QVERIFY(store.WriteValue(app, "Name", "0", "first"));
-        QVERIFY(store.WriteValue(app, "Name", "0", "second"));
-        QCOMPARE(store.ReadValue(app, "Name", "0", "dflt"), QStringLiteral("second"));
-        QCOMPARE(store.ReadValue(app, "Name", "1", "dflt"), QStringLiteral("dflt"));
-        QCOMPARE(store.ReadValue(app, "Other", "0", "dflt"), QStringLiteral("dflt"));
-        QCOMPARE(store.ReadValue("Elsewhere", "Name", "0", "dflt"), QStringLiteral("dflt"));
-        QVERIFY(!store.WriteValue("Elsewhere", "Name", "0", "x"));
+        SettingsFileStore store(m_path);
+        QCOMPARE(store.read()->value("Name", "0", "dflt"), QStringLiteral("dflt"));
+        QVERIFY(store.write({{"Name", "0", "first"}}));
+        QVERIFY(store.write({{"Name", "0", "second"}}));
+        QCOMPARE(store.read()->value("Name", "0", "dflt"), QStringLiteral("second"));
+        QCOMPARE(store.read()->value("Name", "1", "dflt"), QStringLiteral("dflt"));
+        QCOMPARE(store.read()->value("Other", "0", "dflt"), QStringLiteral("dflt"));
         // QSettings reads '/' as a group and '%' as an escape: such names address other keys.
         for (const QString odd : {"a/b", "a\\b", "%30", "a b"}) {
-            QVERIFY2(!store.WriteValue(app, "Name", odd, "x"), qPrintable(odd));
-            QVERIFY2(!store.WriteValue(app, odd, "0", "x"), qPrintable(odd));
+            QVERIFY2(!store.write({{"Name", odd, "x"}}), qPrintable(odd));
+            QVERIFY2(!store.write({{odd, "0", "x"}}), qPrintable(odd));
         }
-        QCOMPARE(store.ReadValue(app, "Name", "0", "dflt"), QStringLiteral("second"));
+        QCOMPARE(store.read()->value("Name", "0", "dflt"), QStringLiteral("second"));
     }
 
     // One replacement of the file stores the last text of a key given twice, on one line.
     void aKeyWrittenTwiceInOneGoKeepsItsLastText()
     {
-        SettingsFileStore store(m_path, app);
-        QVERIFY(store.WriteValue(app, "Born", "0", "old"));
-        QVERIFY(store.writeValues(app, {{"Name", "0", "first"},
-                                        {"Born", "0", "first"},
-                                        {"Name", "0", "second"},
-                                        {"Born", "0", "second"}}));
-        SettingsFileStore other(m_path, app);
-        QCOMPARE(other.ReadValue(app, "Name", "0", "-"), QStringLiteral("second"));
-        QCOMPARE(other.ReadValue(app, "Born", "0", "-"), QStringLiteral("second"));
+        SettingsFileStore store(m_path);
+        QVERIFY(store.write({{"Born", "0", "old"}}));
+        QVERIFY(store.write({{"Name", "0", "first"},
+                             {"Born", "0", "first"},
+                             {"Name", "0", "second"},
+                             {"Born", "0", "second"}}));
+        SettingsFileStore other(m_path);
+        QCOMPARE(other.read()->value("Name", "0", "-"), QStringLiteral("second"));
+        QCOMPARE(other.read()->value("Born", "0", "-"), QStringLiteral("second"));
         // A file with a key given twice would be taken for damaged and copied aside.
-        QVERIFY(other.WriteValue(app, "Name", "1", "x"));
+        QVERIFY(other.write({{"Name", "1", "x"}}));
         QVERIFY(damagedCopies(m_path).isEmpty());
     }
 
@@ -201,7 +199,7 @@ private slots:
         // Each by a store of its own, which checks the file it did not write before its
         // first write: what one store wrote must never look damaged to the next.
         const auto addAlone = [&](int entry, const QString &person, const CalendarDate &born) {
-            SettingsFileStore store(m_path, app);
+            SettingsFileStore store(m_path);
             return PersonRegister(store, m_calendar).AddPerson(entry, person, born);
         };
         // A clean file has its lines edited; a damaged one (here a comment) is written
@@ -239,9 +237,10 @@ private slots:
             << QStringList{"Alice\n1=Bob\n[Born]\n0=1990/01/02\n1=1991/02/03\n"} << true;
         QTest::newRow("not UTF-8") << "[Name]\n0=Al\xff\xfeice\n1=Bob\n" + born
                                    << QStringList{u"Al\uFFFD\uFFFDice"_qs, "Bob"} << true;
-        QTest::newRow("empty file") << QByteArray() << QStringList{} << true;
+        // QSettings writes these back as they are: nothing in them is lost.
+        QTest::newRow("empty file") << QByteArray() << QStringList{} << false;
         QTest::newRow("names whose birth dates vanished")
-            << QByteArray("[Name]\n0=Alice\n1=Bob\n") << QStringList{"Alice", "Bob"} << true;
+            << QByteArray("[Name]\n0=Alice\n1=Bob\n") << QStringList{"Alice", "Bob"} << false;
         QTest::newRow("list value")
             << "[Name]\n0=Smith, John\n1=Bob\n" + born << QStringList{"Smith, John", "Bob"} << true;
         QTest::newRow("variant value") << "[Name]\n0=@Variant(\\0\\0\\0\\x7f\\0\\0)\n1=Bob\n" + born
@@ -303,7 +302,7 @@ private slots:
         QFETCH(bool, copied);
         QVERIFY(writeContents(m_path, fixture));
 
-        SettingsFileStore store(m_path, app);
+        SettingsFileStore store(m_path);
         PersonRegister people(store, m_calendar);
         const QStringList before = people.ReadNames();
         if (!QTest::currentDataTag() || QByteArray(QTest::currentDataTag()) != "binary junk")
@@ -330,111 +329,109 @@ private slots:
         QCOMPARE(people.ReadBirthDate(qint16(before.size())), date(2000, 1, 1));
     }
 
-    // Where QSettings' own version of a damaged file is not plain (it holds a list), it
-    // writes the texts too: one that it would read back otherwise is refused.
-    void aTextQSettingsWouldChangeIsRefused_data()
+    // A damaged file is written again by QSettings: a new text in it reads back exactly as
+    // in any other file, one that QSettings' reading would change (a byte order mark first)
+    // included.
+    void aTextInADamagedFileReadsBackExactly_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("stored");
-        QTest::newRow("ordinary name") << QStringLiteral("Ann") << true;
-        QTest::newRow("byte order mark first") << QStringLiteral("\uFEFFAnn") << false;
+        QTest::newRow("ordinary name") << QStringLiteral("Ann");
+        QTest::newRow("byte order mark first") << QStringLiteral("\uFEFFAnn");
     }
-    void aTextQSettingsWouldChangeIsRefused()
+    void aTextInADamagedFileReadsBackExactly()
     {
         QFETCH(QString, name);
-        QFETCH(bool, stored);
         const QByteArray fixture = "[Name]\n0=Smith, John\n[Born]\n0=1990/01/02\n";
         QVERIFY(writeContents(m_path, fixture));
-        SettingsFileStore store(m_path, app);
+        SettingsFileStore store(m_path);
         PersonRegister people(store, m_calendar);
-        QCOMPARE(people.AddPerson(1, name, date(2000, 1, 1)), stored);
-        if (stored) {
-            QCOMPARE(storedNames(m_path), QStringList({"Smith, John", name}));
-        } else {
-            QVERIFY2(store.lastError().contains(QStringLiteral("read back")),
-                     qPrintable(store.lastError()));
-            QCOMPARE(contents(m_path), fixture);
-        }
+        QVERIFY2(people.AddPerson(1, name, date(2000, 1, 1)), qPrintable(store.lastError()));
+        QCOMPARE(storedNames(m_path), QStringList({"Smith, John", name}));
         QCOMPARE(damagedCopies(m_path).size(), 1);
     }
 
     void aBirthTextNamingNoDateSurvivesARewrite()
     {
         QVERIFY(writeContents(m_path, "[Born]\n0=not a date\n\n[Name]\n0=Alice\n"));
-        SettingsFileStore store(m_path, app);
+        SettingsFileStore store(m_path);
         PersonRegister people(store, m_calendar);
         QVERIFY(people.AddPerson(1, "Bob", date(2000, 1, 1)));
-        QCOMPARE(store.ReadValue(app, "Born", "0", "-"), QStringLiteral("not a date"));
+        QCOMPARE(store.read()->value("Born", "0", "-"), QStringLiteral("not a date"));
         QCOMPARE(people.ReadBirthDate(0), std::nullopt);
     }
 
-    // The numbered run is read in one pass over the file: it must give what ReadValue gives
-    // key by key (QSettings' reading) for the lines of files edited by hand too.
-    void aNumberedRunReadsWhatTheKeysRead_data()
+    // A file in QSettings' own plain form is read in one pass of the store's own: it must give
+    // the names QSettings gives key by key, for the lines of files edited by hand too. A
+    // comment before the first line, which changes no text, leaves a file to QSettings.
+    void theListReadsWhatQSettingsReads_data()
     {
         QTest::addColumn<QByteArray>("fixture");
-        QTest::addColumn<int>("limit");
         const auto names = [](const QByteArray &lines) {
             return "[Born]\n0=1990/01/02\n\n[Name]\n" + lines;
         };
-        QTest::newRow("plain") << names("0=Alice\n1=Bob Lee\n2=山田 花子\n") << 100;
-        QTest::newRow("quoted") << names("0=\"Alice\"\n1=\"  Bob  \"\n2=\"a,b;c=d\"\n") << 100;
-        QTest::newRow("blanks around") << names("0=  Alice  \n1= \"Bob\" \n2 = Carol\n") << 100;
-        QTest::newRow("tabs") << names("0=a\tb\n1=\ta\t\n2=\"\tc\"\n") << 100;
-        QTest::newRow("form feed at the end") << names("0=Alice\f\n1=\"Bob\"\f\n") << 100;
-        QTest::newRow("after the closing quote") << names("0=\"Al\"ice\n1=Bob\n") << 100;
-        QTest::newRow("escapes") << names("0=a\\tb\n1=\"a\\\"b\"\n2=\\x41\\102\n") << 100;
-        QTest::newRow("equals in the text") << names("0=a=b\n1==\n") << 100;
-        QTest::newRow("empty texts") << names("0=\n1=\"\"\n2=x\n") << 100;
-        QTest::newRow("at signs") << names("0=@@x\n1=\"@@y\"\n2=@Invalid()\n3=@z\n") << 100;
+        QTest::newRow("plain") << names("0=Alice\n1=Bob Lee\n2=山田 花子\n");
+        QTest::newRow("quoted") << names("0=\"Alice\"\n1=\"  Bob  \"\n2=\"a,b;c=d\"\n");
+        QTest::newRow("blanks around") << names("0=  Alice  \n1= \"Bob\" \n2 = Carol\n");
+        QTest::newRow("tabs") << names("0=a\tb\n1=\ta\t\n2=\"\tc\"\n");
+        QTest::newRow("form feed at the end") << names("0=Alice\f\n1=\"Bob\"\f\n");
+        QTest::newRow("after the closing quote") << names("0=\"Al\"ice\n1=Bob\n");
+        QTest::newRow("escapes") << names("0=a\\tb\n1=\"a\\\"b\"\n2=\\x41\\102\n");
+        QTest::newRow("equals in the text") << names("0=a=b\n1==\n");
+        QTest::newRow("empty texts") << names("0=\n1=\"\"\n2=x\n");
+        QTest::newRow("at signs") << names("0=@@x\n1=\"@@y\"\n2=@Invalid()\n3=@z\n");
         QTest::newRow("byte order marks") << names("0=\xEF\xBB\xBF"
-                                                   "Ann\n1=\"\xEF\xBB\xBF\"\n2=A\xEF\xBB\xBF\n")
-                                          << 100;
-        QTest::newRow("carriage returns") << names("0=Alice\r\n1=Bob\r2=Carol\n") << 100;
-        QTest::newRow("a gap") << names("0=Alice\n1=Bob\n3=Dan\n") << 100;
-        QTest::newRow("keys out of order") << names("2=Carol\n0=Alice\n1=Bob\n") << 100;
+                                                   "Ann\n1=\"\xEF\xBB\xBF\"\n2=A\xEF\xBB\xBF\n");
+        QTest::newRow("carriage returns") << names("0=Alice\r\n1=Bob\r2=Carol\n");
+        // Each alone in a file otherwise plain.
+        QTest::newRow("blanks around a text") << names("0= Alice\n1=Bob \n2=Carol\n");
+        QTest::newRow("byte order mark first") << names("0=\xEF\xBB\xBF"
+                                                        "Ann\n1=A\xEF\xBB\xBF\n");
+        QTest::newRow("at sign first") << names("0=@@x\n1=@Invalid()\n2=Bob\n");
+        QTest::newRow("list without blanks") << names("0=a,b\n1=Bob\n");
+        QTest::newRow("comment after a text") << names("0=Alice ; the first\n1=Bob\n");
+        QTest::newRow("escape") << names("0=a\\tb\n1=Bob\n");
+        QTest::newRow("carriage return") << names("0=Alice\r1=Bob\n2=Carol\n");
+        QTest::newRow("repeated key, plain") << names("0=Alice\n1=Bob\n1=Carol\n");
+        QTest::newRow("repeated section, plain")
+            << QByteArray("[Name]\n0=Alice\n1=Bob\n[Born]\n0=1990/01/02\n[Name]\n1=Carol\n2=Dan\n");
+        QTest::newRow("a gap") << names("0=Alice\n1=Bob\n3=Dan\n");
+        QTest::newRow("keys out of order") << names("2=Carol\n0=Alice\n1=Bob\n");
         QTest::newRow("keys that are no entry numbers")
-            << names("00=x\n01=y\n-1=z\n0=Alice\nname=n\n1=Bob\n") << 100;
-        QTest::newRow("the stop text") << names("0=Alice\n1=stop\n2=Carol\n") << 100;
-        QTest::newRow("the stop text quoted") << names("0=Alice\n1=\"stop\"\n2=Carol\n") << 100;
-        QTest::newRow("the limit") << names("0=Alice\n1=Bob\n2=Carol\n") << 2;
+            << names("00=x\n01=y\n-1=z\n0=Alice\nname=n\n1=Bob\n");
+        QTest::newRow("the stop text") << names("0=Alice\n1=sdflbmhblrthblbnlg\n2=Carol\n");
+        QTest::newRow("the stop text quoted")
+            << names("0=Alice\n1=\"sdflbmhblrthblbnlg\"\n2=Carol\n");
+        QByteArray more;
+        for (int i = 0; i <= PersonRegister::maxEntries; ++i)
+            more += QByteArray::number(i) + "=P\n";
+        QTest::newRow("more names than the list holds") << names(more);
         QTest::newRow("numbers only in another section")
-            << QByteArray("[Other]\n0=Alice\n1=Bob\n[Name]\nx=1\n") << 100;
-        QTest::newRow("entries before any section")
-            << QByteArray("0=Alice\n[Name]\n1=Bob\n") << 100;
+            << QByteArray("[Other]\n0=Alice\n1=Bob\n[Name]\nx=1\n");
+        QTest::newRow("entries before any section") << QByteArray("0=Alice\n[Name]\n1=Bob\n");
         // Not plain: read by QSettings key by key, as it reads them.
-        QTest::newRow("comment") << names("; by hand\n0=Alice\n1=Bob\n") << 100;
-        QTest::newRow("list") << names("0=Smith, John\n1=Bob\n") << 100;
+        QTest::newRow("comment") << names("; by hand\n0=Alice\n1=Bob\n");
+        QTest::newRow("list") << names("0=Smith, John\n1=Bob\n");
         QTest::newRow("repeated section")
-            << QByteArray("[Name]\n0=Alice\n[Born]\n0=1990/01/02\n[Name]\n1=Bob\n") << 100;
-        QTest::newRow("repeated key") << names("0=Alice\n1=Bob\n1=Carol\n") << 100;
+            << QByteArray("[Name]\n0=Alice\n[Born]\n0=1990/01/02\n[Name]\n1=Bob\n");
+        QTest::newRow("repeated key") << names("0=Alice\n1=Bob\n1=Carol\n");
         QTest::newRow("repeated key in another section")
-            << QByteArray("[Born]\n0=x\n0=y\n[Name]\n0=Alice\n1=Bob\n") << 100;
-        QTest::newRow("escaped key") << names("0=Alice\n%31=Bob\n") << 100;
-        QTest::newRow("line continued") << names("0=Alice\\\n1=Bob\n") << 100;
-        QTest::newRow("stray quote") << names("0=Al\"ice\n1=Bob\n2=\"x\n") << 100;
-        QTest::newRow("not UTF-8") << names("0=Al\xff\xfeice\n1=Bob\n") << 100;
-        QTest::newRow("empty file") << QByteArray() << 100;
+            << QByteArray("[Born]\n0=x\n0=y\n[Name]\n0=Alice\n1=Bob\n");
+        QTest::newRow("escaped key") << names("0=Alice\n%31=Bob\n");
+        QTest::newRow("line continued") << names("0=Alice\\\n1=Bob\n");
+        QTest::newRow("stray quote") << names("0=Al\"ice\n1=Bob\n2=\"x\n");
+        QTest::newRow("not UTF-8") << names("0=Al\xff\xfeice\n1=Bob\n");
+        QTest::newRow("empty file") << QByteArray();
     }
-    void aNumberedRunReadsWhatTheKeysRead()
+    void theListReadsWhatQSettingsReads()
     {
         QFETCH(QByteArray, fixture);
-        QFETCH(int, limit);
         // A file of its own: QSettings would take one of the same size and time of change
         // for the one it read before.
         const QString path = m_dir.filePath(QString::number(qHash(fixture)) + ".conf");
         QVERIFY(writeContents(path, fixture));
-        SettingsFileStore byKey(path, app);
-        QStringList expected;
-        for (int key = 0; key < limit; ++key) {
-            const QString text = byKey.ReadValue(app, "Name", QString::number(key), "stop");
-            if (text == u"stop")
-                break;
-            expected.append(text);
-        }
-        SettingsFileStore store(path, app);
-        QCOMPARE(store.readNumberedValues(app, "Name", "stop", limit), expected);
-        QCOMPARE(store.readNumberedValues("Elsewhere", "Name", "stop", limit), QStringList());
+        const QString byQSettings = m_dir.filePath(QString::number(qHash(fixture)) + "-c.conf");
+        QVERIFY(writeContents(byQSettings, "; read by QSettings\n" + fixture));
+        QCOMPARE(storedNames(path), storedNames(byQSettings));
     }
 
     // Dotfile set-ups keep the settings file as a link to elsewhere: the link must stay,
@@ -476,7 +473,7 @@ private slots:
         }
 
         {
-            SettingsFileStore store(m_path, app);
+            SettingsFileStore store(m_path);
             PersonRegister people(store, m_calendar);
             QVERIFY2(people.AddPerson(int(people.ReadNames().size()), "New", date(2000, 1, 1)),
                      qPrintable(store.lastError()));
@@ -511,11 +508,11 @@ private slots:
         QFETCH(QString, reason);
         const QStringList names = writeSomePeople(2);
         const QByteArray before = contents(m_path);
-        SettingsFileStore store(m_path, app);
+        SettingsFileStore store(m_path);
         PersonRegister people(store, m_calendar);
         QVERIFY(!people.AddPerson(2, text, date(1980, 2, 3)));
         QVERIFY2(store.lastError().contains(reason), qPrintable(store.lastError()));
-        QVERIFY(!store.WriteValue(app, "Born", "0", text));
+        QVERIFY(!store.write({{"Born", "0", text}}));
         QCOMPARE(contents(m_path), before);
         QCOMPARE(people.ReadNames(), names);
         QVERIFY(damagedCopies(m_path).isEmpty());
@@ -567,16 +564,19 @@ private slots:
         }
         const QString before = PathKinds::fingerprint(m_path);
 
-        SettingsFileStore store(m_path, app);
+        SettingsFileStore store(m_path);
         const QString why = store.unusableReason();
         QVERIFY2(why.startsWith(m_path) && why.contains(reason), qPrintable(why));
+        // Links in a circle lead nowhere: the reason names where the given link points.
+        if (kind == u"circle")
+            QVERIFY2(why.contains(QStringLiteral("(a link to %1.2)").arg(m_path)), qPrintable(why));
         PersonRegister people(store, m_calendar);
         QCOMPARE(people.ReadNames(), QStringList());
-        QCOMPARE(store.ReadValue(app, "Name", "0", "-"), QStringLiteral("-"));
+        QCOMPARE(store.read()->value("Name", "0", "-"), QStringLiteral("-"));
         QVERIFY(!people.AddPerson(0, QStringLiteral("Ann"), date(1980, 2, 3)));
         QVERIFY2(store.lastError().contains(reason), qPrintable(store.lastError()));
         QVERIFY(!people.UpdateBirthDate(0, date(1980, 2, 3)));
-        QVERIFY(!store.WriteValue(app, "Born", "0", "1980/02/03"));
+        QVERIFY(!store.write({{"Born", "0", "1980/02/03"}}));
         QCOMPARE(PathKinds::fingerprint(m_path), before);
     }
 
@@ -599,7 +599,7 @@ private slots:
             QVERIFY(PathKinds::make(target, kind));
         if (link)
             QVERIFY(QFile::link(target, m_path));
-        SettingsFileStore store(m_path, app);
+        SettingsFileStore store(m_path);
         QCOMPARE(store.unusableReason(), QString());
         if (kind.startsWith(u"file of"))
             return; // reading 64 MiB of zeros shows nothing more
@@ -615,7 +615,7 @@ private slots:
     void aFifoPutInTheFilesPlaceIsLeftAlone()
     {
         const QStringList names = writeSomePeople(2);
-        SettingsFileStore store(m_path, app);
+        SettingsFileStore store(m_path);
         PersonRegister people(store, m_calendar);
         QCOMPARE(people.ReadNames(), names);
         const QString saved = m_dir.filePath(QStringLiteral("saved.conf"));
@@ -659,18 +659,19 @@ private slots:
         RegisterTesting::HeldWriterLock lock(m_path);
         QVERIFY(lock.isHeld());
 
-        SettingsFileStore store(m_path, app);
-        store.setLockTimeout(timeoutMs);
         int steps = 0;
-        store.setWaitStep([&] {
-            if (++steps == letGoAfter)
-                lock.letGo();
-        });
+        int ends = 0;
+        SettingsFileStore store(m_path, {[&] {
+                                             if (++steps == letGoAfter)
+                                                 lock.letGo();
+                                         },
+                                         [&] { ++ends; }, timeoutMs});
         QElapsedTimer waited;
         waited.start();
         PersonRegister people(store, m_calendar);
         const bool stored = people.AddPerson(1, QStringLiteral("Bob"), date(1980, 2, 3));
         QCOMPARE(stored, letGoAfter > 0);
+        QCOMPARE(ends, 1); // the windows stop waiting once, either way
         if (stored) {
             QCOMPARE(steps, letGoAfter);
             QCOMPARE(storedNames(m_path), names + QStringList{"Bob"});
@@ -762,28 +763,69 @@ private slots:
             QSKIP("mounting a small tmpfs is not allowed here");
 
         m_path = disk.filePath(QStringLiteral("HTL2DB.conf"));
-        const QStringList names = writeSomePeople(200);
-        QCOMPARE(names.size(), 200);
+        const int count = 250;
+        const QStringList names = writeSomePeople(count);
+        QCOMPARE(names.size(), count);
         const QByteArray before = contents(m_path);
         QVERIFY(before.size() > 2 * 4096);
 
         // Fill the disk: a page left, no room for a second copy of the register.
         QVERIFY(disk.fillLeaving(4096));
 
-        SettingsFileStore store(m_path, app);
+        SettingsFileStore store(m_path);
         PersonRegister people(store, m_calendar);
         // Nothing of a failed write may linger in this process either, to be listed or
         // saved with the next write.
-        QVERIFY(!people.AddPerson(200, QStringLiteral("no room"), date(2000, 1, 1)));
+        QVERIFY(!people.AddPerson(count, QStringLiteral("no room"), date(2000, 1, 1)));
         QVERIFY(!people.UpdateBirthDate(3, date(2000, 1, 1)));
         QCOMPARE(contents(m_path), before);
         QCOMPARE(people.ReadNames(), names);
         QCOMPARE(storedNames(m_path), names);
 
         QVERIFY(disk.makeRoom());
-        QVERIFY2(people.AddPerson(200, QStringLiteral("room again"), date(2000, 1, 1)),
+        QVERIFY2(people.AddPerson(count, QStringLiteral("room again"), date(2000, 1, 1)),
                  qPrintable(store.lastError()));
         QCOMPARE(storedNames(m_path), names + QStringList({"room again"}));
+    }
+
+    // QSettings writes its own form of the file into a scratch folder first, and its save
+    // reports success where the disk took only part of it. Where that folder runs out of
+    // room, a write stores all or nothing.
+    void aFullScratchFolderKeepsWhatWasStored_data()
+    {
+        QTest::addColumn<int>("freePages");
+        for (int pages = 0; pages <= 8; ++pages)
+            QTest::addRow("%d pages free", pages) << pages;
+    }
+    void aFullScratchFolderKeepsWhatWasStored()
+    {
+        QFETCH(int, freePages);
+        if (::geteuid() != 0)
+            QSKIP("mounting a small tmpfs needs root");
+        SmallDisk disk(m_dir.filePath(QStringLiteral("scratch")));
+        if (!disk.isMounted())
+            QSKIP("mounting a small tmpfs is not allowed here");
+        const int count = 250;
+        const QStringList names = writeSomePeople(count);
+        const QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(disk.filePath(QString())));
+        const auto restore = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", runtimeBefore); });
+        // A store that has written the file once: it writes only QSettings' new version.
+        SettingsFileStore store(m_path);
+        PersonRegister people(store, m_calendar);
+        QVERIFY(people.UpdateBirthDate(0, date(1980, 1, 1)));
+        const QByteArray before = contents(m_path);
+        QVERIFY(before.size() > 2 * 4096);
+
+        QVERIFY(disk.fillLeaving(freePages * 4096));
+        if (people.AddPerson(count, QStringLiteral("Ann"), date(2000, 1, 1)))
+            QCOMPARE(storedNames(m_path), names + QStringList{"Ann"});
+        else
+            QCOMPARE(contents(m_path), before);
+        QVERIFY(disk.makeRoom());
+        QVERIFY2(people.AddPerson(count + 1, QStringLiteral("Bob"), date(2000, 1, 1)),
+                 qPrintable(store.lastError()));
+        QCOMPARE(storedNames(m_path).mid(0, count), names);
     }
 
     // The copy of a damaged file is kept though the write after it fails for want of room,
@@ -809,7 +851,7 @@ private slots:
         const qint64 copyPages = (fixture.size() + 4095) / 4096;
         QVERIFY(disk.fillLeaving((copyPages + 1) * 4096));
 
-        SettingsFileStore store(m_path, app);
+        SettingsFileStore store(m_path);
         PersonRegister people(store, m_calendar);
         QVERIFY(!people.AddPerson(300, QStringLiteral("no room"), date(2000, 1, 1)));
         QVERIFY(!people.UpdateBirthDate(1, date(2000, 1, 1)));
@@ -823,6 +865,116 @@ private slots:
         QCOMPARE(copies.size(), 1);
         QCOMPARE(contents(disk.filePath(copies.first())), fixture);
         QCOMPARE(people.ReadNames().size(), 301);
+    }
+
+    // Another copy of the program writes while this one runs: the next look at the register
+    // sees what it wrote, however soon after.
+    void aReadSeesWhatAnotherCopyJustWrote()
+    {
+        QStringList names = writeSomePeople(2);
+        SettingsFileStore store(m_path);
+        PersonRegister people(store, m_calendar);
+        QProcess other;
+        other.start(childPath, {"serve", m_path});
+        QVERIFY(other.waitForReadyRead(30000));
+        QCOMPARE(other.readLine().trimmed(), QByteArray("ready"));
+        const auto ask = [&](const QByteArray &command) {
+            other.write(command + '\n');
+            return other.waitForReadyRead(30000) ? other.readLine().trimmed() : QByteArray();
+        };
+        QCOMPARE(people.ReadBirthDate(1), date(1980, 1, 2));
+        QCOMPARE(ask("update 1"), QByteArray("ok"));
+        QCOMPARE(people.ReadBirthDate(1), date(2001, 2, 3));
+        for (const QString name : {"Ann", "Bob", "Carol"}) {
+            QCOMPARE(people.ReadNames(), names);
+            QCOMPARE(ask("addone " + name.toUtf8()), QByteArray("ok"));
+            names.append(name);
+            QCOMPARE(people.ReadNames(), names);
+        }
+        other.closeWriteChannel();
+        QVERIFY(other.waitForFinished(30000));
+    }
+
+    // The first write into folders that did not exist makes each of them last in the folder
+    // that holds it, not only the innermost.
+    void theFirstWriteSyncsEveryFolderItMade()
+    {
+        const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+        if (strace.isEmpty())
+            QSKIP("strace is not installed (scripts/setup.sh installs it)");
+        const QString top = m_dir.filePath(QStringLiteral("new"));
+        const QString log = m_dir.filePath(QStringLiteral("fsync.log"));
+        QProcess traced;
+        traced.start(strace, {"-f", "-qq", "-y", "-e", "trace=fsync", "-o", log, childPath,
+                              "addone", top + QStringLiteral("/deeper/HTL2DB.conf"), "Ann"});
+        QVERIFY(traced.waitForFinished(60000));
+        const QByteArray said = traced.readAllStandardError();
+        if (traced.exitCode() != 0 && said.contains("ptrace"))
+            QSKIP(
+                qPrintable(QStringLiteral("strace cannot trace here: ") + QString::fromUtf8(said)));
+        QCOMPARE(traced.exitCode(), 0);
+        const QByteArray synced = contents(log);
+        for (const QString &folder : {top + QStringLiteral("/deeper"), top, m_dir.path()}) {
+            const QByteArray name = QFile::encodeName(QFileInfo(folder).canonicalFilePath());
+            QVERIFY2(synced.contains('<' + name + ">)"), synced.constData());
+        }
+    }
+
+    // Writers killed at any moment of the first write of a file edited by hand (the copy, the
+    // scratch files, the draft, the replacement) leave one copy of it, whole; the next writer
+    // removes their drafts and scratch folders, and the user's own files beside it stay.
+    void killedFirstWritesLeaveOneCopyAndNoDrafts()
+    {
+        QByteArray fixture = "; kept by hand\n[Name]\n";
+        for (int i = 0; i < 20000; ++i)
+            fixture += QByteArray::number(i) + "=Someone " + QByteArray::number(i) + '\n';
+        fixture += "[Born]\n0=1990/01/02\n";
+        const QStringList mine = {"HTL2DB.conf.backup", "HTL2DB.conf.Xa81Qz", "HTL2DB.conf~"};
+        for (const QString &name : mine)
+            QVERIFY(writeContents(m_dir.filePath(name), "[Name]\n0=Mine\n"));
+        // The scratch folders go where the children are told, to be counted.
+        const QString scratch = m_dir.filePath(QStringLiteral("runtime"));
+        QVERIFY(QDir().mkpath(scratch));
+        const QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(scratch));
+        const auto restore = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", runtimeBefore); });
+
+        // How long a writer takes from its start to its end, to be killed in between.
+        QVERIFY(writeContents(m_path, fixture));
+        QElapsedTimer whole;
+        whole.start();
+        QCOMPARE(runChild({"addone", m_path, "Ann"}).exitCode, 0);
+        const int wholeMs = int(whole.elapsed());
+        QRandomGenerator random(1221);
+        int killed = 0;
+        for (int round = 0; round < 12; ++round) {
+            QVERIFY(writeContents(m_path, fixture)); // the same content edited by hand again
+            QProcess child;
+            child.start(childPath, {"addone", m_path, "Ann"});
+            QVERIFY(child.waitForStarted());
+            QTest::qWait(int(random.bounded(0, wholeMs)));
+            const qint64 pid = child.state() == QProcess::Running ? child.processId() : 0;
+            if (pid > 0 && ::kill(pid_t(pid), SIGKILL) == 0)
+                ++killed;
+            child.waitForFinished(30000);
+            QCOMPARE(child.state(), QProcess::NotRunning);
+        }
+        QVERIFY2(killed >= 6, qPrintable(QString::number(killed)));
+        QVERIFY(writeContents(m_path, fixture));
+        // A draft as a killed writer leaves it.
+        QVERIFY(writeContents(m_path + QStringLiteral(".writer-draft"), "[Name]\n0=Half"));
+        const ChildResult last = runChild({"addone", m_path, "Ann"});
+        QVERIFY2(last.exitCode == 0, qPrintable(last.output));
+
+        const QStringList copies = damagedCopies(m_path);
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(contents(m_dir.filePath(copies.first())), fixture);
+        QVERIFY(!QFile::exists(m_path + QStringLiteral(".writer-draft")));
+        QCOMPARE(QDir(scratch).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+        for (const QString &name : mine)
+            QCOMPARE(contents(m_dir.filePath(name)), QByteArray("[Name]\n0=Mine\n"));
+        QCOMPARE(storedNames(m_path).size(), 20001);
     }
 
     // A writer killed at any moment leaves a file from which everyone stored reads back.
@@ -881,7 +1033,7 @@ private slots:
         const QStringList names = storedNames(m_path);
         QCOMPARE(names.size(), writers * each);
         QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), writers * each);
-        SettingsFileStore store(m_path, app);
+        SettingsFileStore store(m_path);
         PersonRegister people(store, m_calendar);
         for (int i = 0; i < names.size(); ++i) {
             const int writer = names[i].mid(1, 1).toInt();

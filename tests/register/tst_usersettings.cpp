@@ -1,8 +1,8 @@
 // Where the program keeps the register: the user's own settings file, or the one given
 // with --settings.
 
-#include "RegisterTesting.h"
 #include "PathKinds.h"
+#include "RegisterTesting.h"
 #include "register/UserSettings.h"
 
 #include <QSettings>
@@ -27,16 +27,16 @@ private slots:
     void theUserStoreIsHTL2DBConfInTheConfigFolder()
     {
         const auto store = openUserSettingsStore();
-        QVERIFY(store->WriteValue("HTL2DB", "Name", "0", "山田"));
+        QVERIFY(store->write({{"Name", "0", "山田"}}));
         const QByteArray text = RegisterTesting::contents(m_config.filePath("HTL2DB.conf"));
         QVERIFY(text.contains("[Name]"));
         QVERIFY(text.contains("山田"));
-        QCOMPARE(openUserSettingsStore()->ReadValue("HTL2DB", "Name", "0", "-"), "山田");
+        QCOMPARE(openUserSettingsStore()->read()->value("Name", "0", "-"), "山田");
     }
 
     void theUserStoreIsTheFileQSettingsUses()
     {
-        QVERIFY(openUserSettingsStore()->WriteValue("HTL2DB", "Name", "0", "山田"));
+        QVERIFY(openUserSettingsStore()->write({{"Name", "0", "山田"}}));
         const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "HTL2DB");
         QCOMPARE(settings.value("Name/0").toString(), QStringLiteral("山田"));
         QCOMPARE(QFileInfo(settings.fileName()).canonicalFilePath(),
@@ -53,7 +53,7 @@ private slots:
         const auto store = openUserSettingsStore();
         QVERIFY2(store->unusableReason().contains(QStringLiteral("named pipe")),
                  qPrintable(store->unusableReason()));
-        QCOMPARE(store->ReadValue("HTL2DB", "Name", "0", "-"), QStringLiteral("-"));
+        QCOMPARE(store->read()->value("Name", "0", "-"), QStringLiteral("-"));
         QVERIFY(QFile::remove(path));
         QVERIFY(!QFile::exists(saved) || QFile::rename(saved, path));
     }
@@ -63,10 +63,10 @@ private slots:
         QTemporaryDir elsewhere;
         const QString path = elsewhere.filePath("portable/register.ini");
         const auto store = openSettingsFile(path);
-        QVERIFY(store->WriteValue("HTL2DB", "Born", "0", "1981/10/09"));
+        QVERIFY(store->write({{"Born", "0", "1981/10/09"}}));
         QVERIFY(RegisterTesting::contents(path).contains("[Born]"));
-        QCOMPARE(openSettingsFile(path)->ReadValue("HTL2DB", "Born", "0", "-"), "1981/10/09");
-        QCOMPARE(openUserSettingsStore()->ReadValue("HTL2DB", "Born", "0", "-"), "-");
+        QCOMPARE(openSettingsFile(path)->read()->value("Born", "0", "-"), "1981/10/09");
+        QCOMPARE(openUserSettingsStore()->read()->value("Born", "0", "-"), "-");
     }
 };
 

@@ -47,14 +47,14 @@ void WindowsFixture::addPerson(const QString &name, const QDate &born)
 
 QString WindowsFixture::storedName(int entry)
 {
-    return store.ReadValue(QStringLiteral("HTL2DB"), QStringLiteral("Name"), QString::number(entry),
-                           QStringLiteral("<missing>"));
+    return store.read()->value(QStringLiteral("Name"), QString::number(entry),
+                               QStringLiteral("<missing>"));
 }
 
 QString WindowsFixture::storedBirth(int entry)
 {
-    return store.ReadValue(QStringLiteral("HTL2DB"), QStringLiteral("Born"), QString::number(entry),
-                           QStringLiteral("<missing>"));
+    return store.read()->value(QStringLiteral("Born"), QString::number(entry),
+                               QStringLiteral("<missing>"));
 }
 
 template <class T> static QList<T *> openWindowsOf()

@@ -465,7 +465,7 @@ private slots:
 
     void aStoredTextThatNamesNoDateLeavesTheFields()
     {
-        QVERIFY(f->store.WriteValue("HTL2DB", "Born", "0", "not a date"));
+        QVERIFY(f->store.write({{"Born", "0", "not a date"}}));
         setFields("2000", "1", "1");
         pick(0);
         QTest::keyClick(combo(), Qt::Key_Tab);

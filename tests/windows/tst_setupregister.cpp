@@ -6,11 +6,12 @@
 #include "WindowsFixture.h"
 
 #include "core/Module1.h"
-#include "register/ListedName.h"
 #include "register/PathKinds.h"
 #include "register/RegisterTesting.h"
 #include "register/UserSettings.h"
 #include "windows/Form1.h"
+#include "windows/ListedName.h"
+#include "windows/RegisterWait.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -27,14 +28,17 @@
 
 namespace {
 
-// The register on a settings file, with the fixture's messages, windows and navigation.
+// The register on a settings file, which waits for another copy of the program as the
+// program's does, with the fixture's messages, windows and navigation.
 struct FileRegister
 {
-    FileRegister(WindowsFixture &f, const QString &path, const Calendar &calendar)
-        : store(openSettingsFile(path)),
+    FileRegister(WindowsFixture &f, const QString &path, const Calendar &calendar,
+                 int lockTimeoutMs = LockWait().timeoutMs)
+        : store(openSettingsFile(path, wait.lockWait(lockTimeoutMs))),
           people(*store, calendar), context{calendar, people, f.messages, f.windows, f.navigation}
     {}
 
+    RegisterWait wait;
     std::unique_ptr<SettingsFileStore> store;
     PersonRegister people;
     AppContext context;
@@ -50,7 +54,7 @@ QStringList namesIn(const QString &path)
 
 QString storedBirth(const QString &path, int entry)
 {
-    return openSettingsFile(path)->ReadValue("HTL2DB", "Born", QString::number(entry), "-");
+    return openSettingsFile(path)->read()->value("Born", QString::number(entry), "-");
 }
 
 } // namespace
@@ -272,8 +276,7 @@ private slots:
         const QByteArray before = RegisterTesting::contents(m_path);
         RegisterTesting::HeldWriterLock lock(m_path);
         QVERIFY(lock.isHeld());
-        FileRegister on(*f, m_path, f->calendar);
-        on.store->setLockTimeout(timeoutMs);
+        FileRegister on(*f, m_path, f->calendar, timeoutMs);
         open(on);
         pasteName(QStringLiteral("Ann"));
         setFields("1980", "2", "3");

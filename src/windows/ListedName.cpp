@@ -1,4 +1,4 @@
-#include "register/ListedName.h"
+#include "windows/ListedName.h"
 
 #include <QTextBoundaryFinder>
 

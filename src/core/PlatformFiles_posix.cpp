@@ -1,0 +1,166 @@
+#include "core/PlatformFiles.h"
+
+#include <QFile>
+#include <QFileDevice>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace PlatformFiles {
+
+namespace {
+
+Examined examined(const struct stat &info)
+{
+    Examined found;
+    found.size = qint64(info.st_size);
+    if (S_ISREG(info.st_mode))
+        found.kind = Kind::RegularFile;
+    else if (S_ISDIR(info.st_mode))
+        found.kind = Kind::Folder;
+    else if (S_ISFIFO(info.st_mode))
+        found.kind = Kind::Fifo;
+    else if (S_ISCHR(info.st_mode))
+        found.kind = Kind::CharacterDevice;
+    else if (S_ISBLK(info.st_mode))
+        found.kind = Kind::BlockDevice;
+    else if (S_ISSOCK(info.st_mode))
+        found.kind = Kind::Socket;
+    else
+        found.kind = Kind::Other;
+    return found;
+}
+
+Examined failed(int error)
+{
+    Examined found;
+    found.kind = Kind::Unknown;
+    found.error = qt_error_string(error);
+    return found;
+}
+
+} // namespace
+
+Examined examine(const QString &path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return errno == ENOENT ? Examined() : failed(errno);
+    return examined(info);
+}
+
+Examined openForReading(const QString &path, QFile &file)
+{
+    // O_NONBLOCK: a FIFO that took the file's place since the last look is not waited for.
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? Examined() : failed(errno);
+    struct stat info;
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return failed(error);
+    }
+    const Examined found = examined(info);
+    if (found.kind != Kind::RegularFile) {
+        ::close(fd);
+        return found;
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFile::AutoCloseHandle)) {
+        ::close(fd);
+        Examined unread;
+        unread.kind = Kind::Unknown;
+        unread.error = file.errorString();
+        return unread;
+    }
+    return found;
+}
+
+QString describe(Kind kind)
+{
+    switch (kind) {
+    case Kind::Missing:
+        return QStringLiteral("nothing");
+    case Kind::RegularFile:
+        return QStringLiteral("a regular file");
+    case Kind::Folder:
+        return QStringLiteral("a folder");
+    case Kind::Fifo:
+        return QStringLiteral("a named pipe (FIFO)");
+    case Kind::CharacterDevice:
+        return QStringLiteral("a character device");
+    case Kind::BlockDevice:
+        return QStringLiteral("a block device");
+    case Kind::Socket:
+        return QStringLiteral("a socket");
+    case Kind::Other:
+    case Kind::Unknown:
+        break;
+    }
+    return QStringLiteral("no regular file");
+}
+
+QString syncFile(QFileDevice &file)
+{
+    if (!file.flush())
+        return file.errorString();
+    return ::fsync(file.handle()) == 0 ? QString() : qt_error_string(errno);
+}
+
+bool syncFolder(const QString &folder)
+{
+    // QFile cannot open a folder.
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+QString replaceFile(const QString &from, const QString &to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0
+               ? QString()
+               : qt_error_string(errno);
+}
+
+ExclusiveLock::ExclusiveLock(const QString &lockFilePath)
+{
+    // Not QLockFile: it creates its file first and writes its holder's process id into it
+    // after, and a holder killed in between leaves a lock that no one can tell dead for the
+    // stale time, seconds. A lock file that cannot be written (another user's) still locks.
+    const QByteArray path = QFile::encodeName(lockFilePath);
+    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        m_error = qt_error_string(errno);
+    m_handle = fd;
+}
+
+ExclusiveLock::~ExclusiveLock()
+{
+    if (m_handle >= 0)
+        ::close(int(m_handle)); // lets go of the lock
+}
+
+ExclusiveLock::Attempt ExclusiveLock::tryTake()
+{
+    if (m_handle < 0)
+        return Attempt::Failed;
+    if (::flock(int(m_handle), LOCK_EX | LOCK_NB) == 0)
+        return Attempt::Taken;
+    if (errno == EWOULDBLOCK || errno == EINTR)
+        return Attempt::HeldElsewhere;
+    m_error = qt_error_string(errno);
+    return Attempt::Failed;
+}
+
+} // namespace PlatformFiles

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "register/SettingsStore.h"
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+// The texts of a settings file as QSettings reads and writes them. QSettings reads and writes
+// only files, and answers from what it read before for a file of the same size and time: each
+// version handed to it here goes into a file of a new name.
+namespace SettingsTexts {
+
+// Section names and keys that QSettings writes and reads as they are (it reads '/' as a group
+// and escapes such as "%31" in others).
+bool isPlainName(QStringView name);
+
+// The texts of the file at `path`, which was found to hold `bytes`.
+std::unique_ptr<const StoredTexts> read(QByteArray bytes, const QString &path);
+// The texts of no file.
+std::unique_ptr<const StoredTexts> none();
+
+struct Rewrite
+{
+    QByteArray next; // QSettings' version of the file, read back; empty where there is none
+    // QSettings could not read the file in full, or writes back more of it than the texts
+    // written otherwise than it stands (but for what its reading ignores).
+    bool changesMore = false;
+    QString error; // why there is no version, in English
+};
+// QSettings' version of `current` with the texts that `change` gives for it, made in
+// `scratchFolder` and read back there; with `compare`, whether it changes more than those.
+// None that would be larger than `maxSize`.
+Rewrite rewrite(const QByteArray &current, const SettingsStore::Change &change,
+                const QString &scratchFolder, bool compare, qint64 maxSize);
+
+} // namespace SettingsTexts
