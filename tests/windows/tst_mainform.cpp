@@ -4,6 +4,7 @@
 
 #include "chart/BiorhythmChart.h"
 #include "core/Module1.h"
+#include "mock/RecordingSurface.h"
 #include "windows/Form1.h"
 #include "windows/Form2.h"
 #include "windows/MainForm.h"
@@ -59,7 +60,7 @@ private:
     // The captions and picture of the span at `totalDay`, drawn the way BioPaint does.
     QString spanCaptionAt(qint32 totalDay) const
     {
-        ImageSurface surface;
+        RecordingSurface surface;
         return BiorhythmChart::draw(surface, f->calendar, totalDay, Module1::PersonName,
                                     Module1::BirthDate)
             .captions.span;
