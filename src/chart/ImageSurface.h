@@ -32,8 +32,6 @@ public:
     // the chart must then be drawn again. The same ratio keeps the image.
     bool setDevicePixelRatio(qreal devicePixelRatio);
 
-    QSize size() const { return m_size; }
-
 private:
     static QImage blankImage(QSize size, qreal devicePixelRatio);
 
