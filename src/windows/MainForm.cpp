@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <functional>
 
 MainForm::MainForm(AppContext &context, const MainFormAssets &assets)
     : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -292,22 +293,20 @@ void MainForm::openChartMenu(const QPoint &position)
     {
         const char *name;
         QString text;
-        void (ChartExport::*run)();
+        std::function<void()> run;
     } items[] = {
-        {"SavePicture", QStringLiteral("画像として保存…"), &ChartExport::savePicture},
-        {"PrintChart", QStringLiteral("印刷…"), &ChartExport::printChart},
-        {"CopyPicture", QStringLiteral("コピー"), &ChartExport::copyPicture},
+        {"SavePicture", QStringLiteral("画像として保存…"), [this] { m_export->savePicture(); }},
+        {"PrintChart", QStringLiteral("印刷…"), [this] { m_export->printChart(); }},
+        {"CopyPicture", QStringLiteral("コピー"), [this] { m_export->copyPicture(); }},
         {"ExportCriticalDays", QStringLiteral("要注意日を書き出す…"),
-         &ChartExport::exportCriticalDays},
+         [this] { m_export->exportCriticalDays(); }},
     };
     for (const auto &item : items) {
         QAction *action = menu->addAction(item.text);
         action->setObjectName(QString::fromLatin1(item.name));
         action->setEnabled(m_picture1->span().has_value());
         // Once the menu has closed and its handlers have returned.
-        connect(
-            action, &QAction::triggered, this, [this, run = item.run] { (m_export->*run)(); },
-            Qt::QueuedConnection);
+        connect(action, &QAction::triggered, this, item.run, Qt::QueuedConnection);
     }
     // The critical days on their own: the cursor's moves, which show their keys here, then
     // their file.
