@@ -11,7 +11,6 @@
 
 #include <QGuiApplication>
 #include <QPainter>
-#include <QStaticText>
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -28,7 +27,7 @@ const qint32 totalDay = qint32(QDate(1981, 10, 9).daysTo(today)) - 20;
 
 QColor colour(Colour c)
 {
-    return PainterSurface::toQColor(c);
+    return toQColor(c);
 }
 
 // The chart's primitives in picture pixels, worked out once, outside the timing.
@@ -41,7 +40,7 @@ struct Primitives
     };
     struct Text
     {
-        QPointF baseline;
+        QPointF topLeft;
         QString text;
     };
     QList<Line> lines; // day lines, axis
@@ -54,8 +53,6 @@ Primitives chartPrimitives()
     const FixedClock clock(today);
     const Calendar calendar(clock, QLocale::c());
     RecordingSurface recording;
-    const ImageSurface sizes;
-    const QFontMetricsF metrics(sizes.font());
     recording.setTextMeasure(0.0f, 0.0f);
     BiorhythmChart::draw(recording, calendar, totalDay, name, birth);
 
@@ -79,7 +76,7 @@ Primitives chartPrimitives()
             break;
         }
         case Kind::DrawText:
-            primitives.texts.append({current + QPointF(0, metrics.ascent()), op.text});
+            primitives.texts.append({current, op.text});
             break;
         default:
             break;
@@ -103,24 +100,16 @@ BENCHMARK(chartIntoRecording)->Name("chart/recording")->Unit(benchmark::kMicrose
 
 // The floor: the chart's primitives drawn by bare QPainter calls into the same image with
 // the same pens and font, and the batching the surface does itself (one polyline a curve
-// on a one-pixel pen, one line list otherwise; texts laid out once and kept), so that it
-// does the work the surface does and nothing it avoids.
+// on a one-pixel pen, one line list otherwise; each text measured, as it is centred, and
+// drawn into its box), so that it does the work the surface does and nothing it avoids.
 class Floor
 {
 public:
     explicit Floor(qreal ratio)
-        : m_primitives(chartPrimitives()), m_font(ImageSurface().font()), m_ratio(ratio),
-          m_image(QSize(617, 161) * ratio, QImage::Format_RGB32)
+        : m_primitives(chartPrimitives()), m_font(UiFont::defaultFont()), m_metrics(m_font),
+          m_ratio(ratio), m_image(QSize(617, 161) * ratio, QImage::Format_RGB32)
     {
         m_image.setDevicePixelRatio(ratio);
-        const QFontMetricsF metrics(m_font);
-        m_ascent = metrics.ascent();
-        for (const Primitives::Text &text : m_primitives.texts) {
-            QStaticText laidOut(text.text);
-            laidOut.setTextFormat(Qt::PlainText);
-            laidOut.prepare(QTransform(), m_font);
-            m_texts.insert(text.text, laidOut);
-        }
         for (const Primitives::Line &segment : m_primitives.segments) {
             if (m_colours.isEmpty() || m_colours.constLast() != segment.colour) {
                 m_colours << segment.colour;
@@ -146,8 +135,11 @@ public:
             painter.drawLine(lines[i].from, lines[i].to);
         painter.setPen(white);
         painter.drawLine(lines.constLast().from, lines.constLast().to);
-        for (const Primitives::Text &text : m_primitives.texts)
-            painter.drawStaticText(text.baseline - QPointF(0, m_ascent), m_texts[text.text]);
+        for (const Primitives::Text &text : m_primitives.texts) {
+            benchmark::DoNotOptimize(m_metrics.horizontalAdvance(text.text));
+            painter.drawText(QRectF(text.topLeft, QSizeF(617 * 4, 161 * 4)),
+                             Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text.text);
+        }
         for (qsizetype c = 0; c < m_colours.size(); ++c) {
             painter.setPen(QPen(colour(m_colours[c]), 1.0, Qt::SolidLine, Qt::SquareCap));
             if (m_ratio == 1.0)
@@ -165,10 +157,9 @@ public:
 private:
     Primitives m_primitives;
     QFont m_font;
+    QFontMetricsF m_metrics;
     qreal m_ratio;
     QImage m_image;
-    qreal m_ascent = 0;
-    QHash<QString, QStaticText> m_texts;
     QList<QPolygonF> m_polylines;
     QList<QList<QLineF>> m_lineLists;
     QList<Colour> m_colours;
@@ -194,7 +185,10 @@ void chartIntoImage(benchmark::State &state)
     double floorSeconds = 0;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
-        const ChartResult result = BiorhythmChart::draw(surface, calendar, totalDay, name, birth);
+        ChartResult result;
+        surface.paint([&](DrawingSurface &chart) {
+            result = BiorhythmChart::draw(chart, calendar, totalDay, name, birth);
+        });
         benchmark::DoNotOptimize(result.captions.span.size());
         // What the picture box paints from: the finished image.
         benchmark::DoNotOptimize(surface.image().constBits());

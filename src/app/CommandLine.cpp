@@ -6,12 +6,6 @@
 
 namespace {
 
-// Ends the reading of the arguments with the line that says why.
-struct Refusal
-{
-    QString message;
-};
-
 const QString seeHelp = QStringLiteral(" (see biorhythm --help)");
 
 QString description()
@@ -144,18 +138,54 @@ void setUpParser(QCommandLineParser &parser, bool showQtOptions)
     }
 }
 
-const QStringList renderOptions = {
-    QStringLiteral("render"), QStringLiteral("name"),  QStringLiteral("born"),
-    QStringLiteral("date"),   QStringLiteral("scale"), QStringLiteral("format"),
+using Action = CommandLine::Action;
+
+// Each command with the option that asks for it and the others it takes. An option of
+// theirs given alone asks for --render; with none of them, the line opens the windows,
+// which also take Qt's own options.
+struct Command
+{
+    Action action;
+    QString option; // empty for the windows
+    QStringList takes;
+    QStringList formats; // what --format may name
 };
-const QStringList valuesOptions = {
-    QStringLiteral("values"), QStringLiteral("name"), QStringLiteral("born"),
-    QStringLiteral("date"),   QStringLiteral("days"), QStringLiteral("format"),
-};
-const QStringList icsOptions = {
-    QStringLiteral("ics"),  QStringLiteral("name"), QStringLiteral("born"),
-    QStringLiteral("date"), QStringLiteral("days"),
-};
+
+const QList<Command> &commands()
+{
+    static const QList<Command> all = {
+        {Action::Ics, QStringLiteral("ics"), {"name", "born", "date", "days"}, {}},
+        {Action::Values,
+         QStringLiteral("values"),
+         {"name", "born", "date", "days", "format"},
+         {"csv", "json"}},
+        {Action::Render,
+         QStringLiteral("render"),
+         {"name", "born", "date", "scale", "format"},
+         {"png", "svg"}},
+        {Action::Windows, QString(), {"settings"}, {}},
+    };
+    return all;
+}
+
+const Command &commandOf(Action action)
+{
+    for (const Command &command : commands()) {
+        if (command.action == action)
+            return command;
+    }
+    Q_UNREACHABLE();
+    return commands().constLast();
+}
+
+bool isCommandOption(const QString &name)
+{
+    for (const Command &command : commands()) {
+        if (!command.option.isEmpty() && command.option == name)
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -165,15 +195,13 @@ CommandLine::CommandLine(const QStringList &arguments, const QList<qsizetype> &i
     setUpParser(m_parser, false);
     m_parsed = m_parser.parse(m_arguments);
     m_action = chooseAction();
-    try {
-        if (m_action == Action::Windows)
-            readWindowsOptions();
-        else if (m_action == Action::Render || m_action == Action::Values ||
-                 m_action == Action::Ics)
-            readRequest();
-    } catch (const Refusal &refusal) {
-        m_error = refusal.message;
-    }
+    std::optional<Refusal> refusal;
+    if (m_action == Action::Windows)
+        refusal = readWindowsOptions();
+    else if (m_action == Action::Render || m_action == Action::Values || m_action == Action::Ics)
+        refusal = readRequest();
+    if (refusal)
+        m_error = refusal->message;
 }
 
 CommandLine::CommandLine(int argc, char **argv)
@@ -203,13 +231,15 @@ CommandLine::Action CommandLine::chooseAction() const
         return Action::HelpWithQtOptions;
     if (m_parser.isSet(QStringLiteral("version")))
         return Action::Version;
-    if (m_parser.isSet(QStringLiteral("ics")))
-        return Action::Ics;
-    if (m_parser.isSet(QStringLiteral("values")))
-        return Action::Values;
-    for (const QString &option : renderOptions + valuesOptions) {
-        if (m_parser.isSet(option))
-            return Action::Render;
+    for (const Command &command : commands()) {
+        if (!command.option.isEmpty() && m_parser.isSet(command.option))
+            return command.action;
+    }
+    for (const Command &command : commands()) {
+        for (const QString &option : command.takes) {
+            if (!command.option.isEmpty() && m_parser.isSet(option))
+                return Action::Render;
+        }
     }
     return Action::Windows;
 }
@@ -273,87 +303,113 @@ QString CommandLine::strayArgument() const
     return {};
 }
 
-void CommandLine::refuseOptionsOtherThan(const QStringList &allowed) const
+std::optional<CommandLine::Refusal> CommandLine::readWindowsOptions()
 {
-    for (const QString &option : m_parser.optionNames()) {
-        if (!allowed.contains(option))
-            throw Refusal{QStringLiteral("unknown argument '%1'").arg(typedOption(option)) +
-                          seeHelp};
-    }
-}
-
-void CommandLine::readWindowsOptions()
-{
+    const QString incomplete = QStringLiteral("unknown or incomplete argument: ");
     // Only a value option at the very end can lack its value.
     if (!m_parsed && isValueOption(m_arguments.constLast()))
-        throw Refusal{QStringLiteral("unknown or incomplete argument: ") + m_arguments.constLast()};
+        return Refusal{incomplete + m_arguments.constLast()};
     if (const QString stray = strayArgument(); !stray.isEmpty())
-        throw Refusal{QStringLiteral("unknown or incomplete argument: ") + shown(stray)};
+        return Refusal{incomplete + shown(stray)};
     if (!m_parsed) // a value after an option that takes none
-        throw Refusal{shown(m_parser.errorText())};
-    if (m_parser.isSet(QStringLiteral("settings"))) {
-        m_settingsFile = m_parser.values(QStringLiteral("settings")).constLast();
-        if (m_settingsFile->isEmpty())
-            throw Refusal{QStringLiteral("--settings needs a file name")};
-        fileValue(QStringLiteral("settings"), *m_settingsFile);
-    }
+        return Refusal{shown(m_parser.errorText())};
+    if (!m_parser.isSet(QStringLiteral("settings")))
+        return std::nullopt;
+    const QString file = m_parser.values(QStringLiteral("settings")).constLast();
+    if (file.isEmpty())
+        return Refusal{QStringLiteral("--settings needs a file name")};
+    if (std::optional<Refusal> refusal = inexactFile(QStringLiteral("settings"), file))
+        return refusal;
+    m_settingsFile = file;
+    return std::nullopt;
 }
 
-void CommandLine::readRequest()
+std::optional<CommandLine::Refusal> CommandLine::readRequest()
 {
+    const Command &command = commandOf(m_action);
     if (const QString stray = strayArgument(); !stray.isEmpty())
-        throw Refusal{QStringLiteral("unknown argument '%1'").arg(shown(stray)) + seeHelp};
-    const bool values = m_action == Action::Values;
-    const bool ics = m_action == Action::Ics;
-    if (values && m_parser.isSet(QStringLiteral("render")))
-        throw Refusal{QStringLiteral("--render and --values do not go together")};
-    for (const QString &other : {QStringLiteral("render"), QStringLiteral("values")}) {
-        if (ics && m_parser.isSet(other))
-            throw Refusal{QStringLiteral("--ics and --%1 do not go together").arg(other)};
+        return Refusal{QStringLiteral("unknown argument '%1'").arg(shown(stray)) + seeHelp};
+    for (const QString &option : m_parser.optionNames()) {
+        if (option == command.option || command.takes.contains(option))
+            continue;
+        if (isCommandOption(option))
+            return Refusal{
+                QStringLiteral("--%1 and --%2 do not go together").arg(command.option, option)};
+        return Refusal{QStringLiteral("unknown argument '%1'").arg(typedOption(option)) + seeHelp};
     }
-    refuseOptionsOtherThan(ics ? icsOptions : values ? valuesOptions : renderOptions);
-    if (!m_parsed && isValueOption(m_arguments.constLast()))
-        throw Refusal{QStringLiteral("%1 needs a value").arg(m_arguments.constLast())};
-    if (!m_parsed)
-        throw Refusal{shown(m_parser.errorText()) + seeHelp};
+    if (!m_parsed) // a value missing, or given to an option that takes none
+        return Refusal{shown(m_parser.errorText()) + seeHelp};
 
-    if (!values) {
-        const QString option = ics ? QStringLiteral("ics") : QStringLiteral("render");
-        m_request.file = fileValue(option, value(option, QStringLiteral("FILE")));
+    if (command.action != Action::Values) {
+        const Read<QString> file = required(command.option, QStringLiteral("FILE"));
+        if (!file)
+            return file.error();
+        if (std::optional<Refusal> refusal = inexactFile(command.option, *file))
+            return refusal;
+        m_request.file = *file;
     }
-    m_request.name = value(QStringLiteral("name"), QStringLiteral("NAME"));
-    m_request.born = dateValue(QStringLiteral("born"),
-                               value(QStringLiteral("born"), QStringLiteral("YYYY-MM-DD")));
-    if (const auto date = optionalValue(QStringLiteral("date")))
-        m_request.date = dateValue(QStringLiteral("date"), *date);
-    if (const auto scale = optionalValue(QStringLiteral("scale")))
-        m_request.scale = wholeNumber(QStringLiteral("scale"), *scale, maxScale);
-    if (const auto days = optionalValue(QStringLiteral("days")))
-        m_request.days = wholeNumber(QStringLiteral("days"), *days, maxDays);
-    if (!ics)
-        m_request.format = values ? formatValue({QStringLiteral("csv"), QStringLiteral("json")})
-                                  : formatValue({QStringLiteral("png"), QStringLiteral("svg")});
+    const Read<QString> name = required(QStringLiteral("name"), QStringLiteral("NAME"));
+    if (!name)
+        return name.error();
+    m_request.name = *name;
+    const Read<std::optional<CalendarDate>> born = dateValue(QStringLiteral("born"));
+    if (!born)
+        return born.error();
+    if (!*born)
+        return missing(QStringLiteral("born"), QStringLiteral("YYYY-MM-DD"));
+    m_request.born = **born;
+    const Read<std::optional<CalendarDate>> date = dateValue(QStringLiteral("date"));
+    if (!date)
+        return date.error();
+    m_request.date = *date;
+    const Read<std::optional<int>> scale = wholeNumber(QStringLiteral("scale"), maxScale);
+    if (!scale)
+        return scale.error();
+    m_request.scale = scale->value_or(1);
+    const Read<std::optional<int>> days = wholeNumber(QStringLiteral("days"), maxDays);
+    if (!days)
+        return days.error();
+    m_request.days = *days;
+    const Read<std::optional<QString>> format = optionalValue(QStringLiteral("format"));
+    if (!format)
+        return format.error();
+    if (*format) {
+        m_request.format = (*format)->toLower();
+        if (!command.formats.contains(m_request.format))
+            return Refusal{QStringLiteral("--format '%1' is not one of %2")
+                               .arg(shown(**format), command.formats.join(QStringLiteral(", ")))};
+    }
+    return std::nullopt;
 }
 
-// The value of an option given once.
-QString CommandLine::value(const QString &option, const QString &what) const
+CommandLine::Refusal CommandLine::missing(const QString &option, const QString &what)
 {
-    if (const auto given = optionalValue(option))
-        return *given;
-    throw Refusal{QStringLiteral("--%1 %2 is missing").arg(option, what) + seeHelp};
+    return Refusal{QStringLiteral("--%1 %2 is missing").arg(option, what) + seeHelp};
 }
 
-std::optional<QString> CommandLine::optionalValue(const QString &option) const
+// The value of an option that must be given once.
+CommandLine::Read<QString> CommandLine::required(const QString &option, const QString &what) const
+{
+    const Read<std::optional<QString>> given = optionalValue(option);
+    if (!given)
+        return given.error();
+    if (!*given)
+        return missing(option, what);
+    return **given;
+}
+
+CommandLine::Read<std::optional<QString>> CommandLine::optionalValue(const QString &option) const
 {
     const QStringList values = m_parser.values(option);
     if (values.size() > 1)
-        throw Refusal{QStringLiteral("--%1 is given more than once").arg(option)};
+        return Refusal{QStringLiteral("--%1 is given more than once").arg(option)};
     return values.isEmpty() ? std::nullopt : std::optional<QString>(values.constFirst());
 }
 
-// The file named with `option`, refused where its argument's bytes are no text that the
+// Refuses the file named with `option` where its argument's bytes are no text that the
 // system's file names can be written back from (not UTF-8): Qt would use another name.
-QString CommandLine::fileValue(const QString &option, const QString &text) const
+std::optional<CommandLine::Refusal> CommandLine::inexactFile(const QString &option,
+                                                             const QString &text) const
 {
     for (qsizetype i = 1; i < m_arguments.size() && m_arguments.at(i) != u"--"; ++i) {
         const QString &argument = m_arguments.at(i);
@@ -362,46 +418,43 @@ QString CommandLine::fileValue(const QString &option, const QString &text) const
         const QString bare = argument.mid(argument.startsWith(u"--") ? 2 : 1);
         if ((bare == option && m_inexact.contains(i + 1)) ||
             (bare.startsWith(option + u'=') && m_inexact.contains(i)))
-            throw Refusal{QStringLiteral("--%1 '%2' is not a file name in UTF-8; it cannot be "
-                                         "used as it was given")
-                              .arg(option, shown(text))};
+            return Refusal{QStringLiteral("--%1 '%2' is not a file name in UTF-8; it cannot be "
+                                          "used as it was given")
+                               .arg(option, shown(text))};
     }
-    return text;
+    return std::nullopt;
 }
 
-CalendarDate CommandLine::dateValue(const QString &option, const QString &text) const
+// The date given with `option`, where it is.
+CommandLine::Read<std::optional<CalendarDate>> CommandLine::dateValue(const QString &option) const
 {
+    const Read<std::optional<QString>> text = optionalValue(option);
+    if (!text || !*text)
+        return text ? Read<std::optional<CalendarDate>>(std::nullopt) : text.error();
     // Qt's ISO reading lets other separators and text after the date pass: only a text that
     // the date writes back exactly is a date here.
-    const QDate date = QDate::fromString(text, Qt::ISODate);
+    const QDate date = QDate::fromString(**text, Qt::ISODate);
     const std::optional<CalendarDate> day =
-        date.toString(Qt::ISODate) == text ? CalendarDate::fromQDate(date) : std::nullopt;
+        date.toString(Qt::ISODate) == **text ? CalendarDate::fromQDate(date) : std::nullopt;
     if (!day)
-        throw Refusal{QStringLiteral("--%1 '%2' is not a date YYYY-MM-DD from 0100-01-01 to "
-                                     "9999-12-31")
-                          .arg(option, shown(text))};
-    return *day;
+        return Refusal{QStringLiteral("--%1 '%2' is not a date YYYY-MM-DD from 0100-01-01 to "
+                                      "9999-12-31")
+                           .arg(option, shown(**text))};
+    return day;
 }
 
-int CommandLine::wholeNumber(const QString &option, const QString &text, int largest) const
+// The value of `option` where it is given, from 1 to `largest`.
+CommandLine::Read<std::optional<int>> CommandLine::wholeNumber(const QString &option,
+                                                               int largest) const
 {
+    const Read<std::optional<QString>> text = optionalValue(option);
+    if (!text || !*text)
+        return text ? Read<std::optional<int>>(std::nullopt) : text.error();
     bool ok = false;
-    const int number = text.toInt(&ok);
+    const int number = (*text)->toInt(&ok);
     if (!ok || number < 1 || number > largest)
-        throw Refusal{QStringLiteral("--%1 '%2' is not a whole number from 1 to %3")
-                          .arg(option, shown(text))
-                          .arg(largest)};
-    return number;
-}
-
-QString CommandLine::formatValue(const QStringList &formats) const
-{
-    const std::optional<QString> given = optionalValue(QStringLiteral("format"));
-    if (!given)
-        return {};
-    const QString format = given->toLower();
-    if (!formats.contains(format))
-        throw Refusal{QStringLiteral("--format '%1' is not one of %2")
-                          .arg(shown(*given), formats.join(QStringLiteral(", ")))};
-    return format;
+        return Refusal{QStringLiteral("--%1 '%2' is not a whole number from 1 to %3")
+                           .arg(option, shown(**text))
+                           .arg(largest)};
+    return std::optional<int>(number);
 }

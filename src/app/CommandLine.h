@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CalendarDate.h"
+#include "core/Result.h"
 
 #include <QCommandLineParser>
 #include <QString>
@@ -64,19 +65,25 @@ public:
     static QString shown(const QString &argument);
 
 private:
+    // Why the arguments were refused.
+    struct Refusal
+    {
+        QString message;
+    };
+    template <typename T> using Read = Result<T, Refusal>;
+
     Action chooseAction() const;
     bool isValueOption(const QString &argument) const;
     QString typedOption(const QString &name) const;
     QString strayArgument() const;
-    void refuseOptionsOtherThan(const QStringList &allowed) const;
-    void readWindowsOptions();
-    void readRequest();
-    QString value(const QString &option, const QString &what) const;
-    std::optional<QString> optionalValue(const QString &option) const;
-    CalendarDate dateValue(const QString &option, const QString &text) const;
-    int wholeNumber(const QString &option, const QString &text, int largest) const;
-    QString formatValue(const QStringList &formats) const;
-    QString fileValue(const QString &option, const QString &text) const;
+    std::optional<Refusal> readWindowsOptions();
+    std::optional<Refusal> readRequest();
+    static Refusal missing(const QString &option, const QString &what);
+    Read<QString> required(const QString &option, const QString &what) const;
+    Read<std::optional<QString>> optionalValue(const QString &option) const;
+    std::optional<Refusal> inexactFile(const QString &option, const QString &text) const;
+    Read<std::optional<CalendarDate>> dateValue(const QString &option) const;
+    Read<std::optional<int>> wholeNumber(const QString &option, int largest) const;
 
     QStringList m_arguments;
     QList<qsizetype> m_inexact;

@@ -8,6 +8,7 @@
 #include "core/Calendar.h"
 #include "core/OutputFile.h"
 #include "core/OutputPlatform.h"
+#include "core/Result.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -22,63 +23,25 @@ constexpr int spanDays = 40;
 
 using Request = CommandLine::Request;
 
-// Ends a command with the one line that says why.
+// The one line that says why a command failed, and its exit code.
 struct Failure
 {
     int exitCode;
     QString message;
 };
+template <typename T> using Checked = Result<T, Failure>;
 
 QString isoText(const CalendarDate &date)
 {
     return date.toQDate().toString(Qt::ISODate);
 }
 
-QString spanFailure(const CalendarDate &centre)
+Failure spanFailure(const CalendarDate &centre)
 {
-    return QStringLiteral("the 40 days around %1 do not fit the calendar (0100-01-01 to "
-                          "9999-12-31)")
-        .arg(isoText(centre));
-}
-
-// Days from the birth date to the requested day, today by default.
-qint32 chosenDay(const Request &request, const Calendar &calendar)
-{
-    const CalendarDate today = calendar.Today();
-    if (request.born > today)
-        throw Failure{Commands::BadRequest, QStringLiteral("the birth date %1 lies after today, %2")
-                                                .arg(isoText(request.born), isoText(today))};
-    const CalendarDate centre = request.date.value_or(today);
-    const std::optional<qint32> days = calendar.DaysBetween(centre, request.born);
-    if (!days)
-        throw Failure{Commands::BadRequest, spanFailure(centre)};
-    return *days;
-}
-
-// Days from the birth date to the span's left edge, for the span around the requested day,
-// as the jump dialog places a date.
-qint32 leftEdge(const Request &request, const Calendar &calendar)
-{
-    return chosenDay(request, calendar) - 20;
-}
-
-// The picture's format: the extension of a file, and --format for a stream or standard
-// output, where no extension need be.
-ChartPicture::Format pictureFormat(const Request &request, const OutputFile &output)
-{
-    const std::optional<ChartPicture::Format> named = ChartPicture::formatOfName(request.file);
-    if (output.kind() == OutputFile::Kind::RegularFile && !named)
-        throw Failure{Commands::BadRequest,
-                      QStringLiteral("--render '%1' must name a file ending in .png or .svg, "
-                                     "a pipe, a device or -")
-                          .arg(CommandLine::shown(request.file))};
-    if (named && !request.format.isEmpty() && request.format != ChartPicture::suffix(*named))
-        throw Failure{Commands::BadRequest,
-                      QStringLiteral("--format %1 does not match '%2'")
-                          .arg(request.format, CommandLine::shown(request.file))};
-    if (named)
-        return *named;
-    return request.format == u"svg" ? ChartPicture::Format::Svg : ChartPicture::Format::Png;
+    return Failure{Commands::BadRequest,
+                   QStringLiteral("the 40 days around %1 do not fit the calendar (0100-01-01 to "
+                                  "9999-12-31)")
+                       .arg(isoText(centre))};
 }
 
 Failure writeFailure(const QString &what, const QString &reason)
@@ -86,34 +49,75 @@ Failure writeFailure(const QString &what, const QString &reason)
     return Failure{Commands::WriteFailed, QStringLiteral("cannot write %1: %2").arg(what, reason)};
 }
 
+// Days from the birth date to the requested day, today by default.
+Checked<qint32> chosenDay(const Request &request, const Calendar &calendar)
+{
+    const CalendarDate today = calendar.Today();
+    if (request.born > today)
+        return Failure{Commands::BadRequest,
+                       QStringLiteral("the birth date %1 lies after today, %2")
+                           .arg(isoText(request.born), isoText(today))};
+    const CalendarDate centre = request.date.value_or(today);
+    const std::optional<qint32> days = calendar.DaysBetween(centre, request.born);
+    if (!days)
+        return spanFailure(centre);
+    return *days;
+}
+
+// The picture's format: the extension of a file, and --format for a stream or standard
+// output, where no extension need be.
+Checked<ChartPicture::Format> pictureFormat(const Request &request, const OutputFile &output)
+{
+    const std::optional<ChartPicture::Format> named = ChartPicture::formatOfName(request.file);
+    if (output.kind() == OutputFile::Kind::RegularFile && !named)
+        return Failure{Commands::BadRequest,
+                       QStringLiteral("--render '%1' must name a file ending in .png or .svg, "
+                                      "a pipe, a device or -")
+                           .arg(CommandLine::shown(request.file))};
+    if (named && !request.format.isEmpty() && request.format != ChartPicture::suffix(*named))
+        return Failure{Commands::BadRequest,
+                       QStringLiteral("--format %1 does not match '%2'")
+                           .arg(request.format, CommandLine::shown(request.file))};
+    if (named)
+        return *named;
+    return request.format == u"svg" ? ChartPicture::Format::Svg : ChartPicture::Format::Png;
+}
+
 // The target as messages name it. One that is neither a file nor a stream is refused before
 // anything is made for it.
-QString shownTarget(const Request &request, const OutputFile &output)
+Checked<QString> shownTarget(const Request &request, const OutputFile &output)
 {
     const QString shown = output.kind() == OutputFile::Kind::StandardOutput
                               ? QStringLiteral("to standard output")
                               : CommandLine::shown(request.file);
     if (output.kind() == OutputFile::Kind::Unsupported)
-        throw writeFailure(shown, output.refusal());
+        return writeFailure(shown, output.refusal());
     return shown;
 }
 
-void render(const Request &request, const Calendar &calendar, QIODevice &out, QIODevice &err)
+std::optional<Failure> render(const Request &request, const Calendar &calendar, QIODevice &out,
+                              QIODevice &err)
 {
-    const qint32 totalDay = leftEdge(request, calendar);
+    const Checked<qint32> day = chosenDay(request, calendar);
+    if (!day)
+        return day.error();
     OutputFile output(request.file, &out);
-    const QString shownFile = shownTarget(request, output);
-    const ChartPicture::Format format = pictureFormat(request, output);
+    const Checked<QString> shownFile = shownTarget(request, output);
+    if (!shownFile)
+        return shownFile.error();
+    const Checked<ChartPicture::Format> format = pictureFormat(request, output);
+    if (!format)
+        return format.error();
 
-    ChartPicture picture(calendar, totalDay, request.name, request.born);
-    const QByteArray bytes = picture.encode(format, request.scale);
+    ChartPicture picture(calendar, *day - 20, request.name, request.born);
+    const QByteArray bytes = picture.encode(*format, request.scale);
     const ChartResult &result = picture.result();
     if (!result.ok())
-        throw Failure{Commands::BadRequest, spanFailure(request.date.value_or(calendar.Today()))};
+        return spanFailure(request.date.value_or(calendar.Today()));
     if (bytes.isEmpty())
-        throw writeFailure(shownFile, QStringLiteral("the picture could not be encoded"));
+        return writeFailure(*shownFile, QStringLiteral("the picture could not be encoded"));
     if (const QString error = output.writeAll(bytes); !error.isEmpty())
-        throw writeFailure(shownFile, error);
+        return writeFailure(*shownFile, error);
     // The caption lines must not end up inside the picture. Three lines, whatever the name
     // holds: its line breaks and other controls are shown as the error messages show them.
     QIODevice &captions = output.isStandardOutput() ? err : out;
@@ -122,28 +126,33 @@ void render(const Request &request, const Calendar &calendar, QIODevice &out, QI
                               CommandLine::shown(result.captions.today) + u'\n')
                                  .toUtf8();
     if (captions.write(lines) != lines.size())
-        throw writeFailure(QStringLiteral("the caption lines"), captions.errorString());
+        return writeFailure(QStringLiteral("the caption lines"), captions.errorString());
+    return std::nullopt;
 }
 
-void values(const Request &request, const Calendar &calendar, QIODevice &out)
+std::optional<Failure> values(const Request &request, const Calendar &calendar, QIODevice &out)
 {
-    const qint32 totalDay = leftEdge(request, calendar);
+    const Checked<qint32> day = chosenDay(request, calendar);
+    if (!day)
+        return day.error();
+    // The span around the day, as the jump dialog places a date.
+    const qint32 totalDay = *day - 20;
     const int days = request.days.value_or(spanDays);
     const std::optional<ValuesTable> table =
         ValuesTable::make(calendar, request.born, totalDay, days);
     if (!table)
-        throw Failure{Commands::BadRequest,
-                      QStringLiteral("the %1 days from %2 days after the birth date do not fit "
-                                     "the calendar (0100-01-01 to 9999-12-31)")
-                          .arg(days)
-                          .arg(totalDay)};
+        return Failure{Commands::BadRequest,
+                       QStringLiteral("the %1 days from %2 days after the birth date do not fit "
+                                      "the calendar (0100-01-01 to 9999-12-31)")
+                           .arg(days)
+                           .arg(totalDay)};
     const bool json = request.format == u"json";
     OutputFile output(QStringLiteral("-"), &out);
     const auto failed = [&output] {
         return writeFailure(QStringLiteral("to standard output"), output.errorString());
     };
     if (!output.open())
-        throw failed();
+        return failed();
     // The rows go out in blocks: one write each would be a system call a row, as standard
     // output is written unbuffered so that a failed write is seen where it happens.
     constexpr qsizetype blockSize = 64 * 1024;
@@ -156,32 +165,38 @@ void values(const Request &request, const Calendar &calendar, QIODevice &out)
             block += ValuesTable::csvRow(table->row(i));
         if (block.size() >= blockSize) {
             if (!output.write(block))
-                throw failed();
+                return failed();
             block.clear();
         }
     }
     if (json)
         block += QByteArrayLiteral("]\n");
     if (!output.write(block) || !output.commit())
-        throw failed();
+        return failed();
+    return std::nullopt;
 }
 
-void ics(const Request &request, const Calendar &calendar, QIODevice &out)
+std::optional<Failure> ics(const Request &request, const Calendar &calendar, QIODevice &out)
 {
-    const qint32 firstDay = chosenDay(request, calendar);
+    const Checked<qint32> firstDay = chosenDay(request, calendar);
+    if (!firstDay)
+        return firstDay.error();
     OutputFile output(request.file, &out);
-    const QString shownFile = shownTarget(request, output);
+    const Checked<QString> shownFile = shownTarget(request, output);
+    if (!shownFile)
+        return shownFile.error();
     const int days = request.days.value_or(CriticalCalendar::yearDays);
     const std::optional<QByteArray> text =
-        CriticalCalendar::make(calendar, request.name, request.born, firstDay, days);
+        CriticalCalendar::make(calendar, request.name, request.born, *firstDay, days);
     if (!text)
-        throw Failure{Commands::BadRequest,
-                      QStringLiteral("the %1 days from %2 do not fit the calendar (0100-01-01 to "
-                                     "9999-12-31)")
-                          .arg(days)
-                          .arg(isoText(request.date.value_or(calendar.Today())))};
+        return Failure{Commands::BadRequest,
+                       QStringLiteral("the %1 days from %2 do not fit the calendar (0100-01-01 "
+                                      "to 9999-12-31)")
+                           .arg(days)
+                           .arg(isoText(request.date.value_or(calendar.Today())))};
     if (const QString error = output.writeAll(*text); !error.isEmpty())
-        throw writeFailure(shownFile, error);
+        return writeFailure(*shownFile, error);
+    return std::nullopt;
 }
 
 // Whether everything written to `device` has left the process.
@@ -221,23 +236,22 @@ int run(const CommandLine &commandLine, const Calendar &calendar, QIODevice &out
     case CommandLine::Action::Windows:
         break;
     }
-    try {
-        if (!commandLine.error().isEmpty())
-            throw Failure{BadRequest, commandLine.error()};
-        if (commandLine.action() == CommandLine::Action::Values)
-            values(commandLine.request(), calendar, out);
-        else if (commandLine.action() == CommandLine::Action::Ics)
-            ics(commandLine.request(), calendar, out);
-        else
-            render(commandLine.request(), calendar, out, err);
-        if (!flushed(out))
-            throw Failure{WriteFailed,
+    std::optional<Failure> failure;
+    if (!commandLine.error().isEmpty())
+        failure = Failure{BadRequest, commandLine.error()};
+    else if (commandLine.action() == CommandLine::Action::Values)
+        failure = values(commandLine.request(), calendar, out);
+    else if (commandLine.action() == CommandLine::Action::Ics)
+        failure = ics(commandLine.request(), calendar, out);
+    else
+        failure = render(commandLine.request(), calendar, out, err);
+    if (!failure && !flushed(out))
+        failure = Failure{WriteFailed,
                           QStringLiteral("cannot write to standard output: ") + out.errorString()};
+    if (!failure)
         return Success;
-    } catch (const Failure &failure) {
-        err.write((programName + QStringLiteral(": ") + failure.message + u'\n').toUtf8());
-        return failure.exitCode;
-    }
+    err.write((programName + QStringLiteral(": ") + failure->message + u'\n').toUtf8());
+    return failure->exitCode;
 }
 
 int main(const char *programPath, const CommandLine &commandLine)

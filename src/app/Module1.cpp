@@ -1,4 +1,4 @@
-#include "app/Module1.h"
+#include "core/Module1.h"
 
 #include "app/CommandLine.h"
 #include "app/Commands.h"
@@ -25,32 +25,23 @@
 
 namespace {
 
-// Qt would abort with a long diagnostic when it finds no display; say it in one line.
-bool displayAvailable()
-{
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS) && !defined(Q_OS_ANDROID)
-    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
-           !qEnvironmentVariableIsEmpty("DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-#else
-    return true;
-#endif
-}
-
-const char noDisplayLine[] = "biorhythm: no display to open the windows on";
-
-// While the application connects to the display, Qt's platform warnings are held back: a
-// display that cannot be reached ends in one line of ours, not in Qt's fatal error.
+// While the application connects to the display, Qt's platform warnings are held back. Qt
+// itself finds that there is no display (none named, or none that answers) and would abort
+// with a long diagnostic: the program says so in one line and exits with 1.
 QList<std::pair<QtMsgType, QString>> heldBack;
 QtMessageHandler previousHandler = nullptr;
 
 void holdBackStartupMessages(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     if (type == QtFatalMsg) {
-        std::fprintf(stderr, "%s (cannot connect to %s)\n", noDisplayLine,
-                     qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-                         ? qPrintable(QStringLiteral("DISPLAY=") + qEnvironmentVariable("DISPLAY"))
-                         : "the Wayland display");
+        const QString display = qEnvironmentVariable("DISPLAY");
+        const QString why = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+                                ? QStringLiteral("cannot connect to the Wayland display")
+                            : display.isEmpty()
+                                ? QStringLiteral("DISPLAY and WAYLAND_DISPLAY are not set")
+                                : QStringLiteral("cannot connect to DISPLAY=") + display;
+        std::fprintf(stderr, "biorhythm: no display to open the windows on (%s)\n",
+                     qPrintable(why));
         std::_Exit(1);
     }
     Q_UNUSED(context);
@@ -83,10 +74,6 @@ int Main(int argc, char **argv)
         return 2;
     }
 
-    if (!displayAvailable()) {
-        std::fprintf(stderr, "%s (DISPLAY and WAYLAND_DISPLAY are not set)\n", noDisplayLine);
-        return 1;
-    }
     previousHandler = qInstallMessageHandler(holdBackStartupMessages);
     // Takes its own options (-platform, -style ...) out of argv, as the line read above
     // allowed them.

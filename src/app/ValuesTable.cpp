@@ -8,12 +8,11 @@
 
 namespace {
 
-// Four decimals, as the readout shows whole per cents; no "-0.0000" for a value that only
-// rounds to zero.
+// Four decimals, as the readout shows whole per cents. A value that only rounds to zero
+// from below is a negative zero, which Qt writes as 0, without a sign.
 double rounded(float value)
 {
-    const double fourDecimals = std::round(double(value) * 10000.0) / 10000.0;
-    return fourDecimals == 0.0 ? 0.0 : fourDecimals;
+    return std::round(double(value) * 10000.0) / 10000.0;
 }
 
 QByteArray flag(bool on)

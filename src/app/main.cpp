@@ -1,4 +1,4 @@
-#include "app/Module1.h"
+#include "core/Module1.h"
 
 int main(int argc, char **argv)
 {

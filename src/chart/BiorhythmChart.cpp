@@ -1,6 +1,7 @@
 #include "chart/BiorhythmChart.h"
 
 #include "chart/Cycles.h"
+#include "core/Result.h"
 
 #include <cmath>
 
@@ -18,37 +19,33 @@ constexpr float scaleRight = float(BiorhythmChart::spanUnits);
 constexpr float scaleBottom = -1.01f;
 constexpr int lastX = BiorhythmChart::spanUnits;
 
-// Thrown inside draw() only, so each step reads like the chart it draws.
-struct Failure
-{
-    ChartError error;
-};
+template <typename T> using Checked = Result<T, ChartError>;
 
 std::optional<CalendarDate> spanOrigin(const Calendar &calendar, const CalendarDate &birthDate)
 {
     return calendar.DateFromText(calendar.DateText(birthDate));
 }
 
-qint32 checkedAdd(qint32 a, qint32 b)
+Checked<qint32> added(qint32 a, qint32 b)
 {
     qint32 sum;
-    if (__builtin_add_overflow(a, b, &sum))
-        throw Failure{ChartError::Overflow};
+    if (qAddOverflow(a, b, &sum))
+        return ChartError::Overflow;
     return sum;
 }
 
-qint32 checkedMul(qint32 a, qint32 b)
+Checked<qint32> multiplied(qint32 a, qint32 b)
 {
     qint32 product;
-    if (__builtin_mul_overflow(a, b, &product))
-        throw Failure{ChartError::Overflow};
+    if (qMulOverflow(a, b, &product))
+        return ChartError::Overflow;
     return product;
 }
 
-float finite(float value)
+Checked<float> finite(float value)
 {
     if (!std::isfinite(value))
-        throw Failure{ChartError::FloatingPoint};
+        return ChartError::FloatingPoint;
     return value;
 }
 
@@ -57,6 +54,7 @@ QString number(int value)
     return QString::number(value);
 }
 
+// Each step returns its error, and the drawing stops where one fails.
 class Drawing
 {
 public:
@@ -66,25 +64,30 @@ public:
           m_birthDate(birthDate)
     {}
 
-    ChartCaptions run()
+    Checked<ChartCaptions> run()
     {
         m_surface.Clear();
         m_surface.SetScale(scaleLeft, scaleTop, scaleRight, scaleBottom);
         drawDayLines();
         m_surface.DrawLine(0.0f, 0.0f, scaleRight, 0.0f, white);
         m_surface.SetTextColour(white);
-        drawDayAndMonthNumbers();
-        for (int c = 0; c < Cycles::count; ++c)
-            drawCurve(c);
-        ChartCaptions captions;
-        captions.span = spanCaption();
-        captions.birth = birthCaption();
-        captions.today = todayCaption();
-        return captions;
+        if (const std::optional<ChartError> error = drawDayAndMonthNumbers())
+            return *error;
+        for (int c = 0; c < Cycles::count; ++c) {
+            if (const std::optional<ChartError> error = drawCurve(c))
+                return *error;
+        }
+        const Checked<QString> span = spanCaption();
+        if (!span)
+            return span.error();
+        const Checked<QString> birth = birthCaption();
+        if (!birth)
+            return birth.error();
+        return ChartCaptions{*span, *birth, todayCaption()};
     }
 
 private:
-    static float lineX(int i) { return float(checkedMul(unitsPerDay, i)); }
+    static float lineX(int i) { return float(unitsPerDay * i); }
 
     void drawDayLines()
     {
@@ -93,22 +96,24 @@ private:
     }
 
     // Day lines show the dates of the span, counted from the span origin.
-    CalendarDate spanDate(int dayLine)
+    Checked<CalendarDate> spanDate(int dayLine)
     {
         if (!m_origin) {
             m_origin = spanOrigin(m_calendar, m_birthDate);
             if (!m_origin)
-                throw Failure{ChartError::OutsideCalendar};
+                return ChartError::OutsideCalendar;
         }
-        const std::optional<CalendarDate> date =
-            m_calendar.AddDays(*m_origin, checkedAdd(m_totalDay, dayLine));
+        const Checked<qint32> day = added(m_totalDay, dayLine);
+        if (!day)
+            return day.error();
+        const std::optional<CalendarDate> date = m_calendar.AddDays(*m_origin, *day);
         if (!date)
-            throw Failure{ChartError::OutsideCalendar};
+            return ChartError::OutsideCalendar;
         return *date;
     }
 
     // x at which a text stands centred on day line i.
-    float centredX(int dayLine, const QString &text)
+    Checked<float> centredX(int dayLine, const QString &text)
     {
         return finite(lineX(dayLine) - m_surface.MeasureTextWidth(text) / 2.0f);
     }
@@ -116,50 +121,71 @@ private:
     // The day number hangs just below the axis; a month's first day also gets the month
     // number, which stands on y = 0.01 just above it (the height is negative: y grows
     // upward).
-    void drawDayAndMonthNumbers()
+    std::optional<ChartError> drawDayAndMonthNumbers()
     {
         for (int i = 1; i <= dayLineCount; ++i) {
-            const CalendarDate date = spanDate(i);
-            const QString day = number(date.day());
-            m_surface.MoveTo(centredX(i, day), -0.01f);
+            const Checked<CalendarDate> date = spanDate(i);
+            if (!date)
+                return date.error();
+            const QString day = number(date->day());
+            const Checked<float> dayX = centredX(i, day);
+            if (!dayX)
+                return dayX.error();
+            m_surface.MoveTo(*dayX, -0.01f);
             m_surface.DrawText(day);
-            if (date.day() != 1)
+            if (date->day() != 1)
                 continue;
-            const QString month = number(date.month());
-            const float x = centredX(i, month);
-            m_surface.MoveTo(x, finite(0.01f - m_surface.MeasureTextHeight(month)));
+            const QString month = number(date->month());
+            const Checked<float> monthX = centredX(i, month);
+            if (!monthX)
+                return monthX.error();
+            const Checked<float> monthY = finite(0.01f - m_surface.MeasureTextHeight(month));
+            if (!monthY)
+                return monthY.error();
+            m_surface.MoveTo(*monthX, *monthY);
             m_surface.DrawText(month);
         }
+        return std::nullopt;
     }
 
     // The integer remainder keeps the sine's argument small for any day count; a negative
     // remainder gives the same sine as its positive counterpart, so the curve runs on
     // without a break across the birth date.
-    void drawCurve(int c)
+    std::optional<ChartError> drawCurve(int c)
     {
-        m_surface.MoveTo(0.0f, Cycles::valueAt(c, checkedMul(unitsPerDay, m_totalDay)));
+        const Checked<qint32> left = multiplied(unitsPerDay, m_totalDay);
+        if (!left)
+            return left.error();
+        m_surface.MoveTo(0.0f, Cycles::valueAt(c, *left));
         for (qint32 x = 1; x <= lastX; ++x) {
-            const qint32 tenths = checkedAdd(checkedMul(unitsPerDay, m_totalDay), x);
-            m_surface.DrawLineTo(float(x), Cycles::valueAt(c, tenths), Cycles::cycle(c).colour);
+            const Checked<qint32> tenths = added(*left, x);
+            if (!tenths)
+                return tenths.error();
+            m_surface.DrawLineTo(float(x), Cycles::valueAt(c, *tenths), Cycles::cycle(c).colour);
         }
+        return std::nullopt;
     }
 
-    QString spanCaption()
+    Checked<QString> spanCaption()
     {
-        const CalendarDate start = spanDate(1);
-        const CalendarDate end = spanDate(dayLineCount);
-        return number(start.year()) + QStringLiteral("年") + number(start.month()) +
-               QStringLiteral("月") + number(start.day()) + QStringLiteral("日～") +
-               number(end.month()) + QStringLiteral("月") + number(end.day()) +
+        const Checked<CalendarDate> start = spanDate(1);
+        if (!start)
+            return start.error();
+        const Checked<CalendarDate> end = spanDate(dayLineCount);
+        if (!end)
+            return end.error();
+        return number(start->year()) + QStringLiteral("年") + number(start->month()) +
+               QStringLiteral("月") + number(start->day()) + QStringLiteral("日～") +
+               number(end->month()) + QStringLiteral("月") + number(end->day()) +
                QStringLiteral("日の ") + m_personName + QStringLiteral(" さんのバイオリズムです。");
     }
 
-    QString birthCaption()
+    Checked<QString> birthCaption()
     {
         const std::optional<qint32> daysLived =
             m_calendar.DaysBetween(m_calendar.Today(), m_birthDate);
         if (!daysLived)
-            throw Failure{ChartError::OutsideCalendar};
+            return ChartError::OutsideCalendar;
         return number(m_birthDate.year()) + QStringLiteral("年") + number(m_birthDate.month()) +
                QStringLiteral("月") + number(m_birthDate.day()) +
                QStringLiteral("日生まれ。現在 ") + number(*daysLived) +
@@ -176,7 +202,7 @@ private:
 
     DrawingSurface &m_surface;
     const Calendar &m_calendar;
-    const qint32 &m_totalDay; // read afresh at every use, as the window may change it
+    const qint32 &m_totalDay; // read when the drawing starts each step, as BioPaint's is
     const QString &m_personName;
     const CalendarDate &m_birthDate;
     std::optional<CalendarDate> m_origin;
@@ -194,12 +220,13 @@ QString waitText()
 ChartResult draw(DrawingSurface &surface, const Calendar &calendar, const qint32 &totalDay,
                  const QString &personName, const CalendarDate &birthDate)
 {
+    const Checked<ChartCaptions> drawn =
+        Drawing(surface, calendar, totalDay, personName, birthDate).run();
     ChartResult result;
-    try {
-        result.captions = Drawing(surface, calendar, totalDay, personName, birthDate).run();
-    } catch (const Failure &failure) {
-        result.error = failure.error;
-    }
+    if (drawn)
+        result.captions = *drawn;
+    else
+        result.error = drawn.error();
     return result;
 }
 

@@ -85,7 +85,9 @@ QImage ChartPicture::image(int scale)
 {
     // A high-DPI image of the picture box: the same picture, scale times the pixels.
     ImageSurface surface(scale, ImageSurface::pictureSize);
-    m_result = BiorhythmChart::draw(surface, m_calendar, m_totalDay, m_personName, m_birthDate);
+    surface.paint([this](DrawingSurface &chart) {
+        m_result = BiorhythmChart::draw(chart, m_calendar, m_totalDay, m_personName, m_birthDate);
+    });
     if (!m_result.ok())
         return QImage();
     QImage pixels = surface.image();
@@ -111,10 +113,7 @@ QByteArray ChartPicture::svg(int scale)
     generator.setResolution(96);
     generator.setTitle(QStringLiteral("Biorhythm"));
     QPainter painter(&generator);
-    PainterSurface surface{QSizeF(size)};
-    surface.setPainter(&painter);
-    m_result = BiorhythmChart::draw(surface, m_calendar, m_totalDay, m_personName, m_birthDate);
-    surface.flush();
+    drawChart(painter);
     painter.end();
     if (!m_result.ok())
         bytes.clear();
@@ -132,10 +131,7 @@ bool ChartPicture::paintPage(QPainter &painter, const QRectF &page)
     // The chart first: its captions come from the same drawing.
     painter.save();
     painter.translate(0.0, pictureTop);
-    PainterSurface surface{QSizeF(ImageSurface::pictureSize)};
-    surface.setPainter(&painter);
-    m_result = BiorhythmChart::draw(surface, m_calendar, m_totalDay, m_personName, m_birthDate);
-    surface.flush();
+    drawChart(painter);
     painter.restore();
     if (m_result.ok())
         paintCaptions(painter);
@@ -164,6 +160,14 @@ QByteArray ChartPicture::pdf(const QPageLayout &layout, int resolution, const QS
     return bytes;
 }
 
+void ChartPicture::drawChart(QPainter &painter)
+{
+    PainterSurface surface{QSizeF(ImageSurface::pictureSize)};
+    surface.setPainter(&painter);
+    m_result = BiorhythmChart::draw(surface, m_calendar, m_totalDay, m_personName, m_birthDate);
+    surface.setPainter(nullptr);
+}
+
 void ChartPicture::paintCaptions(QPainter &painter) const
 {
     painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -176,7 +180,7 @@ void ChartPicture::paintCaptions(QPainter &painter) const
     for (int c = 0; c < Cycles::count; ++c) {
         const QRectF box(legendLefts[c], legendTop, legendWidth, legendHeight);
         painter.fillRect(box, Qt::black);
-        painter.setPen(PainterSurface::toQColor(Cycles::cycle(c).colour));
+        painter.setPen(toQColor(Cycles::cycle(c).colour));
         drawText(painter, box, Qt::AlignHCenter, Cycles::cycle(c).legend);
     }
 }

@@ -63,6 +63,8 @@ public:
 
 private:
     QByteArray svg(int scale);
+    // The chart in the picture box's 617 x 161 pixels, at the painter's origin.
+    void drawChart(QPainter &painter);
     void paintCaptions(QPainter &painter) const;
 
     const Calendar &m_calendar;

@@ -1,10 +1,16 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QtGlobal>
 
 // Colours are 0x00BBGGRR: red in the low byte.
 using Colour = quint32;
+
+inline QColor toQColor(Colour colour)
+{
+    return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+}
 
 // What the chart needs of the picture it is drawn on. Coordinates and measures are in
 // the surface's current scale (SetScale).

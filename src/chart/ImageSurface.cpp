@@ -1,18 +1,11 @@
 #include "chart/ImageSurface.h"
 
+#include <QPainter>
 #include <cmath>
 
 ImageSurface::ImageSurface(qreal devicePixelRatio, QSize size)
-    : PainterSurface(QSizeF(size), Qt::black), m_size(size),
-      m_image(blankImage(size, devicePixelRatio))
+    : m_size(size), m_image(blankImage(size, devicePixelRatio)), m_surface(QSizeF(size))
 {}
-
-ImageSurface::~ImageSurface()
-{
-    // The painter must let go of the image before the image goes.
-    if (m_painter.isActive())
-        m_painter.end();
-}
 
 QImage ImageSurface::blankImage(QSize size, qreal devicePixelRatio)
 {
@@ -24,32 +17,18 @@ QImage ImageSurface::blankImage(QSize size, qreal devicePixelRatio)
     return image;
 }
 
-const QImage &ImageSurface::image() const
+void ImageSurface::paint(const std::function<void(DrawingSurface &)> &draw)
 {
-    // Finishing the painting changes what the image holds, not what was drawn on it.
-    auto *self = const_cast<ImageSurface *>(this);
-    self->flush();
-    if (m_painter.isActive())
-        m_painter.end();
-    return m_image;
+    QPainter painter(&m_image);
+    m_surface.setPainter(&painter);
+    draw(m_surface);
+    m_surface.setPainter(nullptr);
 }
 
 bool ImageSurface::setDevicePixelRatio(qreal devicePixelRatio)
 {
     if (devicePixelRatio <= 0.0 || qFuzzyCompare(devicePixelRatio, m_image.devicePixelRatio()))
         return false;
-    discardPending();
-    if (m_painter.isActive())
-        m_painter.end();
     m_image = blankImage(m_size, devicePixelRatio);
     return true;
-}
-
-QPainter &ImageSurface::activePainter()
-{
-    if (!m_painter.isActive()) {
-        m_painter.begin(&m_image);
-        setPainter(&m_painter);
-    }
-    return m_painter;
 }

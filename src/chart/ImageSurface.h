@@ -3,25 +3,28 @@
 #include "chart/PainterSurface.h"
 
 #include <QImage>
-#include <QPainter>
 #include <QSize>
+#include <functional>
 
-// The picture box's retained image: a black 617 x 161 (device-independent pixels) image
-// at a device pixel ratio, drawn through the chart's operations. A widget shows it with
+// The picture box's retained image: black, 617 x 161 device-independent pixels at a device
+// pixel ratio, drawn on through the chart's operations. A widget shows it with
 // QPainter::drawImage(QPointF(0, 0), surface.image()); the image carries its device pixel
 // ratio, so it fills 617 x 161 logical pixels and stays crisp on a high-DPI screen.
-class ImageSurface final : public PainterSurface
+class ImageSurface final
 {
 public:
     // 9255 x 2415 twips at 15 twips a pixel.
     static constexpr QSize pictureSize{617, 161};
 
     explicit ImageSurface(qreal devicePixelRatio = 1.0, QSize size = pictureSize);
-    ~ImageSurface() override;
 
-    // Everything drawn so far. Finishes the painting first; the next operation goes on
-    // drawing into the same image.
-    const QImage &image() const;
+    // Draws with `draw` on the image, through a painter open on it for the call: what was
+    // drawn is in the image when paint() returns. The scale, the current position and the
+    // text colour carry over from one call to the next.
+    void paint(const std::function<void(DrawingSurface &)> &draw);
+
+    // Everything drawn so far.
+    const QImage &image() const { return m_image; }
 
     qreal devicePixelRatio() const { return m_image.devicePixelRatio(); }
     // Gives the surface a new black image for a screen of this ratio, keeping the scale
@@ -29,15 +32,10 @@ public:
     // the chart must then be drawn again. The same ratio keeps the image.
     bool setDevicePixelRatio(qreal devicePixelRatio);
 
-    QSize size() const { return m_size; }
-
-protected:
-    QPainter &activePainter() override;
-
 private:
     static QImage blankImage(QSize size, qreal devicePixelRatio);
 
     QSize m_size;
     QImage m_image;
-    mutable QPainter m_painter;
+    PainterSurface m_surface;
 };

@@ -6,17 +6,15 @@
 #include <QPen>
 
 PainterSurface::PainterSurface(QSizeF area, QColor background)
-    : PainterSurface(area, background, UiFont::defaultFont())
-{}
-
-PainterSurface::PainterSurface(QSizeF area, QColor background, const QFont &font)
-    : m_area(area), m_background(background), m_font(font), m_metrics(font)
+    : m_area(area), m_background(background), m_font(UiFont::defaultFont()), m_metrics(m_font)
 {
     SetScale(0.0f, 0.0f, float(area.width()), float(area.height()));
 }
 
 void PainterSurface::setPainter(QPainter *painter)
 {
+    if (m_painter)
+        flush();
     m_painter = painter;
     m_penValid = false;
     if (!painter)
@@ -28,15 +26,10 @@ void PainterSurface::setPainter(QPainter *painter)
     painter->setFont(m_font);
 }
 
-QPainter &PainterSurface::activePainter()
+QPainter &PainterSurface::painter()
 {
     Q_ASSERT(m_painter);
     return *m_painter;
-}
-
-QColor PainterSurface::toQColor(Colour colour)
-{
-    return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
 }
 
 QPointF PainterSurface::toArea(float x, float y) const
@@ -44,11 +37,11 @@ QPointF PainterSurface::toArea(float x, float y) const
     return QPointF((double(x) - m_left) * m_xFactor, (double(y) - m_top) * m_yFactor);
 }
 
-void PainterSurface::usePen(QPainter &painter, Colour colour)
+void PainterSurface::usePen(Colour colour)
 {
     if (m_penValid && m_penColour == colour)
         return;
-    painter.setPen(QPen(toQColor(colour), 1.0, Qt::SolidLine, Qt::SquareCap));
+    painter().setPen(QPen(toQColor(colour), 1.0, Qt::SolidLine, Qt::SquareCap));
     m_penColour = colour;
     m_penValid = true;
 }
@@ -57,28 +50,25 @@ void PainterSurface::flush()
 {
     if (m_pending.size() < 2)
         return;
-    QPainter &painter = activePainter();
-    usePen(painter, m_pendingColour);
+    usePen(m_pendingColour);
     // A pen one device pixel wide draws a polyline fastest; a wider one (high DPI)
     // strokes separate segments far more cheaply than one joined path.
-    const QTransform toDevice = painter.deviceTransform();
-    if (toDevice.type() <= QTransform::TxTranslate) {
-        painter.drawPolyline(m_pending);
+    if (painter().deviceTransform().type() <= QTransform::TxTranslate) {
+        painter().drawPolyline(m_pending);
         m_pending.clear();
         return;
     }
     m_segments.clear();
     for (qsizetype i = 1; i < m_pending.size(); ++i)
         m_segments.append(QLineF(m_pending.at(i - 1), m_pending.at(i)));
-    painter.drawLines(m_segments);
+    painter().drawLines(m_segments);
     m_pending.clear();
 }
 
 void PainterSurface::Clear()
 {
-    discardPending(); // it would be covered at once
-    QPainter &painter = activePainter();
-    painter.fillRect(QRectF(QPointF(0.0, 0.0), m_area), m_background);
+    m_pending.clear(); // it would be covered at once
+    painter().fillRect(QRectF(QPointF(0.0, 0.0), m_area), m_background);
     m_currentX = m_left;
     m_currentY = m_top;
 }
@@ -96,9 +86,8 @@ void PainterSurface::SetScale(float left, float top, float right, float bottom)
 void PainterSurface::DrawLine(float x1, float y1, float x2, float y2, Colour colour)
 {
     flush();
-    QPainter &painter = activePainter();
-    usePen(painter, colour);
-    painter.drawLine(toArea(x1, y1), toArea(x2, y2));
+    usePen(colour);
+    painter().drawLine(toArea(x1, y1), toArea(x2, y2));
 }
 
 void PainterSurface::DrawLineTo(float x, float y, Colour colour)
@@ -123,35 +112,9 @@ void PainterSurface::MoveTo(float x, float y)
     m_currentY = y;
 }
 
-qreal PainterSurface::textWidthPixels(const QString &text)
-{
-    auto cached = m_widths.constFind(text);
-    if (cached != m_widths.constEnd())
-        return *cached;
-    // Bounded: a chart only ever measures the numbers 1 to 31.
-    if (m_widths.size() >= 64)
-        m_widths.clear();
-    const qreal width = m_metrics.horizontalAdvance(text);
-    m_widths.insert(text, width);
-    return width;
-}
-
-const QStaticText &PainterSurface::staticText(const QString &text)
-{
-    auto cached = m_texts.constFind(text);
-    if (cached != m_texts.constEnd())
-        return *cached;
-    if (m_texts.size() >= 64)
-        m_texts.clear();
-    QStaticText laidOut(text);
-    laidOut.setTextFormat(Qt::PlainText);
-    laidOut.prepare(QTransform(), m_font);
-    return *m_texts.insert(text, laidOut);
-}
-
 float PainterSurface::MeasureTextWidth(const QString &text)
 {
-    return float(textWidthPixels(text) * m_xUnitsPerPixel);
+    return float(m_metrics.horizontalAdvance(text) * m_xUnitsPerPixel);
 }
 
 float PainterSurface::MeasureTextHeight(const QString &text)
@@ -164,16 +127,10 @@ float PainterSurface::MeasureTextHeight(const QString &text)
 void PainterSurface::DrawText(const QString &text)
 {
     flush();
-    QPainter &painter = activePainter();
-    usePen(painter, m_textColour);
+    usePen(m_textColour);
     const QPointF topLeft = toArea(m_currentX, m_currentY);
-    if (!text.contains(QLatin1Char('\n'))) {
-        // One line: laid out once and kept, as the chart draws the same few numbers.
-        painter.drawStaticText(topLeft, staticText(text));
-        return;
-    }
-    painter.drawText(QRectF(topLeft, QSizeF(m_area.width() * 4, m_area.height() * 4)),
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
+    painter().drawText(QRectF(topLeft, QSizeF(m_area.width() * 4, m_area.height() * 4)),
+                       Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
 }
 
 void PainterSurface::SetTextColour(Colour colour)

@@ -5,13 +5,11 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
-#include <QHash>
 #include <QLineF>
 #include <QList>
 #include <QPointF>
 #include <QPolygonF>
 #include <QSizeF>
-#include <QStaticText>
 
 class QPainter;
 
@@ -25,23 +23,18 @@ class QPainter;
 // anti-aliased.
 //
 // Consecutive DrawLineTo segments of one colour are painted together as one polyline when
-// the next other operation comes, or at flush(): a curve costs one call instead of 400.
-// Whoever ends the painter calls flush() first (ImageSurface does so itself).
-class PainterSurface : public DrawingSurface
+// the next other operation comes, or when the painter is taken away: a curve costs one call
+// instead of 400.
+class PainterSurface final : public DrawingSurface
 {
 public:
     explicit PainterSurface(QSizeF area, QColor background = Qt::black);
-    PainterSurface(QSizeF area, QColor background, const QFont &font);
 
-    // The painter to draw with from now on (not owned; active while operations run).
-    // The scale, the current position and the text colour carry over; segments still
-    // held back go to whichever painter is set when they are flushed.
+    // The painter to draw with from now on (not owned; active while operations run), or
+    // none. The segments held back are painted first, on the painter they were drawn for,
+    // so that it can be ended right after. The scale, the current position and the text
+    // colour carry over.
     void setPainter(QPainter *painter);
-
-    // Paints the segments still held back.
-    void flush();
-
-    const QFont &font() const { return m_font; }
 
     void Clear() override;
     void SetScale(float left, float top, float right, float bottom) override;
@@ -53,20 +46,11 @@ public:
     void DrawText(const QString &text) override;
     void SetTextColour(Colour colour) override;
 
-    static QColor toQColor(Colour colour);
-
-protected:
-    // The painter for the next operation; a subclass that owns its device may open it
-    // here on demand and call setPainter().
-    virtual QPainter &activePainter();
-    // Drops the segments still held back, for a device about to be replaced.
-    void discardPending() { m_pending.clear(); }
-
 private:
+    QPainter &painter();
     QPointF toArea(float x, float y) const;
-    void usePen(QPainter &painter, Colour colour);
-    qreal textWidthPixels(const QString &text);
-    const QStaticText &staticText(const QString &text);
+    void usePen(Colour colour);
+    void flush();
 
     QSizeF m_area;
     QColor m_background;
@@ -94,8 +78,4 @@ private:
     QPolygonF m_pending;
     Colour m_pendingColour = 0;
     QList<QLineF> m_segments;
-
-    // Widths of the few texts a chart measures (the numbers 1 to 31), in area pixels.
-    QHash<QString, qreal> m_widths;
-    QHash<QString, QStaticText> m_texts;
 };

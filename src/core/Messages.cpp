@@ -27,7 +27,23 @@ Message message(MessageId id, const QString &name)
     case MessageId::JumpInvalidDate:
         return {QStringLiteral("無効な日付が指定されています。"), QStringLiteral("入力ミス"),
                 MessageIcon::Warning};
+    case MessageId::SaveFailed:
+        return {QStringLiteral("画像を保存できませんでした。"), QStringLiteral("保存エラー"),
+                MessageIcon::Warning};
+    case MessageId::PrintFailed:
+        return {QStringLiteral("印刷できませんでした。"), QStringLiteral("印刷エラー"),
+                MessageIcon::Warning};
+    case MessageId::ExportFailed:
+        return {QStringLiteral("要注意日を書き出せませんでした。"), QStringLiteral("保存エラー"),
+                MessageIcon::Warning};
     }
     Q_UNREACHABLE();
     return {};
+}
+
+Message writeFailure(MessageId id, const QString &file, const QString &reason)
+{
+    Message failure = message(id);
+    failure.text += u'\n' + file + u'\n' + reason;
+    return failure;
 }

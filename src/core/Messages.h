@@ -13,6 +13,9 @@ enum class MessageId
     RegisterUpdated, // "データベース登録/更新": a listed person's birth date was replaced
     RegisterInvalidData, // "データベース登録/更新": any failure of the command
     JumpInvalidDate,     // "ジャンプ": any failure of the command
+    SaveFailed,          // the chart's "画像として保存…": the file could not be written
+    PrintFailed, // the chart's "印刷…": the printer, or the PDF file printed into, failed
+    ExportFailed, // the chart's "要注意日を書き出す…": the calendar file could not be written
 };
 
 enum class MessageIcon
@@ -32,3 +35,5 @@ struct Message
 
 // The message for `id`; the two reports of a stored person begin with `name`.
 Message message(MessageId id, const QString &name = QString());
+// The message for `id` with the file that could not be written and why, a line each.
+Message writeFailure(MessageId id, const QString &file, const QString &reason);

@@ -1,6 +1,5 @@
 #include "windows/Controls.h"
 
-#include "chart/PainterSurface.h"
 #include "windows/FormFrame.h"
 #include "windows/FormLabel.h"
 #include "windows/Twips.h"
@@ -80,8 +79,8 @@ DateFields dateRow(QWidget *parent, QPoint offsetTwips)
 void setColours(QWidget *widget, Colour background, Colour text)
 {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, PainterSurface::toQColor(background));
-    palette.setColor(QPalette::WindowText, PainterSurface::toQColor(text));
+    palette.setColor(QPalette::Window, toQColor(background));
+    palette.setColor(QPalette::WindowText, toQColor(text));
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }

@@ -1,65 +1,25 @@
 #include "windows/MainForm.h"
 
 #include "chart/BiorhythmChart.h"
-#include "chart/ChartPicture.h"
 #include "chart/ChartSpan.h"
-#include "chart/CriticalCalendar.h"
 #include "chart/Cycles.h"
 #include "core/Module1.h"
-#include "core/OutputFile.h"
 #include "windows/Controls.h"
 #include "windows/EventStep.h"
 #include "windows/Form2.h"
-#include "windows/MessagePresenter.h"
 #include "windows/Navigation.h"
 #include "windows/OpenWindows.h"
 #include "windows/PictureBox.h"
 #include "windows/Twips.h"
 
 #include <QAction>
-#include <QClipboard>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
 #include <QPointer>
-#include <QPrinter>
 #include <QPushButton>
-#include <QtMath>
-
-namespace {
-
-Message saveFailure(const QString &path, const QString &reason)
-{
-    return Message{QStringLiteral("画像を保存できませんでした。\n%1\n%2").arg(path, reason),
-                   QStringLiteral("保存エラー"), MessageIcon::Warning};
-}
-
-Message exportFailure(const QString &path, const QString &reason)
-{
-    return Message{QStringLiteral("要注意日を書き出せませんでした。\n%1\n%2").arg(path, reason),
-                   QStringLiteral("保存エラー"), MessageIcon::Warning};
-}
-
-Message printFailure(const QString &path = QString(), const QString &reason = QString())
-{
-    const QString text = QStringLiteral("印刷できませんでした。");
-    return Message{path.isEmpty() ? text : QStringLiteral("%1\n%2\n%3").arg(text, path, reason),
-                   QStringLiteral("印刷エラー"), MessageIcon::Warning};
-}
-
-// By the rules --render writes by; a window cannot wait for a pipe's reader. Why it failed,
-// or an empty text.
-QString writeFile(const QString &path, const QByteArray &bytes)
-{
-    OutputFile file(path);
-    file.setWaitForReader(false);
-    return file.writeAll(bytes);
-}
-
-} // namespace
+#include <functional>
 
 MainForm::MainForm(AppContext &context, const MainFormAssets &assets)
     : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -116,6 +76,7 @@ void MainForm::buildControls(const QFont &captionFont)
     m_picture1->setAccessibleName(QStringLiteral("バイオリズムのグラフ"));
     connect(m_picture1, &PictureBox::imageLost, this, &MainForm::redrawPicture);
     connect(m_picture1, &PictureBox::menuRequested, this, &MainForm::openChartMenu);
+    m_export = new ChartExport(*m_picture1, m_context, this);
     // Keys of the chart, as its arrows are: free there, and Ctrl+arrow goes further than
     // the arrow alone, as it does in text.
     m_nextCriticalDay = criticalDayAction("NextCriticalDay", QStringLiteral("次の要注意日へ"),
@@ -274,9 +235,11 @@ void MainForm::BioPaint(const qint32 &TotalDay)
 
 bool MainForm::drawSpan(qint32 totalDay)
 {
-    const ChartResult result =
-        BiorhythmChart::draw(m_picture1->surface(), m_context.calendar, totalDay,
-                             Module1::PersonName, Module1::BirthDate);
+    ChartResult result;
+    m_picture1->surface().paint([&](DrawingSurface &surface) {
+        result = BiorhythmChart::draw(surface, m_context.calendar, totalDay, Module1::PersonName,
+                                      Module1::BirthDate);
+    });
     m_picture1->update();
     if (!result.ok())
         return false;
@@ -294,9 +257,12 @@ bool MainForm::drawSpan(qint32 totalDay)
 void MainForm::redrawPicture()
 {
     // The span shown, into the picture box's new image; the captions stay as they are.
-    if (m_shownTotalDay)
-        BiorhythmChart::draw(m_picture1->surface(), m_context.calendar, *m_shownTotalDay,
-                             Module1::PersonName, Module1::BirthDate);
+    if (!m_shownTotalDay)
+        return;
+    m_picture1->surface().paint([this](DrawingSurface &surface) {
+        BiorhythmChart::draw(surface, m_context.calendar, *m_shownTotalDay, Module1::PersonName,
+                             Module1::BirthDate);
+    });
 }
 
 void MainForm::keepLastSpan()
@@ -308,7 +274,7 @@ void MainForm::keepLastSpan()
         drawSpan(m_totalDay);
     } else {
         // Nothing drawn yet (today lies at the end of the calendar): no placeholders.
-        m_picture1->surface().Clear();
+        m_picture1->surface().paint([](DrawingSurface &surface) { surface.Clear(); });
         m_picture1->setSpan(std::nullopt);
         enableCriticalDays(false);
         m_picture1->update();
@@ -327,13 +293,13 @@ void MainForm::openChartMenu(const QPoint &position)
     {
         const char *name;
         QString text;
-        void (MainForm::*run)();
+        std::function<void()> run;
     } items[] = {
-        {"SavePicture", QStringLiteral("画像として保存…"), &MainForm::savePicture},
-        {"PrintChart", QStringLiteral("印刷…"), &MainForm::printChart},
-        {"CopyPicture", QStringLiteral("コピー"), &MainForm::copyPicture},
+        {"SavePicture", QStringLiteral("画像として保存…"), [this] { m_export->savePicture(); }},
+        {"PrintChart", QStringLiteral("印刷…"), [this] { m_export->printChart(); }},
+        {"CopyPicture", QStringLiteral("コピー"), [this] { m_export->copyPicture(); }},
         {"ExportCriticalDays", QStringLiteral("要注意日を書き出す…"),
-         &MainForm::exportCriticalDays},
+         [this] { m_export->exportCriticalDays(); }},
     };
     for (const auto &item : items) {
         QAction *action = menu->addAction(item.text);
@@ -348,102 +314,6 @@ void MainForm::openChartMenu(const QPoint &position)
     menu->insertSeparator(exportItem);
     menu->insertActions(exportItem, {m_nextCriticalDay, m_previousCriticalDay});
     menu->popup(m_picture1->mapToGlobal(position));
-}
-
-ChartPicture MainForm::shownPicture() const
-{
-    return ChartPicture(m_context.calendar, m_picture1->span()->totalDay(), Module1::PersonName,
-                        Module1::BirthDate);
-}
-
-std::optional<CalendarDate> MainForm::shownFirstDay() const
-{
-    if (m_closed || !m_picture1->span())
-        return std::nullopt;
-    const std::optional<DayReadout> first = m_picture1->span()->readout(ChartSpan::firstLine);
-    return first ? std::optional<CalendarDate>(first->date()) : std::nullopt;
-}
-
-void MainForm::savePicture()
-{
-    const std::optional<CalendarDate> first = shownFirstDay();
-    if (!first)
-        return;
-    const QString suggested =
-        ChartPicture::suggestedFileName(Module1::PersonName, *first, ChartPicture::Format::Png);
-    const QPointer<MainForm> alive(this);
-    const std::optional<SaveChoice> choice = m_dialogs->askSaveFile(this, suggested);
-    if (!alive || m_closed || !choice)
-        return;
-    const QByteArray bytes = shownPicture().encode(choice->format);
-    const QString error = bytes.isEmpty() ? QStringLiteral("the picture could not be encoded")
-                                          : writeFile(choice->path, bytes);
-    if (!error.isEmpty())
-        m_context.messages.show(this, saveFailure(choice->path, error));
-}
-
-void MainForm::printChart()
-{
-    const std::optional<CalendarDate> first = shownFirstDay();
-    if (!first)
-        return;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(QPageLayout::Landscape); // the chart is four times as wide
-    printer.setDocName(ChartPicture::documentName(Module1::PersonName, *first));
-    const QPointer<MainForm> alive(this);
-    if (!m_dialogs->askPrint(this, printer) || !alive || m_closed)
-        return;
-    if (const QString path = printer.outputFileName();
-        printer.outputFormat() == QPrinter::PdfFormat && !path.isEmpty()) {
-        // QPrinter would write the file itself and not tell of a failed write: the document
-        // is made in memory and written as a saved picture is.
-        const QByteArray pdf =
-            shownPicture().pdf(printer.pageLayout(), printer.resolution(), printer.docName());
-        const QString error =
-            pdf.isEmpty() ? QStringLiteral("the page could not be drawn") : writeFile(path, pdf);
-        if (!error.isEmpty())
-            m_context.messages.show(this, printFailure(path, error));
-        return;
-    }
-    QPainter painter;
-    bool printed = painter.begin(&printer);
-    if (printed) {
-        const QRectF page(QPointF(0.0, 0.0),
-                          printer.pageLayout().paintRectPixels(printer.resolution()).size());
-        printed = shownPicture().paintPage(painter, page);
-        printed = painter.end() && printed;
-    }
-    if (!printed)
-        m_context.messages.show(this, printFailure());
-}
-
-void MainForm::copyPicture()
-{
-    if (!shownFirstDay())
-        return;
-    // As many pixels as the screen gives the picture box: a sharp copy on a high-DPI one.
-    const int scale = qBound(1, qCeil(devicePixelRatioF()), 8);
-    const QImage image = shownPicture().image(scale);
-    if (!image.isNull())
-        QGuiApplication::clipboard()->setImage(image);
-}
-
-void MainForm::exportCriticalDays()
-{
-    if (m_closed || !m_picture1->span())
-        return;
-    const QString suggested =
-        CriticalCalendar::suggestedFileName(Module1::PersonName, m_context.calendar.Today());
-    const QPointer<MainForm> alive(this);
-    const std::optional<QString> path = m_dialogs->askSaveCalendar(this, suggested);
-    if (!alive || m_closed || !path)
-        return;
-    const std::optional<QByteArray> text =
-        CriticalCalendar::comingYear(m_context.calendar, Module1::PersonName, Module1::BirthDate);
-    const QString error =
-        text ? writeFile(*path, *text) : QStringLiteral("暦の範囲を超えています。");
-    if (!error.isEmpty())
-        m_context.messages.show(this, exportFailure(*path, error));
 }
 
 void MainForm::closeEvent(QCloseEvent *event)

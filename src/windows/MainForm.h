@@ -1,7 +1,7 @@
 #pragma once
 
 #include "windows/AppContext.h"
-#include "windows/ChartDialogs.h"
+#include "windows/ChartExport.h"
 #include "windows/MainFormAssets.h"
 
 #include <QDialog>
@@ -48,7 +48,7 @@ public:
 
     // The dialogs that saving and printing the chart ask (the system's by default; not
     // owned).
-    void setDialogs(ChartDialogs *dialogs) { m_dialogs = dialogs; }
+    void setDialogs(ChartDialogs *dialogs) { m_export->setDialogs(dialogs); }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -60,16 +60,8 @@ private:
     bool drawSpan(qint32 totalDay);
     void redrawPicture();
     void keepLastSpan();
-    // The chart's menu: save, print, copy the span shown.
+    // The chart's menu: save, print, copy the span shown, its critical days.
     void openChartMenu(const QPoint &position);
-    // The span the picture box shows, and the date of its first day line; nothing while
-    // it shows none.
-    ChartPicture shownPicture() const;
-    std::optional<CalendarDate> shownFirstDay() const;
-    void savePicture();
-    void printChart();
-    void copyPicture();
-    void exportCriticalDays();
     void enableCriticalDays(bool enabled);
     QAction *criticalDayAction(const char *name, const QString &text, const QKeySequence &key,
                                bool forward);
@@ -78,8 +70,7 @@ private:
     qint32 m_totalDay = 0;
     std::optional<qint32> m_shownTotalDay; // the span the picture box shows
     bool m_closed = false;                 // closed, possibly in the middle of a drawing
-    SystemChartDialogs m_systemDialogs;
-    ChartDialogs *m_dialogs = &m_systemDialogs;
+    ChartExport *m_export = nullptr;
 
     QLabel *m_label1 = nullptr;
     QLabel *m_label2 = nullptr;

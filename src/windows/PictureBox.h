@@ -23,7 +23,8 @@ class PictureBox : public QWidget
 public:
     explicit PictureBox(QWidget *parent = nullptr);
 
-    DrawingSurface &surface() { return m_surface; }
+    // What the chart is drawn on; the box repaints from its image.
+    ImageSurface &surface() { return m_surface; }
     const QImage &image() const { return m_surface.image(); }
 
     // The span now drawn, after each drawing; nothing while the picture shows no chart.

@@ -1,5 +1,6 @@
 #include "app/Commands.h"
 #include "app/Version.h"
+#include "chart/Cycles.h"
 #include "chart/UiFont.h"
 #include "core/Calendar.h"
 #include "mock/FixedClock.h"
@@ -465,6 +466,31 @@ private slots:
             QVERIFY(birth.value(QLatin1String(cycle) + QStringLiteral("Critical")).toBool());
         }
         QCOMPARE(rows.at(0).toObject().value("daysSinceBirth").toInt(), -20);
+    }
+
+    // Before the birth date the emotional cycle meets zero from below: on day -14 its value
+    // is -3e-15, which rounds to a negative zero. It is written without a sign.
+    void aValueThatRoundsToZeroHasNoSign_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("written"); // the line of day -14
+        QTest::newRow("csv") << "csv"
+                             << "2026-12-06,-14,0.6311,0.0000,-0.4582,false,true,false";
+        QTest::newRow("json") << "json"
+                              << "  {\"date\":\"2026-12-06\",\"daysSinceBirth\":-14,"
+                                 "\"emotional\":0,\"emotionalCritical\":true,"
+                                 "\"intellectual\":-0.4582,\"intellectualCritical\":false,"
+                                 "\"physical\":0.6311,\"physicalCritical\":false},";
+    }
+    void aValueThatRoundsToZeroHasNoSign()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, written);
+        QVERIFY(Cycles::onDay(Cycles::Emotional, -14)->value < 0.0f); // a sign would show
+        const Run result = run({"--values", "--name", "x", "--born", "2026-12-20", "--days", "21",
+                                "--format", format});
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(lines(result.out).at(7), written); // after the header or the bracket
     }
 
     // The events are the critical days that --values shows over the same days: the same

@@ -21,7 +21,9 @@ constexpr qint32 totalDay = 15539; // the span around 15 May 2024
 QImage pictureBox(const Calendar &calendar, qint32 day, qreal ratio)
 {
     ImageSurface surface(ratio);
-    BiorhythmChart::draw(surface, calendar, day, QStringLiteral("山田"), born);
+    surface.paint([&](DrawingSurface &chart) {
+        BiorhythmChart::draw(chart, calendar, day, QStringLiteral("山田"), born);
+    });
     QImage image = surface.image();
     image.setDevicePixelRatio(1.0);
     return image;

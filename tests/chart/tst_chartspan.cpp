@@ -1,8 +1,8 @@
 // The days of a drawn span: which day line a point of the picture stands for, where a line
 // stands, today's line, and what a screen reader is told.
 #include "chart/ChartSpan.h"
-#include "chart/ImageSurface.h"
 #include "mock/FixedClock.h"
+#include "mock/RecordingSurface.h"
 
 #include <QTest>
 
@@ -24,7 +24,7 @@ private:
 
     ChartSpan spanAt(qint32 totalDay) const
     {
-        ImageSurface surface;
+        RecordingSurface surface;
         const ChartResult drawn = BiorhythmChart::draw(surface, calendar, totalDay, "山田", born);
         return ChartSpan(calendar, born, totalDay, drawn.captions);
     }

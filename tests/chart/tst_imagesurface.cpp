@@ -160,10 +160,12 @@ private slots:
         QFETCH(QPointF, point);
         QFETCH(QPointF, pixel);
         ImageSurface surface(ratio);
-        surface.SetScale(scale.left(), scale.top(), scale.right(), scale.bottom());
-        // A line across the whole width through the point, and one down the whole height.
-        surface.DrawLine(scale.left(), point.y(), scale.right(), point.y(), white);
-        surface.DrawLine(point.x(), scale.top(), point.x(), scale.bottom(), blue);
+        surface.paint([&](DrawingSurface &chart) {
+            chart.SetScale(scale.left(), scale.top(), scale.right(), scale.bottom());
+            // A line across the whole width through the point, and one down the whole height.
+            chart.DrawLine(scale.left(), point.y(), scale.right(), point.y(), white);
+            chart.DrawLine(point.x(), scale.top(), point.x(), scale.bottom(), blue);
+        });
         const QImage image = surface.image();
 
         const QList<int> rows = fullRows(image, qRgb(255, 255, 255));
@@ -184,10 +186,12 @@ private slots:
     void lineToGoesOnFromTheCurrentPosition()
     {
         ImageSurface surface;
-        surface.SetScale(0, 0, 617, 161);
-        surface.MoveTo(10, 100);
-        surface.DrawLineTo(300, 100, 0x000000FF);
-        surface.DrawLineTo(300, 20, 0x0000FFFF);
+        surface.paint([](DrawingSurface &chart) {
+            chart.SetScale(0, 0, 617, 161);
+            chart.MoveTo(10, 100);
+            chart.DrawLineTo(300, 100, 0x000000FF);
+            chart.DrawLineTo(300, 20, 0x0000FFFF);
+        });
         const QImage image = surface.image();
         QCOMPARE(fullRows(image, qRgb(255, 0, 0)).size(), 0); // 290 of 617: not a full row
         QVERIFY(countInRow(image, 100, qRgb(255, 0, 0)) >= 285);
@@ -201,7 +205,7 @@ private slots:
 
     void measuresFollowTheScale()
     {
-        ImageSurface surface;
+        PainterSurface surface{QSizeF(617, 161)}; // measures need no painter
         surface.SetScale(0, 1, 400, -1.01f);
         const QFontMetricsF metrics(UiFont::defaultFont());
         QCOMPARE(surface.MeasureTextWidth(QStringLiteral("28")),
@@ -226,10 +230,12 @@ private slots:
     {
         QFETCH(qreal, ratio);
         ImageSurface surface(ratio);
-        surface.SetScale(0, 0, 617, 161);
-        surface.SetTextColour(white);
-        surface.MoveTo(100, 50);
-        surface.DrawText(QStringLiteral("28"));
+        surface.paint([](DrawingSurface &chart) {
+            chart.SetScale(0, 0, 617, 161);
+            chart.SetTextColour(white);
+            chart.MoveTo(100, 50);
+            chart.DrawText(QStringLiteral("28"));
+        });
         const QRect ink = inkBounds(surface.image());
         QVERIFY(ink.isValid());
         const QRectF logical(ink.left() / ratio, ink.top() / ratio, ink.width() / ratio,
@@ -249,11 +255,13 @@ private slots:
     void textPaintsOnlyItsGlyphs()
     {
         ImageSurface surface;
-        surface.SetScale(0, 0, 617, 161);
-        surface.DrawLine(90, 55, 140, 55, blue);
-        surface.SetTextColour(white);
-        surface.MoveTo(100, 50);
-        surface.DrawText(QStringLiteral("    1"));
+        surface.paint([](DrawingSurface &chart) {
+            chart.SetScale(0, 0, 617, 161);
+            chart.DrawLine(90, 55, 140, 55, blue);
+            chart.SetTextColour(white);
+            chart.MoveTo(100, 50);
+            chart.DrawText(QStringLiteral("    1"));
+        });
         const QImage image = surface.image();
         // The blanks before the digit leave the line as it was.
         for (int x = 95; x <= 104; ++x)
@@ -269,23 +277,27 @@ private slots:
     void clearDiscardsTheDrawing()
     {
         ImageSurface surface(2.0);
-        surface.SetScale(0, 1, 400, -1.01f);
-        surface.DrawLine(0, 0, 400, 0, white);
-        surface.SetTextColour(white);
-        surface.MoveTo(100, 0.5f);
-        surface.DrawText(QStringLiteral("31"));
+        surface.paint([](DrawingSurface &chart) {
+            chart.SetScale(0, 1, 400, -1.01f);
+            chart.DrawLine(0, 0, 400, 0, white);
+            chart.SetTextColour(white);
+            chart.MoveTo(100, 0.5f);
+            chart.DrawText(QStringLiteral("31"));
+        });
         QVERIFY(inkBounds(surface.image()).isValid());
-        surface.Clear();
+        surface.paint([](DrawingSurface &chart) { chart.Clear(); });
         QVERIFY(!inkBounds(surface.image()).isValid());
     }
 
     void drawingGoesOnAfterTheImageWasTaken()
     {
         ImageSurface surface;
-        surface.SetScale(0, 1, 400, -1.01f);
-        surface.DrawLine(0, 0, 400, 0, white);
+        surface.paint([](DrawingSurface &chart) {
+            chart.SetScale(0, 1, 400, -1.01f);
+            chart.DrawLine(0, 0, 400, 0, white);
+        });
         const QImage first = surface.image();
-        surface.DrawLine(200, 1, 200, -1, blue);
+        surface.paint([](DrawingSurface &chart) { chart.DrawLine(200, 1, 200, -1, blue); });
         const QImage second = surface.image();
         // The scale held; the copy taken before keeps what it had.
         QCOMPARE(fullColumns(second, qRgb(0, 0, 255)).size(), 1);
@@ -297,15 +309,18 @@ private slots:
     void newRatioGivesANewBlankImage()
     {
         ImageSurface surface(1.0);
-        surface.SetScale(0, 1, 400, -1.01f);
-        surface.DrawLine(0, 0, 400, 0, white);
+        surface.paint([](DrawingSurface &chart) {
+            chart.SetScale(0, 1, 400, -1.01f);
+            chart.DrawLine(0, 0, 400, 0, white);
+        });
         QVERIFY(!surface.setDevicePixelRatio(1.0)); // same screen: the image stays
         QVERIFY(inkBounds(surface.image()).isValid());
 
         QVERIFY(surface.setDevicePixelRatio(2.0));
         QCOMPARE(surface.image().size(), QSize(1234, 322));
         QVERIFY(!inkBounds(surface.image()).isValid());
-        surface.DrawLine(0, 0, 400, 0, white); // the scale carried over
+        // The scale carried over.
+        surface.paint([](DrawingSurface &chart) { chart.DrawLine(0, 0, 400, 0, white); });
         const QList<int> rows = fullRows(surface.image(), qRgb(255, 255, 255));
         QVERIFY(!rows.isEmpty());
         QVERIFY(std::abs(middle(rows) - 160.2) <= 1.0);
@@ -324,9 +339,12 @@ private slots:
         const Calendar calendar(clock, QLocale::c());
         ImageSurface surface(ratio);
         const qint32 totalDay = -20; // born today
-        QVERIFY(BiorhythmChart::draw(surface, calendar, totalDay, QStringLiteral("山田"),
-                                     CalendarDate::fromYmd(2026, 12, 20).value())
-                    .ok());
+        ChartResult result;
+        surface.paint([&](DrawingSurface &chart) {
+            result = BiorhythmChart::draw(chart, calendar, totalDay, QStringLiteral("山田"),
+                                          CalendarDate::fromYmd(2026, 12, 20).value());
+        });
+        QVERIFY(result.ok());
         const QImage image = surface.image();
 
         // The white axis across the middle.
@@ -394,12 +412,14 @@ private slots:
         QFETCH(QString, right);
         // Centred on day lines 10 and 11 just below the axis, as the chart places them.
         ImageSurface surface(ratio);
-        surface.SetScale(0, 1, 400, -1.01f);
-        surface.SetTextColour(white);
-        for (const auto &[line, text] : {std::pair(10, left), std::pair(11, right)}) {
-            surface.MoveTo(10 * line - surface.MeasureTextWidth(text) / 2, -0.01f);
-            surface.DrawText(text);
-        }
+        surface.paint([&](DrawingSurface &chart) {
+            chart.SetScale(0, 1, 400, -1.01f);
+            chart.SetTextColour(white);
+            for (const auto &[line, text] : {std::pair(10, left), std::pair(11, right)}) {
+                chart.MoveTo(10 * line - chart.MeasureTextWidth(text) / 2, -0.01f);
+                chart.DrawText(text);
+            }
+        });
         const QImage image = surface.image();
         const int from = int(pixelX(100) * ratio);
         const int to = int(pixelX(110) * ratio);

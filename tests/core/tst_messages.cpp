@@ -9,6 +9,8 @@ class TestMessages : public QObject
 private slots:
     void table_data();
     void table();
+    void writeFailures_data();
+    void writeFailures();
 };
 
 void TestMessages::table_data()
@@ -48,6 +50,15 @@ void TestMessages::table_data()
     QTest::newRow("jump, invalid date") << MessageId::JumpInvalidDate << ""
                                         << "無効な日付が指定されています。"
                                         << "入力ミス" << warning;
+    QTest::newRow("save failed") << MessageId::SaveFailed << ""
+                                 << "画像を保存できませんでした。"
+                                 << "保存エラー" << warning;
+    QTest::newRow("print failed") << MessageId::PrintFailed << ""
+                                  << "印刷できませんでした。"
+                                  << "印刷エラー" << warning;
+    QTest::newRow("export failed") << MessageId::ExportFailed << ""
+                                   << "要注意日を書き出せませんでした。"
+                                   << "保存エラー" << warning;
     QTest::newRow("name ignored by a warning") << MessageId::RegisterNoName << "x"
                                                << "名前が入力されていません。"
                                                << "登録エラー" << warning;
@@ -64,6 +75,38 @@ void TestMessages::table()
     QCOMPARE(shown.text, text);
     QCOMPARE(shown.title, title);
     QCOMPARE(shown.icon, icon);
+}
+
+// The file and the reason go under the text, a line each, whatever they hold.
+void TestMessages::writeFailures_data()
+{
+    QTest::addColumn<MessageId>("id");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("save") << MessageId::SaveFailed << "/tmp/a.png"
+                          << "画像を保存できませんでした。\n/tmp/a.png\nNo space left on device"
+                          << "保存エラー";
+    QTest::newRow("print into a PDF")
+        << MessageId::PrintFailed << "/tmp/a.pdf"
+        << "印刷できませんでした。\n/tmp/a.pdf\nNo space left on device"
+        << "印刷エラー";
+    QTest::newRow("export, a name with a line break")
+        << MessageId::ExportFailed << "/tmp/a\nb.ics"
+        << "要注意日を書き出せませんでした。\n/tmp/a\nb.ics\nNo space left on device"
+        << "保存エラー";
+}
+
+void TestMessages::writeFailures()
+{
+    QFETCH(MessageId, id);
+    QFETCH(QString, file);
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    const Message shown = writeFailure(id, file, QStringLiteral("No space left on device"));
+    QCOMPARE(shown.text, text);
+    QCOMPARE(shown.title, title);
+    QCOMPARE(shown.icon, MessageIcon::Warning);
 }
 
 QTEST_APPLESS_MAIN(TestMessages)

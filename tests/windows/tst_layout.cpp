@@ -196,7 +196,7 @@ private slots:
         for (const auto &entry : legend) {
             auto *label = control<QLabel>(mainForm, entry.name);
             QCOMPARE(label->palette().color(QPalette::WindowText),
-                     PainterSurface::toQColor(entry.text));
+                     toQColor(entry.text));
             QCOMPARE(label->palette().color(QPalette::Window), QColor(Qt::black));
             QVERIFY(label->autoFillBackground());
         }

@@ -4,6 +4,7 @@
 
 #include "chart/BiorhythmChart.h"
 #include "core/Module1.h"
+#include "mock/RecordingSurface.h"
 #include "windows/Form1.h"
 #include "windows/Form2.h"
 #include "windows/MainForm.h"
@@ -20,17 +21,23 @@
 
 namespace {
 
-// Runs `action` on the jump dialog once it is open and modal.
-void whenJumpDialogOpens(std::function<void(Form2 *)> action)
+// Runs `action` on the jump dialog once it is open and modal. A dialog that the action
+// leaves open is closed, so that the test fails at once instead of waiting for ever;
+// `leftOpen` says so.
+void whenJumpDialogOpens(std::function<void(Form2 *)> action, bool &leftOpen)
 {
+    leftOpen = false;
     auto *poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, action] {
+    QObject::connect(poll, &QTimer::timeout, [poll, action, &leftOpen] {
         auto *dialog = qobject_cast<Form2 *>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible())
             return;
         poll->stop();
         poll->deleteLater();
         action(dialog);
+        leftOpen = dialog->isVisible();
+        if (leftOpen)
+            dialog->reject();
     });
     poll->start(5);
 }
@@ -59,18 +66,23 @@ private:
     // The captions and picture of the span at `totalDay`, drawn the way BioPaint does.
     QString spanCaptionAt(qint32 totalDay) const
     {
-        ImageSurface surface;
+        RecordingSurface surface;
         return BiorhythmChart::draw(surface, f->calendar, totalDay, Module1::PersonName,
                                     Module1::BirthDate)
             .captions.span;
     }
-    void jump(const QString &year, const QString &month, const QString &day)
+    // Jumps through the dialog, as a user does; false where the dialog stayed open.
+    [[nodiscard]] bool jump(const QString &year, const QString &month, const QString &day)
     {
-        whenJumpDialogOpens([=](Form2 *dialog) {
-            typeDate(dialog, year, month, day);
-            QTest::keyClick(dialog, Qt::Key_Return);
-        });
+        bool leftOpen = false;
+        whenJumpDialogOpens(
+            [=](Form2 *dialog) {
+                typeDate(dialog, year, month, day);
+                QTest::keyClick(dialog, Qt::Key_Return);
+            },
+            leftOpen);
         click(button("Command1_4"));
+        return !leftOpen;
     }
 
 private slots:
@@ -166,7 +178,7 @@ private slots:
     {
         QFETCH(QStringList, date);
         QFETCH(int, expected);
-        jump(date.at(0), date.at(1), date.at(2));
+        QVERIFY(jump(date.at(0), date.at(1), date.at(2)));
         QCOMPARE(chart->totalDay(), openingTotalDay + expected);
         QCOMPARE(Module1::JumpDay, openingTotalDay + expected);
         QCOMPARE(caption("Label1"), spanCaptionAt(openingTotalDay + expected));
@@ -187,23 +199,27 @@ private slots:
         click(button("Command1_2"));
         const qint32 before = chart->totalDay();
         int paints = 0;
-        whenJumpDialogOpens([&](Form2 *dialog) {
-            typeDate(dialog, "2000", "x", "1");
-            QTest::keyClick(dialog, Qt::Key_Return); // fails: reported, stays open
-            QCOMPARE(f->messages.shown.size(), 1);
-            QVERIFY(dialog->isVisible());
-            typeDate(dialog, "2000", "1", "1");
-            // Redrawn after the dialog: the wait text shows once more.
-            QTimer::singleShot(0, chart,
-                               [&] { paints += caption("Label5") == BiorhythmChart::waitText(); });
-            if (how == 0)
-                click(control<QPushButton>(dialog, "Command2"));
-            else if (how == 1)
-                QTest::keyClick(dialog, Qt::Key_Escape);
-            else
-                dialog->close();
-        });
+        bool leftOpen = false;
+        whenJumpDialogOpens(
+            [&](Form2 *dialog) {
+                typeDate(dialog, "2000", "x", "1");
+                QTest::keyClick(dialog, Qt::Key_Return); // fails: reported, stays open
+                QCOMPARE(f->messages.shown.size(), 1);
+                QVERIFY(dialog->isVisible());
+                typeDate(dialog, "2000", "1", "1");
+                // Redrawn after the dialog: the wait text shows once more.
+                QTimer::singleShot(
+                    0, chart, [&] { paints += caption("Label5") == BiorhythmChart::waitText(); });
+                if (how == 0)
+                    click(control<QPushButton>(dialog, "Command2"));
+                else if (how == 1)
+                    QTest::keyClick(dialog, Qt::Key_Escape);
+                else
+                    dialog->close();
+            },
+            leftOpen);
         click(button("Command1_4"));
+        QVERIFY(!leftOpen);
         QCOMPARE(f->messages.shown, QList<Message>{message(MessageId::JumpInvalidDate)});
         QCOMPARE(chart->totalDay(), before);
         QCOMPARE(caption("Label1"), spanCaptionAt(before));
@@ -217,16 +233,20 @@ private slots:
         for (int opening = 0; opening < 2; ++opening) {
             QStringList seen;
             QString focus;
-            whenJumpDialogOpens([&](Form2 *dialog) {
-                for (const char *name : {"Text1", "Text2", "Text3"})
-                    seen << control<QLineEdit>(dialog, name)->text();
-                // The dialog's own focus: the window may not be active yet.
-                if (const QWidget *focused = dialog->focusWidget())
-                    focus = focused->objectName();
-                typeDate(dialog, "1999", "9", "9");
-                QTest::keyClick(dialog, Qt::Key_Escape);
-            });
+            bool leftOpen = false;
+            whenJumpDialogOpens(
+                [&](Form2 *dialog) {
+                    for (const char *name : {"Text1", "Text2", "Text3"})
+                        seen << control<QLineEdit>(dialog, name)->text();
+                    // The dialog's own focus: the window may not be active yet.
+                    if (const QWidget *focused = dialog->focusWidget())
+                        focus = focused->objectName();
+                    typeDate(dialog, "1999", "9", "9");
+                    QTest::keyClick(dialog, Qt::Key_Escape);
+                },
+                leftOpen);
             click(button("Command1_4"));
+            QVERIFY(!leftOpen);
             QCOMPARE(seen, QStringList({"", "", ""}));
             QCOMPARE(focus, QStringLiteral("Text3"));
         }
@@ -248,7 +268,7 @@ private slots:
         QFETCH(QStringList, jumpTo);
         QFETCH(int, then);
         if (then >= 0) {
-            jump(jumpTo.at(0), jumpTo.at(1), jumpTo.at(2));
+            QVERIFY(jump(jumpTo.at(0), jumpTo.at(1), jumpTo.at(2)));
             QCOMPARE(caption("Label5"), QString()); // the edge span itself can be drawn
         }
         const qint32 shown = chart->totalDay();
@@ -258,7 +278,7 @@ private slots:
             const QByteArray name = "Command1_" + QByteArray::number(then);
             click(button(name.constData()));
         } else {
-            jump(jumpTo.at(0), jumpTo.at(1), jumpTo.at(2));
+            QVERIFY(jump(jumpTo.at(0), jumpTo.at(1), jumpTo.at(2)));
         }
         QCOMPARE(chart->totalDay(), shown);
         QCOMPARE(caption("Label1"), span);

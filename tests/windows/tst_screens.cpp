@@ -31,8 +31,10 @@ private:
     QImage chartAt(qreal ratio) const
     {
         ImageSurface surface(ratio);
-        BiorhythmChart::draw(surface, f->calendar, chart->totalDay(), Module1::PersonName,
-                             Module1::BirthDate);
+        surface.paint([this](DrawingSurface &drawn) {
+            BiorhythmChart::draw(drawn, f->calendar, chart->totalDay(), Module1::PersonName,
+                                 Module1::BirthDate);
+        });
         return surface.image();
     }
     // The image of chartAt(ratio), as plain pixels.

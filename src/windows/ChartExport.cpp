@@ -1,0 +1,147 @@
+#include "windows/ChartExport.h"
+
+#include "chart/ChartPicture.h"
+#include "chart/ChartSpan.h"
+#include "chart/CriticalCalendar.h"
+#include "core/Module1.h"
+#include "core/OutputFile.h"
+#include "windows/MessagePresenter.h"
+#include "windows/PictureBox.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPrinter>
+#include <QtMath>
+
+namespace {
+
+// By the rules --render writes by; a window cannot wait for a pipe's reader. Why it failed,
+// or an empty text.
+QString writeFile(const QString &path, const QByteArray &bytes)
+{
+    OutputFile file(path);
+    file.setWaitForReader(false);
+    return file.writeAll(bytes);
+}
+
+} // namespace
+
+ChartExport::ChartExport(PictureBox &picture, AppContext &context, QObject *window)
+    : QObject(window), m_picture(picture), m_context(context)
+{}
+
+QWidget *ChartExport::window() const
+{
+    return m_picture.window();
+}
+
+std::optional<ChartSpan> ChartExport::shownSpan() const
+{
+    if (window()->isHidden())
+        return std::nullopt; // closed, and about to go
+    return m_picture.span();
+}
+
+std::optional<CalendarDate> ChartExport::firstDay(const ChartSpan &span) const
+{
+    const std::optional<DayReadout> first = span.readout(ChartSpan::firstLine);
+    return first ? std::optional<CalendarDate>(first->date()) : std::nullopt;
+}
+
+ChartPicture ChartExport::picture(const ChartSpan &span) const
+{
+    return ChartPicture(m_context.calendar, span.totalDay(), Module1::PersonName,
+                        Module1::BirthDate);
+}
+
+bool ChartExport::stillOpen(const QPointer<ChartExport> &alive)
+{
+    // A window closed meanwhile may have taken its export along.
+    return alive && !alive->window()->isHidden();
+}
+
+void ChartExport::savePicture()
+{
+    const std::optional<ChartSpan> span = shownSpan();
+    const std::optional<CalendarDate> first = span ? firstDay(*span) : std::nullopt;
+    if (!first)
+        return;
+    const QString suggested =
+        ChartPicture::suggestedFileName(Module1::PersonName, *first, ChartPicture::Format::Png);
+    const QPointer<ChartExport> alive(this);
+    const std::optional<SaveChoice> choice = m_dialogs->askSaveFile(window(), suggested);
+    if (!stillOpen(alive) || !choice)
+        return;
+    const QByteArray bytes = picture(*span).encode(choice->format);
+    const QString error = bytes.isEmpty() ? QStringLiteral("the picture could not be encoded")
+                                          : writeFile(choice->path, bytes);
+    if (!error.isEmpty())
+        m_context.messages.show(window(), writeFailure(MessageId::SaveFailed, choice->path, error));
+}
+
+void ChartExport::printChart()
+{
+    const std::optional<ChartSpan> span = shownSpan();
+    const std::optional<CalendarDate> first = span ? firstDay(*span) : std::nullopt;
+    if (!first)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape); // the chart is four times as wide
+    printer.setDocName(ChartPicture::documentName(Module1::PersonName, *first));
+    const QPointer<ChartExport> alive(this);
+    if (!m_dialogs->askPrint(window(), printer) || !stillOpen(alive))
+        return;
+    if (const QString path = printer.outputFileName();
+        printer.outputFormat() == QPrinter::PdfFormat && !path.isEmpty()) {
+        // QPrinter would write the file itself and not tell of a failed write: the document
+        // is made in memory and written as a saved picture is.
+        const QByteArray pdf =
+            picture(*span).pdf(printer.pageLayout(), printer.resolution(), printer.docName());
+        const QString error =
+            pdf.isEmpty() ? QStringLiteral("the page could not be drawn") : writeFile(path, pdf);
+        if (!error.isEmpty())
+            m_context.messages.show(window(), writeFailure(MessageId::PrintFailed, path, error));
+        return;
+    }
+    QPainter painter;
+    bool printed = painter.begin(&printer);
+    if (printed) {
+        const QRectF page(QPointF(0.0, 0.0),
+                          printer.pageLayout().paintRectPixels(printer.resolution()).size());
+        printed = picture(*span).paintPage(painter, page);
+        printed = painter.end() && printed;
+    }
+    if (!printed)
+        m_context.messages.show(window(), message(MessageId::PrintFailed));
+}
+
+void ChartExport::copyPicture()
+{
+    const std::optional<ChartSpan> span = shownSpan();
+    if (!span || !firstDay(*span))
+        return;
+    // As many pixels as the screen gives the picture box: a sharp copy on a high-DPI one.
+    const int scale = qBound(1, qCeil(window()->devicePixelRatioF()), 8);
+    const QImage image = picture(*span).image(scale);
+    if (!image.isNull())
+        QGuiApplication::clipboard()->setImage(image);
+}
+
+void ChartExport::exportCriticalDays()
+{
+    if (!shownSpan())
+        return;
+    const QString suggested =
+        CriticalCalendar::suggestedFileName(Module1::PersonName, m_context.calendar.Today());
+    const QPointer<ChartExport> alive(this);
+    const std::optional<QString> path = m_dialogs->askSaveCalendar(window(), suggested);
+    if (!stillOpen(alive) || !path)
+        return;
+    const std::optional<QByteArray> text =
+        CriticalCalendar::comingYear(m_context.calendar, Module1::PersonName, Module1::BirthDate);
+    const QString error =
+        text ? writeFile(*path, *text) : QStringLiteral("暦の範囲を超えています。");
+    if (!error.isEmpty())
+        m_context.messages.show(window(), writeFailure(MessageId::ExportFailed, *path, error));
+}
