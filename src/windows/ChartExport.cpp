@@ -73,7 +73,7 @@ void ChartExport::savePicture()
     const std::optional<SaveChoice> choice = m_dialogs->askSaveFile(window(), suggested);
     if (!stillOpen(alive) || !choice)
         return;
-    const QByteArray bytes = picture(*span).encode(choice->format);
+    const QByteArray bytes = picture(*span).encode(choice->format, 1, ChartPicture::Content::Page);
     const QString error = bytes.isEmpty() ? QStringLiteral("the picture could not be encoded")
                                           : writeFile(choice->path, bytes);
     if (!error.isEmpty())
@@ -123,7 +123,7 @@ void ChartExport::copyPicture()
         return;
     // As many pixels as the screen gives the picture box: a sharp copy on a high-DPI one.
     const int scale = qBound(1, qCeil(window()->devicePixelRatioF()), 8);
-    const QImage image = picture(*span).image(scale);
+    const QImage image = picture(*span).image(scale, ChartPicture::Content::Page);
     if (!image.isNull())
         QGuiApplication::clipboard()->setImage(image);
 }

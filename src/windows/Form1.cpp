@@ -5,6 +5,7 @@
 #include "register/ListedName.h"
 #include "register/PersonRegister.h"
 #include "windows/Controls.h"
+#include "windows/HelpWindow.h"
 #include "windows/MessagePresenter.h"
 #include "windows/NameBox.h"
 #include "windows/Navigation.h"
@@ -32,6 +33,7 @@ Form1::Form1(AppContext &context)
     setWindowTitle(QStringLiteral("バイオリズム [初期設定]"));
     Controls::fixClientSize(this, 4830, 2490);
     buildControls();
+    HelpWindow::addHelpKey(this, m_context.program);
     Controls::centreOnScreen(this);
     connect(qApp, &QApplication::focusChanged, this, &Form1::focusChanged);
 }
