@@ -25,6 +25,13 @@ QString writeFile(const QString &path, const QByteArray &bytes)
     return file.writeAll(bytes);
 }
 
+// The date of the span's first day line, which names its files.
+std::optional<CalendarDate> firstDay(const ChartSpan &span)
+{
+    const std::optional<DayReadout> first = span.readout(ChartSpan::firstLine);
+    return first ? std::optional<CalendarDate>(first->date()) : std::nullopt;
+}
+
 } // namespace
 
 ChartExport::ChartExport(PictureBox &picture, AppContext &context, QObject *window)
@@ -41,12 +48,6 @@ std::optional<ChartSpan> ChartExport::shownSpan() const
     if (window()->isHidden())
         return std::nullopt; // closed, and about to go
     return m_picture.span();
-}
-
-std::optional<CalendarDate> ChartExport::firstDay(const ChartSpan &span) const
-{
-    const std::optional<DayReadout> first = span.readout(ChartSpan::firstLine);
-    return first ? std::optional<CalendarDate>(first->date()) : std::nullopt;
 }
 
 ChartPicture ChartExport::picture(const ChartSpan &span) const
