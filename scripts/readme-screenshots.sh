@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots from the real program under Xvfb and openbox, on a fixed
-# day: the three windows with their frames, and the chart's tooltip, menu and critical day:
+# day: the three windows with their frames, the chart's tooltip, menu and critical day, and
+# the help window:
 #   scripts/readme-screenshots.sh [FOLDER]      (default: docs/screenshots)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -50,9 +51,11 @@ sleep 0.2
 xdotool mousemove $((left + 371)) $((top + 56 + 21))
 sleep 1.5
 shoot_area chart-tooltip.png
-xdotool mousemove $((left + 200)) $((top + 56 + 40)) click 3
+# The menu, opened near the top of the chart, runs on below the window.
+xdotool mousemove $((left + 200)) $((top + 56 + 10)) click 3
 sleep 0.8
-shoot_area chart-menu.png
+import -window root -crop "${width}x$((height + 40))+${left}+${top}" +repage "$work/shot.png"
+save_png "$work/shot.png" "$out/chart-menu.png"
 xdotool key Escape
 xdotool mousemove $((left + 300)) $((top + 230))
 # Ctrl+Right twice: the second critical day after today, 23 December, when two cycles meet.
@@ -67,3 +70,10 @@ xdotool key Tab Tab Tab Tab Tab Tab Tab space
 jump="$(wait_for_window "ジャンプ")"
 xdotool key 2 8 Tab 1 2 Tab 2 0 2 6
 shoot "$jump" jump-dialog.png
+
+# The help window, F1 in the chart window once the jump dialog has gone.
+xdotool key Escape
+sleep 0.5
+xdotool windowactivate --sync "$chart" key F1
+help="$(wait_for_window "バイオリズムのヘルプ")"
+shoot "$help" help-window.png

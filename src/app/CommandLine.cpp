@@ -15,7 +15,7 @@ QString description()
         "  biorhythm [--settings FILE]\n"
         "  biorhythm --render FILE --name NAME --born YYYY-MM-DD [--date YYYY-MM-DD] "
         "[--scale N]\n"
-        "            [--format png|svg]\n"
+        "            [--format png|svg] [--captions]\n"
         "  biorhythm --values --name NAME --born YYYY-MM-DD [--date YYYY-MM-DD] [--days N]\n"
         "            [--format csv|json]\n"
         "  biorhythm --ics FILE --name NAME --born YYYY-MM-DD [--date YYYY-MM-DD] [--days N]\n"
@@ -29,7 +29,8 @@ QString description()
         "--render FILE writes the chart, as the chart window shows it, to FILE (ending in\n"
         ".png or .svg; a pipe or a device is written into as it is, and - is standard\n"
         "output) and prints its three caption lines (to standard error when the chart goes\n"
-        "to standard output); it needs no display.\n"
+        "to standard output); it needs no display. With --captions the picture has the\n"
+        "caption lines and the legend above the chart, as the chart window saves it.\n"
         "\n"
         "--values prints one row a day: the date, the days since the birth date, the three\n"
         "values from -1 to 1 and whether each cycle crosses zero that day (a critical day).\n"
@@ -72,6 +73,9 @@ QList<QCommandLineOption> options()
          QStringLiteral("--render: 1 to %1 times the window's 617 x 161 pixels (default: 1).")
              .arg(CommandLine::maxScale),
          QStringLiteral("N")},
+        {{QStringLiteral("captions")},
+         QStringLiteral("--render: the caption lines and the legend above the chart, as the "
+                        "chart window saves it (617 x 217 pixels).")},
         {{QStringLiteral("days")},
          QStringLiteral("--values: N days from the chart's left edge (default: its 40 days); "
                         "--ics: N days from the date (default: 365)."),
@@ -161,7 +165,7 @@ const QList<Command> &commands()
          {"csv", "json"}},
         {Action::Render,
          QStringLiteral("render"),
-         {"name", "born", "date", "scale", "format"},
+         {"name", "born", "date", "scale", "format", "captions"},
          {"png", "svg"}},
         {Action::Windows, QString(), {"settings"}, {}},
     };
@@ -362,6 +366,7 @@ std::optional<CommandLine::Refusal> CommandLine::readRequest()
     if (!date)
         return date.error();
     m_request.date = *date;
+    m_request.captions = m_parser.isSet(QStringLiteral("captions"));
     const Read<std::optional<int>> scale = wholeNumber(QStringLiteral("scale"), maxScale);
     if (!scale)
         return scale.error();

@@ -33,6 +33,7 @@ public:
         std::optional<CalendarDate> date; // the middle of the span; today when not given
         QString file;                     // --render, --ics: a path, or "-" for standard output
         int scale = 1;                    // --render
+        bool captions = false;            // --render: the page, with captions and legend
         QString format;                   // as given, in lower case; empty when not given
         std::optional<int> days;          // --values: rows from the span's left edge; --ics:
                                           // days from the date

@@ -11,7 +11,9 @@
 #include "core/Result.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QStandardPaths>
 #include <QTextStream>
 
 #include <optional>
@@ -110,7 +112,9 @@ std::optional<Failure> render(const Request &request, const Calendar &calendar, 
         return format.error();
 
     ChartPicture picture(calendar, *day - 20, request.name, request.born);
-    const QByteArray bytes = picture.encode(*format, request.scale);
+    const QByteArray bytes = picture.encode(*format, request.scale,
+                                            request.captions ? ChartPicture::Content::Page
+                                                             : ChartPicture::Content::Chart);
     const ChartResult &result = picture.result();
     if (!result.ok())
         return spanFailure(request.date.value_or(calendar.Today()));
@@ -252,6 +256,16 @@ int run(const CommandLine &commandLine, const Calendar &calendar, QIODevice &out
         return Success;
     err.write((programName + QStringLiteral(": ") + failure->message + u'\n').toUtf8());
     return failure->exitCode;
+}
+
+ProgramInfo programInfo(const CommandLine &commandLine)
+{
+    // The user's own file where openUserSettingsStore() keeps it.
+    const QString file = commandLine.settingsFile().value_or(
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+        QStringLiteral("/HTL2DB.conf"));
+    return ProgramInfo{QStringLiteral(BIORHYTHM_VERSION), QString::fromUtf8(biorhythmLicence),
+                       QFileInfo(file).absoluteFilePath()};
 }
 
 int main(const char *programPath, const CommandLine &commandLine)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "core/HelpText.h"
 
 class Calendar;
 class QIODevice;
@@ -24,5 +25,9 @@ int main(const char *programPath, const CommandLine &commandLine);
 // output (text as UTF-8) to `out` and any failure, as one line, to `err`. Needs a
 // QGuiApplication (fonts and painting).
 int run(const CommandLine &commandLine, const Calendar &calendar, QIODevice &out, QIODevice &err);
+
+// What the windows' help and version information tell: this build's version and licence,
+// and the register file the windows use (the one given with --settings, or the user's own).
+ProgramInfo programInfo(const CommandLine &commandLine);
 
 } // namespace Commands

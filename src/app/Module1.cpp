@@ -105,7 +105,8 @@ int Main(int argc, char **argv)
     QObject::connect(&windows, &OpenWindows::allClosed, &application, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     WindowNavigation navigation;
-    AppContext context{calendar, people, messages, windows, navigation};
+    AppContext context{calendar, people,     messages,
+                       windows,  navigation, Commands::programInfo(options)};
     navigation.setContext(context);
 
     Form1::showNew(context);

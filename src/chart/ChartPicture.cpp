@@ -21,6 +21,7 @@ namespace {
 constexpr qreal pageWidth = 617.0;
 constexpr qreal pictureTop = 56.0;
 constexpr qreal pageHeight = pictureTop + 161.0;
+constexpr QSize pageSize{int(pageWidth), int(pageHeight)};
 const QRectF spanLine(4.0, 4.0, 609.0, 17.0);
 const QRectF birthLine(4.0, 24.0, 609.0, 13.0);
 const QRectF todayLine(260.0, 40.0, 349.0, 21.0);
@@ -67,11 +68,11 @@ ChartPicture::ChartPicture(const Calendar &calendar, qint32 totalDay, const QStr
     : m_calendar(calendar), m_totalDay(totalDay), m_personName(personName), m_birthDate(birthDate)
 {}
 
-QByteArray ChartPicture::encode(Format format, int scale)
+QByteArray ChartPicture::encode(Format format, int scale, Content content)
 {
     if (format == Format::Svg)
-        return svg(scale);
-    const QImage pixels = image(scale);
+        return svg(scale, content);
+    const QImage pixels = image(scale, content);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -81,31 +82,42 @@ QByteArray ChartPicture::encode(Format format, int scale)
     return bytes;
 }
 
-QImage ChartPicture::image(int scale)
+QImage ChartPicture::image(int scale, Content content)
 {
-    // A high-DPI image of the picture box: the same picture, scale times the pixels.
-    ImageSurface surface(scale, ImageSurface::pictureSize);
-    surface.paint([this](DrawingSurface &chart) {
-        m_result = BiorhythmChart::draw(chart, m_calendar, m_totalDay, m_personName, m_birthDate);
-    });
+    // A high-DPI image: the same picture, scale times the pixels.
+    QImage pixels;
+    if (content == Content::Chart) {
+        ImageSurface surface(scale, ImageSurface::pictureSize);
+        surface.paint([this](DrawingSurface &chart) {
+            m_result =
+                BiorhythmChart::draw(chart, m_calendar, m_totalDay, m_personName, m_birthDate);
+        });
+        pixels = surface.image();
+    } else {
+        pixels = QImage(pageSize * scale, QImage::Format_RGB32);
+        pixels.setDevicePixelRatio(scale);
+        pixels.fill(Qt::white); // the paper
+        QPainter painter(&pixels);
+        paintPage(painter, QRectF(QPointF(0.0, 0.0), pageSize));
+    }
     if (!m_result.ok())
         return QImage();
-    QImage pixels = surface.image();
     // The file has pixels only; a ratio would make a reader show it smaller.
     pixels.setDevicePixelRatio(1.0);
     return pixels;
 }
 
-QByteArray ChartPicture::svg(int scale)
+QByteArray ChartPicture::svg(int scale, Content content)
 {
 #ifndef BIORHYTHM_HAVE_SVG
     Q_UNUSED(scale);
+    Q_UNUSED(content);
     return {};
 #else
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    const QSize size = ImageSurface::pictureSize;
+    const QSize size = content == Content::Chart ? ImageSurface::pictureSize : pageSize;
     QSvgGenerator generator;
     generator.setOutputDevice(&buffer);
     generator.setSize(size * scale);
@@ -113,7 +125,12 @@ QByteArray ChartPicture::svg(int scale)
     generator.setResolution(96);
     generator.setTitle(QStringLiteral("Biorhythm"));
     QPainter painter(&generator);
-    drawChart(painter);
+    if (content == Content::Chart) {
+        drawChart(painter);
+    } else {
+        painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+        paintPage(painter, QRectF(QPointF(0.0, 0.0), size));
+    }
     painter.end();
     if (!m_result.ok())
         bytes.clear();

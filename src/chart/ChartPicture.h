@@ -22,18 +22,26 @@ public:
         Png,
         Svg,
     };
+    // What a picture holds: the chart alone, as the picture box shows it, or the page that
+    // is printed, with the caption lines and the legend above the chart, so that the file
+    // tells whose chart it is and for which days.
+    enum class Content
+    {
+        Chart,
+        Page,
+    };
 
     // The span whose left edge lies `totalDay` days after the birth date.
     ChartPicture(const Calendar &calendar, qint32 totalDay, const QString &personName,
                  const CalendarDate &birthDate);
 
-    // The file: PNG with `scale` times the picture box's pixels, or SVG whose drawing is
-    // the picture box's 617 x 161 and whose size is `scale` times that at 96 dpi. Empty
-    // where the span cannot be drawn (result() says why), the image cannot be encoded or
-    // the build does not write the format.
-    QByteArray encode(Format format, int scale = 1);
+    // The file: PNG with `scale` times the pixels of the picture box (617 x 161) or of the
+    // page (617 x 217, white), or SVG whose drawing is that size and whose size is `scale`
+    // times that at 96 dpi. Empty where the span cannot be drawn (result() says why), the
+    // image cannot be encoded or the build does not write the format.
+    QByteArray encode(Format format, int scale = 1, Content content = Content::Chart);
     // The PNG's pixels; a null image where the span cannot be drawn.
-    QImage image(int scale = 1);
+    QImage image(int scale = 1, Content content = Content::Chart);
     // The three caption lines, the legend and the chart below them, laid out as the chart
     // window shows them, scaled to the width or height of `page` (in the painter's
     // coordinates) and centred across it. False where the span cannot be drawn.
@@ -62,7 +70,7 @@ public:
                                      Format format);
 
 private:
-    QByteArray svg(int scale);
+    QByteArray svg(int scale, Content content);
     // The chart in the picture box's 617 x 161 pixels, at the painter's origin.
     void drawChart(QPainter &painter);
     void paintCaptions(QPainter &painter) const;

@@ -47,3 +47,13 @@ Message writeFailure(MessageId id, const QString &file, const QString &reason)
     failure.text += u'\n' + file + u'\n' + reason;
     return failure;
 }
+
+QString replaceQuestion(const QString &fileName)
+{
+    return QStringLiteral("%1 は既にあります。\n置き換えますか？").arg(fileName);
+}
+
+QString spanLimitText()
+{
+    return QStringLiteral("これ以上移動できません。");
+}

@@ -37,3 +37,9 @@ struct Message
 Message message(MessageId id, const QString &name = QString());
 // The message for `id` with the file that could not be written and why, a line each.
 Message writeFailure(MessageId id, const QString &file, const QString &reason);
+
+// The chart's save dialog asks this, titled as the dialog, before a name that got its
+// picture's ending replaces the file `fileName`.
+QString replaceQuestion(const QString &fileName);
+// The chart window's status line where the span would leave the calendar.
+QString spanLimitText();

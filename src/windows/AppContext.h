@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/HelpText.h"
+
 class Calendar;
 class MessagePresenter;
 class Navigation;
@@ -7,10 +9,10 @@ class OpenWindows;
 class PersonRegister;
 
 // What every window needs from outside: the calendar (clock and regional settings), the
-// person register, the way messages are shown, the count of open windows and the way to
-// open the other window. The program passes the real ones; tests pass a fixed clock and
-// locale, a memory store, a presenter that records the messages and a navigation that
-// records what was asked for.
+// person register, the way messages are shown, the count of open windows, the way to
+// open the other window, and what the help tells of the program. The program passes the
+// real ones; tests pass a fixed clock and locale, a memory store, a presenter that records
+// the messages and a navigation that records what was asked for.
 struct AppContext
 {
     const Calendar &calendar;
@@ -18,4 +20,5 @@ struct AppContext
     MessagePresenter &messages;
     OpenWindows &windows;
     Navigation &navigation;
+    ProgramInfo program = {};
 };

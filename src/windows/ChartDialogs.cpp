@@ -1,5 +1,7 @@
 #include "windows/ChartDialogs.h"
 
+#include "core/Messages.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -32,8 +34,7 @@ SaveChoice savedAs(const QString &chosen, Format filter)
 bool replaceConfirmed(const QPointer<QFileDialog> &dialog, const QString &path)
 {
     QPointer<QMessageBox> question = new QMessageBox(
-        QMessageBox::Warning, dialog->windowTitle(),
-        QStringLiteral("%1 は既にあります。\n置き換えますか？").arg(QFileInfo(path).fileName()),
+        QMessageBox::Warning, dialog->windowTitle(), replaceQuestion(QFileInfo(path).fileName()),
         QMessageBox::Yes | QMessageBox::No, dialog->parentWidget());
     question->setObjectName(QStringLiteral("ReplaceQuestion"));
     question->setDefaultButton(QMessageBox::No);

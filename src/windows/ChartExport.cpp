@@ -25,6 +25,13 @@ QString writeFile(const QString &path, const QByteArray &bytes)
     return file.writeAll(bytes);
 }
 
+// The date of the span's first day line, which names its files.
+std::optional<CalendarDate> firstDay(const ChartSpan &span)
+{
+    const std::optional<DayReadout> first = span.readout(ChartSpan::firstLine);
+    return first ? std::optional<CalendarDate>(first->date()) : std::nullopt;
+}
+
 } // namespace
 
 ChartExport::ChartExport(PictureBox &picture, AppContext &context, QObject *window)
@@ -41,12 +48,6 @@ std::optional<ChartSpan> ChartExport::shownSpan() const
     if (window()->isHidden())
         return std::nullopt; // closed, and about to go
     return m_picture.span();
-}
-
-std::optional<CalendarDate> ChartExport::firstDay(const ChartSpan &span) const
-{
-    const std::optional<DayReadout> first = span.readout(ChartSpan::firstLine);
-    return first ? std::optional<CalendarDate>(first->date()) : std::nullopt;
 }
 
 ChartPicture ChartExport::picture(const ChartSpan &span) const
@@ -73,7 +74,7 @@ void ChartExport::savePicture()
     const std::optional<SaveChoice> choice = m_dialogs->askSaveFile(window(), suggested);
     if (!stillOpen(alive) || !choice)
         return;
-    const QByteArray bytes = picture(*span).encode(choice->format);
+    const QByteArray bytes = picture(*span).encode(choice->format, 1, ChartPicture::Content::Page);
     const QString error = bytes.isEmpty() ? QStringLiteral("the picture could not be encoded")
                                           : writeFile(choice->path, bytes);
     if (!error.isEmpty())
@@ -123,7 +124,7 @@ void ChartExport::copyPicture()
         return;
     // As many pixels as the screen gives the picture box: a sharp copy on a high-DPI one.
     const int scale = qBound(1, qCeil(window()->devicePixelRatioF()), 8);
-    const QImage image = picture(*span).image(scale);
+    const QImage image = picture(*span).image(scale, ChartPicture::Content::Page);
     if (!image.isNull())
         QGuiApplication::clipboard()->setImage(image);
 }

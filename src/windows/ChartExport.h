@@ -30,9 +30,8 @@ public:
     void exportCriticalDays();
 
 private:
-    // The span shown, and the date of its first day line; nothing while there is none.
+    // The span shown; nothing while there is none.
     std::optional<ChartSpan> shownSpan() const;
-    std::optional<CalendarDate> firstDay(const ChartSpan &span) const;
     ChartPicture picture(const ChartSpan &span) const;
     // Whether the export and its window are still there after a dialog's event loop.
     static bool stillOpen(const QPointer<ChartExport> &alive);

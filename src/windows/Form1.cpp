@@ -4,6 +4,7 @@
 #include "core/Module1.h"
 #include "register/PersonRegister.h"
 #include "windows/Controls.h"
+#include "windows/HelpWindow.h"
 #include "windows/ListedName.h"
 #include "windows/MessagePresenter.h"
 #include "windows/NameBox.h"
@@ -31,6 +32,7 @@ Form1::Form1(AppContext &context)
     setWindowTitle(QStringLiteral("バイオリズム [初期設定]"));
     Controls::fixClientSize(this, 4830, 2490);
     buildControls();
+    HelpWindow::addHelpKey(this, m_context.program);
     Controls::centreOnScreen(this);
     connect(qApp, &QApplication::focusChanged, this, &Form1::focusChanged);
 }

@@ -3,6 +3,7 @@
 #include "core/Calendar.h"
 #include "core/Module1.h"
 #include "windows/Controls.h"
+#include "windows/HelpWindow.h"
 #include "windows/MessagePresenter.h"
 #include "windows/OpenWindows.h"
 
@@ -26,6 +27,7 @@ Form2::Form2(AppContext &context, QWidget *parent)
     setModal(true);
     Controls::fixClientSize(this, 4260, 1425);
     buildControls();
+    HelpWindow::addHelpKey(this, m_context.program);
     // Centred on the screen, not over the chart window that opens it.
     Controls::centreOnScreen(this);
 }

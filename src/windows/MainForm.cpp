@@ -3,10 +3,12 @@
 #include "chart/BiorhythmChart.h"
 #include "chart/ChartSpan.h"
 #include "chart/Cycles.h"
+#include "core/Messages.h"
 #include "core/Module1.h"
 #include "windows/Controls.h"
 #include "windows/EventStep.h"
 #include "windows/Form2.h"
+#include "windows/HelpWindow.h"
 #include "windows/Navigation.h"
 #include "windows/OpenWindows.h"
 #include "windows/PictureBox.h"
@@ -77,13 +79,7 @@ void MainForm::buildControls(const QFont &captionFont)
     connect(m_picture1, &PictureBox::imageLost, this, &MainForm::redrawPicture);
     connect(m_picture1, &PictureBox::menuRequested, this, &MainForm::openChartMenu);
     m_export = new ChartExport(*m_picture1, m_context, this);
-    // Keys of the chart, as its arrows are: free there, and Ctrl+arrow goes further than
-    // the arrow alone, as it does in text.
-    m_nextCriticalDay = criticalDayAction("NextCriticalDay", QStringLiteral("次の要注意日へ"),
-                                          QKeySequence(Qt::ControlModifier | Qt::Key_Right), true);
-    m_previousCriticalDay =
-        criticalDayAction("PreviousCriticalDay", QStringLiteral("前の要注意日へ"),
-                          QKeySequence(Qt::ControlModifier | Qt::Key_Left), false);
+    buildChartActions();
 
     m_label5 = label(this, "Label5", QString(), {60, 3420, 2475, 195});
 
@@ -92,14 +88,14 @@ void MainForm::buildControls(const QFont &captionFont)
         const char *caption;
         int left;
         int width;
-        const char *description; // what a screen reader adds to the caption
+        const char *description; // its tooltip, and what a screen reader adds to the caption
     };
     // By index; on screen they run 0, 1, 4, 2, 3.
     static constexpr ButtonPlace places[5] = {
-        {"<<", 2640, 435, "38日前に移動"},
-        {"<", 3120, 435, "5日前に移動"},
-        {">", 4740, 435, "5日後に移動"},
-        {">>", 5220, 435, "38日後に移動"},
+        {"<<", 2640, 435, "38日前へ"},
+        {"<", 3120, 435, "5日前へ"},
+        {">", 4740, 435, "5日後へ"},
+        {">>", 5220, 435, "38日後へ"},
         {"ジャンプ", 3660, 975, "日付を指定して移動"},
     };
     for (qint16 index = 0; index < 5; ++index) {
@@ -107,7 +103,8 @@ void MainForm::buildControls(const QFont &captionFont)
         m_command1[index] =
             Controls::button(this, name.constData(), QString::fromUtf8(places[index].caption),
                              {places[index].left, 3360, places[index].width, 315});
-        m_command1[index]->setAccessibleDescription(QString::fromUtf8(places[index].description));
+        m_command1[index]->setToolTip(QString::fromUtf8(places[index].description));
+        m_command1[index]->setAccessibleDescription(m_command1[index]->toolTip());
         connect(m_command1[index], &QPushButton::clicked, this,
                 [this, index] { Command1_Click(index); });
     }
@@ -126,31 +123,57 @@ void MainForm::buildControls(const QFont &captionFont)
     m_picture1->setFocus();
 }
 
-QAction *MainForm::criticalDayAction(const char *name, const QString &text, const QKeySequence &key,
-                                     bool forward)
+void MainForm::buildChartActions()
+{
+    // The window's keys for its commands, as a desktop program has them. The critical days'
+    // are the chart's, as its arrows are: free there, and Ctrl+arrow goes further than the
+    // arrow alone, as it does in text.
+    using Key = QKeySequence;
+    m_chartActions = {
+        chartAction("SavePicture", QStringLiteral("画像として保存(&S)…"), Key(Qt::CTRL | Qt::Key_S),
+                    this, [this] { m_export->savePicture(); }),
+        chartAction("PrintChart", QStringLiteral("印刷(&P)…"), Key(Qt::CTRL | Qt::Key_P), this,
+                    [this] { m_export->printChart(); }),
+        chartAction("CopyPicture", QStringLiteral("コピー(&C)"), Key(Qt::CTRL | Qt::Key_C), this,
+                    [this] { m_export->copyPicture(); }),
+        chartAction("NextCriticalDay", QStringLiteral("次の要注意日へ(&N)"),
+                    Key(Qt::CTRL | Qt::Key_Right), m_picture1, [this] { goToCriticalDay(true); }),
+        chartAction("PreviousCriticalDay", QStringLiteral("前の要注意日へ(&B)"),
+                    Key(Qt::CTRL | Qt::Key_Left), m_picture1, [this] { goToCriticalDay(false); }),
+        chartAction("ExportCriticalDays", QStringLiteral("要注意日を書き出す(&E)…"), Key(), this,
+                    [this] { m_export->exportCriticalDays(); }),
+    };
+    m_help = HelpWindow::addHelpKey(this, m_context.program);
+    m_about = new QAction(QStringLiteral("バージョン情報(&A)"), this);
+    m_about->setObjectName(QStringLiteral("About"));
+    connect(
+        m_about, &QAction::triggered, this,
+        [this] { HelpWindow::showAbout(this, m_context.program); }, Qt::QueuedConnection);
+}
+
+QAction *MainForm::chartAction(const char *name, const QString &text, const QKeySequence &key,
+                               QWidget *keysOn, const std::function<void()> &run)
 {
     auto *action = new QAction(text, this);
     action->setObjectName(QString::fromLatin1(name));
     action->setShortcut(key);
-    action->setShortcutContext(Qt::WidgetShortcut);
-    m_picture1->addAction(action);
+    action->setShortcutContext(keysOn == this ? Qt::WindowShortcut : Qt::WidgetShortcut);
+    keysOn->addAction(action);
     // Once the menu it may come from has closed and its handlers have returned.
-    connect(
-        action, &QAction::triggered, this, [this, forward] { goToCriticalDay(forward); },
-        Qt::QueuedConnection);
+    connect(action, &QAction::triggered, this, run, Qt::QueuedConnection);
     return action;
 }
 
-void MainForm::enableCriticalDays(bool enabled)
+void MainForm::enableChartActions(bool enabled)
 {
-    // Their keys too: with no chart there are no days to go to.
-    m_nextCriticalDay->setEnabled(enabled);
-    m_previousCriticalDay->setEnabled(enabled);
+    // Their keys too: with no chart there is nothing to save and no day to go to.
+    for (QAction *action : std::as_const(m_chartActions))
+        action->setEnabled(enabled);
 }
 
 QString MainForm::spanLimitText()
 {
-    return QStringLiteral("これ以上移動できません。");
+    return ::spanLimitText();
 }
 
 void MainForm::Form_Load()
@@ -246,7 +269,7 @@ bool MainForm::drawSpan(qint32 totalDay)
     m_shownTotalDay = totalDay;
     m_picture1->setSpan(
         ChartSpan(m_context.calendar, Module1::BirthDate, totalDay, result.captions));
-    enableCriticalDays(true);
+    enableChartActions(true);
     m_label1->setText(result.captions.span);
     m_label2->setText(result.captions.birth);
     m_label4->setText(result.captions.today);
@@ -276,7 +299,7 @@ void MainForm::keepLastSpan()
         // Nothing drawn yet (today lies at the end of the calendar): no placeholders.
         m_picture1->surface().paint([](DrawingSurface &surface) { surface.Clear(); });
         m_picture1->setSpan(std::nullopt);
-        enableCriticalDays(false);
+        enableChartActions(false);
         m_picture1->update();
         for (QLabel *label : {m_label1, m_label2, m_label4})
             label->clear();
@@ -289,30 +312,12 @@ void MainForm::openChartMenu(const QPoint &position)
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("ChartMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    const struct
-    {
-        const char *name;
-        QString text;
-        std::function<void()> run;
-    } items[] = {
-        {"SavePicture", QStringLiteral("画像として保存…"), [this] { m_export->savePicture(); }},
-        {"PrintChart", QStringLiteral("印刷…"), [this] { m_export->printChart(); }},
-        {"CopyPicture", QStringLiteral("コピー"), [this] { m_export->copyPicture(); }},
-        {"ExportCriticalDays", QStringLiteral("要注意日を書き出す…"),
-         [this] { m_export->exportCriticalDays(); }},
-    };
-    for (const auto &item : items) {
-        QAction *action = menu->addAction(item.text);
-        action->setObjectName(QString::fromLatin1(item.name));
-        action->setEnabled(m_picture1->span().has_value());
-        // Once the menu has closed and its handlers have returned.
-        connect(action, &QAction::triggered, this, item.run, Qt::QueuedConnection);
-    }
-    // The critical days on their own: the cursor's moves, which show their keys here, then
-    // their file.
-    QAction *exportItem = menu->actions().constLast();
-    menu->insertSeparator(exportItem);
-    menu->insertActions(exportItem, {m_nextCriticalDay, m_previousCriticalDay});
+    // The picture, then the critical days (the cursor's moves and their file), then the help.
+    menu->addActions(m_chartActions.mid(0, 3));
+    menu->addSeparator();
+    menu->addActions(m_chartActions.mid(3));
+    menu->addSeparator();
+    menu->addActions({m_help, m_about});
     menu->popup(m_picture1->mapToGlobal(position));
 }
 

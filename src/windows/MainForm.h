@@ -5,6 +5,8 @@
 #include "windows/MainFormAssets.h"
 
 #include <QDialog>
+#include <QList>
+#include <functional>
 #include <optional>
 
 class PictureBox;
@@ -62,9 +64,11 @@ private:
     void keepLastSpan();
     // The chart's menu: save, print, copy the span shown, its critical days.
     void openChartMenu(const QPoint &position);
-    void enableCriticalDays(bool enabled);
-    QAction *criticalDayAction(const char *name, const QString &text, const QKeySequence &key,
-                               bool forward);
+    // The chart's commands with their keys, which its menu lists.
+    void buildChartActions();
+    QAction *chartAction(const char *name, const QString &text, const QKeySequence &key,
+                         QWidget *keysOn, const std::function<void()> &run);
+    void enableChartActions(bool enabled);
 
     AppContext &m_context;
     qint32 m_totalDay = 0;
@@ -80,6 +84,7 @@ private:
     QPushButton *m_command1[5] = {};
     QPushButton *m_command2 = nullptr;
     QPushButton *m_command3 = nullptr;
-    QAction *m_nextCriticalDay = nullptr;
-    QAction *m_previousCriticalDay = nullptr;
+    QList<QAction *> m_chartActions; // enabled while a chart is drawn
+    QAction *m_help = nullptr;
+    QAction *m_about = nullptr;
 };

@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -168,7 +169,7 @@ private slots:
         QVERIFY(help.err.isEmpty());
         for (const char *mentioned :
              {"--render FILE", "--name NAME", "--born YYYY-MM-DD", "--date YYYY-MM-DD", "--scale N",
-              "--settings FILE", "--version", "--ics FILE"})
+              "--settings FILE", "--version", "--ics FILE", "--captions"})
             QVERIFY2(help.out.contains(QLatin1String(mentioned)), mentioned);
         // Help wins over anything else on the line, even a bad argument.
         QCOMPARE(run({"--render", "x.png", "--bogus", "-h"}).exitCode, 0);
@@ -221,6 +222,56 @@ private slots:
         for (int x = 0; x < image.width(); ++x)
             white += (image.pixel(x, axisRow) & 0xFFFFFF) == 0xFFFFFF;
         QVERIFY(white > image.width() * 9 / 10);
+    }
+
+    // --captions: the page the chart window saves, with the caption lines and the legend
+    // above the chart, on white.
+    void rendersTheCaptionedPicture_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("png") << "page.png" << QStringList() << QSize(617, 217);
+        QTest::newRow("png, scale 2")
+            << "page2.png" << QStringList{"--scale", "2"} << QSize(1234, 434);
+        QTest::newRow("svg") << "page.svg" << QStringList() << QSize(617, 217);
+    }
+    void rendersTheCaptionedPicture()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, options);
+        QFETCH(QSize, size);
+        const QString path = m_dir.filePath(file);
+        const Run result = run(QStringList{"--render", path, "--captions", "--name", "山田",
+                                           "--born", "1981-10-09", "--date", "1998-12-29"} +
+                               options);
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(lines(result.out).size(), 3); // the caption lines, as without --captions
+        QImage image;
+        if (file.endsWith(u".svg")) {
+            QSvgRenderer svg(path);
+            QCOMPARE(svg.viewBoxF(), QRectF(QPointF(0, 0), QSizeF(size)));
+            image = QImage(size, QImage::Format_RGB32);
+            image.fill(Qt::black);
+            QPainter painter(&image);
+            svg.render(&painter);
+        } else {
+            image = QImage(path);
+        }
+        QCOMPARE(image.size(), size);
+        const int scale = size.width() / 617;
+        QCOMPARE(image.pixel(2, 2) & 0xFFFFFF, 0xFFFFFFu);            // the paper
+        QCOMPARE(image.pixel(2 * scale, 100 * scale) & 0xFFFFFF, 0u); // the chart
+        QCOMPARE(image.pixel(10 * scale, 43 * scale) & 0xFFFFFF, 0u); // a legend box
+        // The white axis across the chart (an SVG renderer smooths it over two rows).
+        int light = 0;
+        for (int row = int((56 + 80.1) * scale) - 1; row <= int((56 + 80.1) * scale) + 1; ++row) {
+            int inRow = 0;
+            for (int x = 0; x < image.width(); ++x)
+                inRow += qGray(image.pixel(x, row)) >= 128;
+            light = qMax(light, inRow);
+        }
+        QVERIFY2(light > image.width() * 9 / 10, qPrintable(QString::number(light)));
     }
 
     // Three caption lines, whatever the name holds: its controls are shown as the error
@@ -330,6 +381,8 @@ private slots:
             << (base + QStringList{"--born", "1981-10-09", "--format", "jpg"}) << "jpg";
         QTest::newRow("a format the extension contradicts")
             << (base + QStringList{"--born", "1981-10-09", "--format", "svg"}) << "svg";
+        QTest::newRow("a value for --captions")
+            << (base + QStringList{"--born", "1981-10-09", "--captions=yes"}) << "--captions";
         QTest::newRow("days with render")
             << (base + QStringList{"--born", "1981-10-09", "--days", "3"}) << "--days";
         QTest::newRow("a Qt option with render")
@@ -339,6 +392,8 @@ private slots:
         QTest::newRow("values with render")
             << (values + QStringList{"--render", png}) << "--render";
         QTest::newRow("values with scale") << (values + QStringList{"--scale", "2"}) << "--scale";
+        QTest::newRow("values with captions")
+            << (values + QStringList{"--captions"}) << "--captions";
         QTest::newRow("a value for --values")
             << QStringList{"--values=3", "--name", "x", "--born", "1981-10-09"} << "--values";
         QTest::newRow("values without a name")
@@ -360,6 +415,7 @@ private slots:
         QTest::newRow("ics with a format")
             << (icsBase + QStringList{"--format", "csv"}) << "--format";
         QTest::newRow("ics with scale") << (icsBase + QStringList{"--scale", "2"}) << "--scale";
+        QTest::newRow("ics with captions") << (icsBase + QStringList{"--captions"}) << "--captions";
         QTest::newRow("ics without a file")
             << QStringList{"--name", "x", "--born", "1981-10-09", "--ics"} << "--ics";
         QTest::newRow("ics without a name")
@@ -572,6 +628,32 @@ private slots:
             QCOMPARE(again.at(i).value("UID"), events.at(i).value("UID"));
             QCOMPARE(again.at(i).value("DTSTAMP"), QStringLiteral("20310101T000000Z"));
         }
+    }
+
+    // What the windows' help and version information are given.
+    void programInfo_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("registerFile");
+        QTest::newRow("the user's own")
+            << QStringList() << qEnvironmentVariable("XDG_CONFIG_HOME") + "/HTL2DB.conf";
+        QTest::newRow("a settings file, made absolute")
+            << QStringList{"--settings", "people.conf"} << QDir::current().filePath("people.conf");
+        QTest::newRow("an absolute one")
+            << QStringList{"--settings=/media/stick/people.conf"} << "/media/stick/people.conf";
+    }
+    void programInfo()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, registerFile);
+        QVERIFY(!qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME")); // the tests' own
+        const ProgramInfo info = Commands::programInfo(
+            CommandLine(QStringList{QStringLiteral("biorhythm")} + arguments));
+        QCOMPARE(info.version, QStringLiteral(BIORHYTHM_VERSION));
+        QCOMPARE(info.registerFile, registerFile);
+        QFile licence(QStringLiteral(BIORHYTHM_LICENSE_FILE));
+        QVERIFY(licence.open(QIODevice::ReadOnly));
+        QCOMPARE(info.licence, QString::fromUtf8(licence.readAll()));
     }
 
     void unwritableFileFailsWithoutCaptions()

@@ -172,6 +172,63 @@ private slots:
         QVERIFY(red > 20); // "身体" in the physical cycle's red
     }
 
+    // The file the chart window saves and copies: the printed page's layout, on white, so
+    // that it tells whose chart it is and for which days.
+    void thePageAsAPicture_data()
+    {
+        QTest::addColumn<int>("scale");
+        QTest::newRow("1") << 1;
+        QTest::newRow("2") << 2;
+    }
+    void thePageAsAPicture()
+    {
+        QFETCH(int, scale);
+        ChartPicture chart = picture();
+        const QByteArray png =
+            chart.encode(ChartPicture::Format::Png, scale, ChartPicture::Content::Page);
+        const QImage page = QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(page.size(), QSize(617, 217) * scale);
+        QCOMPARE(chart.image(scale, ChartPicture::Content::Page), page);
+        // The picture box's chart at the bottom, the captions and the legend above it.
+        const QImage box = pictureBox(calendar, totalDay, scale);
+        QCOMPARE(page.copy(QRect(QPoint(0, 56 * scale), box.size())), box);
+        QCOMPARE(page.pixel(0, 0), qRgb(255, 255, 255));
+        int ink = 0;
+        for (int y = 4 * scale; y < 21 * scale; ++y)
+            for (int x = 100 * scale; x < 500 * scale; ++x)
+                ink += isDark(page.pixel(x, y));
+        QVERIFY2(ink > 150 * scale * scale, qPrintable(QString::number(ink))); // the span line
+        QCOMPARE(page.pixel(10 * scale, 43 * scale), qRgb(0, 0, 0));           // a legend box
+    }
+
+    void thePageAsSvg()
+    {
+#ifndef BIORHYTHM_HAVE_SVG
+        QVERIFY(
+            picture().encode(ChartPicture::Format::Svg, 1, ChartPicture::Content::Page).isEmpty());
+        QSKIP("this build writes no SVG");
+#else
+        const QByteArray svg =
+            picture().encode(ChartPicture::Format::Svg, 2, ChartPicture::Content::Page);
+        QSvgRenderer renderer(svg);
+        QVERIFY(renderer.isValid());
+        QCOMPARE(renderer.viewBoxF(), QRectF(0, 0, 617, 217));
+        QVERIFY(svg.contains("width=\"326.496mm\""));
+        // The caption lines as text (in runs, one for each script), and the three legends.
+        for (const char *text : {">2024年4月26日～6月3日</text>", ">山田 </text>", ">身体</text>",
+                                 ">感情</text>", ">知性</text>"})
+            QVERIFY2(svg.contains(text), text);
+        // Drawn as it is printed, on white.
+        QImage drawn(QSize(617, 217), QImage::Format_RGB32);
+        drawn.fill(Qt::black);
+        QPainter painter(&drawn);
+        renderer.render(&painter);
+        painter.end();
+        QCOMPARE(drawn.pixel(2, 2), qRgb(255, 255, 255));
+        QCOMPARE(drawn.pixel(300, 200), qRgb(0, 0, 0));
+#endif
+    }
+
     void withSuffix_data()
     {
         QTest::addColumn<QString>("path");

@@ -1,13 +1,15 @@
 // The chart's menu: it opens on a right click, the menu key and Shift+F10; it saves the
-// chart as the built program's --render writes it, prints it onto a landscape page and
-// copies it to the clipboard; it moves the day cursor to the critical days and writes the
-// coming ones as the program's --ics does.
+// chart as the built program's --render --captions writes it, prints it onto a landscape
+// page and copies it to the clipboard; it moves the day cursor to the critical days and
+// writes the coming ones as the program's --ics does. Its keys do the same from anywhere
+// in the window.
 #include "RecordingChartDialogs.h"
 #include "SmallDisk.h"
 #include "TestFiles.h"
 #include "WindowsFixture.h"
 #include "register/PathKinds.h"
 
+#include "chart/UiFont.h"
 #include "windows/MainForm.h"
 #include "windows/PictureBox.h"
 
@@ -81,15 +83,24 @@ QList<QMenu *> openMenus()
     return menus;
 }
 
-// What the built program writes for the span around `date`.
+// What the built program writes for the span around `date`, with the captions, as the
+// chart window saves and copies it: on the fixture's today, which the captions name.
 QByteArray rendered(const QString &file, const QString &date)
 {
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FAKETIME_LIBRARY));
+    environment.insert(QStringLiteral("FAKETIME"),
+                       WindowsFixture::today.toString(QStringLiteral("'@'yyyy-MM-dd 12:00:00")));
+    // A sanitizer build wants its runtime first; the preloaded clock comes before it.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       qEnvironmentVariable("ASAN_OPTIONS") +
+                           QStringLiteral(":verify_asan_link_order=0"));
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(BIORHYTHM_EXECUTABLE),
-                  {"--render", file, "--name", "山田太郎", "--born", "1981-10-09", "--date", date});
+                  {"--render", file, "--captions", "--name", "山田太郎", "--born", "1981-10-09",
+                   "--date", date});
     if (!program.waitForFinished(30000) || program.exitCode() != 0)
         return QByteArray();
     return TestFiles::contents(file);
@@ -166,6 +177,9 @@ private:
     void useSystemDialogs(SystemChartDialogs &system) { chart->setDialogs(&system); }
 
 private slots:
+    // The fonts the program's start-up gives the windows, in which the page's captions are
+    // drawn as --render draws them.
+    void initTestCase() { UiFont::installSubstitutions(); }
     void init()
     {
         f = std::make_unique<WindowsFixture>();
@@ -210,16 +224,72 @@ private slots:
             shortcuts << action->shortcut().toString();
             QVERIFY(action->isEnabled());
         }
-        QCOMPARE(texts, (QStringList{"画像として保存…", "印刷…", "コピー", "", "次の要注意日へ",
-                                     "前の要注意日へ", "要注意日を書き出す…"}));
-        // The menu lists the keys of its moves.
-        QCOMPARE(shortcuts, (QStringList{"", "", "", "", "Ctrl+Right", "Ctrl+Left", ""}));
+        QCOMPARE(texts,
+                 (QStringList{"画像として保存(&S)…", "印刷(&P)…", "コピー(&C)", "",
+                              "次の要注意日へ(&N)", "前の要注意日へ(&B)", "要注意日を書き出す(&E)…",
+                              "", "ヘルプ(&H)", "バージョン情報(&A)"}));
+        // The menu lists the keys of its commands.
+        QCOMPARE(shortcuts, (QStringList{"Ctrl+S", "Ctrl+P", "Ctrl+C", "", "Ctrl+Right",
+                                         "Ctrl+Left", "", "", "F1", ""}));
         QCOMPARE(menus.first()->pos(), picture()->mapToGlobal(at));
         // The cursor stays while its menu is open.
         QCOMPARE(picture()->cursorLine().has_value(), keys.contains(QKeyCombination(Qt::Key_Home)));
         QTest::keyClick(menus.first(), Qt::Key_Escape);
         QTRY_VERIFY(openMenus().isEmpty());
         QVERIFY(chart->isVisible()); // Esc closed the menu only
+    }
+
+    // Ctrl+S, Ctrl+P and Ctrl+C wherever the window's focus is, and the menu's letters, do
+    // what the menu's commands do.
+    void theKeysDoWhatTheMenuDoes_data()
+    {
+        QTest::addColumn<Keys>("keys");
+        QTest::addColumn<QString>("focus"); // the control that has it
+        QTest::addColumn<bool>("menu");     // the keys go to the open menu
+        QTest::addColumn<QString>("done");  // "saved", "printed" or "copied"
+        QTest::newRow("Ctrl+S") << Keys{Qt::ControlModifier | Qt::Key_S} << "Picture1" << false
+                                << "saved";
+        QTest::newRow("Ctrl+P") << Keys{Qt::ControlModifier | Qt::Key_P} << "Picture1" << false
+                                << "printed";
+        QTest::newRow("Ctrl+C") << Keys{Qt::ControlModifier | Qt::Key_C} << "Picture1" << false
+                                << "copied";
+        QTest::newRow("Ctrl+S on a button")
+            << Keys{Qt::ControlModifier | Qt::Key_S} << "Command1_2" << false << "saved";
+        QTest::newRow("Ctrl+C on a button")
+            << Keys{Qt::ControlModifier | Qt::Key_C} << "Command2" << false << "copied";
+        QTest::newRow("S in the menu") << Keys{Qt::Key_S} << "Picture1" << true << "saved";
+        QTest::newRow("P in the menu") << Keys{Qt::Key_P} << "Picture1" << true << "printed";
+        QTest::newRow("C in the menu") << Keys{Qt::Key_C} << "Picture1" << true << "copied";
+    }
+    void theKeysDoWhatTheMenuDoes()
+    {
+        QFETCH(Keys, keys);
+        QFETCH(QString, focus);
+        QFETCH(bool, menu);
+        QFETCH(QString, done);
+        QVERIFY(activate(chart));
+        chart->findChild<QWidget *>(focus)->setFocus();
+        QGuiApplication::clipboard()->clear();
+        const QString file = path(QStringLiteral("saved.png"));
+        dialogs->saveChoice = SaveChoice{file, ChartPicture::Format::Png};
+        dialogs->pdfFile = path(QStringLiteral("printed.pdf"));
+        QMenu *open = menu ? rightClickMenu() : nullptr;
+        for (const QKeyCombination key : keys) {
+            if (open)
+                QTest::keyClick(open, key.key(), key.keyboardModifiers());
+            else
+                press(key);
+        }
+        QTRY_VERIFY(openMenus().isEmpty());
+        QCoreApplication::sendPostedEvents(chart, QEvent::MetaCall);
+        QCOMPARE(dialogs->suggestedNames.size(), done == u"saved" ? 1 : 0);
+        QCOMPARE(TestFiles::contents(file).startsWith("\x89PNG"), done == u"saved");
+        QCOMPARE(dialogs->printOrientations.size(), done == u"printed" ? 1 : 0);
+        QCOMPARE(QGuiApplication::clipboard()->image().size(),
+                 done == u"copied" ? QSize(617, 217) : QSize(0, 0));
+        QVERIFY(f->messages.shown.isEmpty());
+        QVERIFY(chart->isVisible()); // no key of the window's own went astray
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
     }
 
     void saveWritesWhatRenderWrites_data()
@@ -575,7 +645,7 @@ private slots:
         QGuiApplication::clipboard()->clear();
         choose("CopyPicture");
         const QImage copied = QGuiApplication::clipboard()->image();
-        QCOMPARE(copied.size(), QSize(617, 161));
+        QCOMPARE(copied.size(), QSize(617, 217));
         const QImage expected = QImage::fromData(
             rendered(path(QStringLiteral("rendered.png")), QStringLiteral("2024-05-15")), "PNG");
         QCOMPARE(copied.convertToFormat(QImage::Format_RGB32),
@@ -592,15 +662,19 @@ private slots:
         chart->setDialogs(dialogs.get());
         QMenu *menu = rightClickMenu();
         QVERIFY(menu);
-        QCOMPARE(menu->actions().size(), 7);
-        for (QAction *action : menu->actions())
-            QVERIFY(action->isSeparator() || !action->isEnabled());
-        // Nor do the keys move anything.
+        QCOMPARE(menu->actions().size(), 10);
+        for (QAction *action : menu->actions()) {
+            const bool help = action->objectName() == u"Help" || action->objectName() == u"About";
+            QVERIFY(action->isSeparator() || action->isEnabled() == help);
+        }
+        // Nor do the keys move or save anything.
         QTest::keyClick(menu, Qt::Key_Escape);
         QTRY_VERIFY(openMenus().isEmpty());
         press(Qt::ControlModifier | Qt::Key_Right);
+        press(Qt::ControlModifier | Qt::Key_S);
         QCoreApplication::sendPostedEvents();
         QVERIFY(!picture()->cursorLine());
+        QVERIFY(dialogs->suggestedNames.isEmpty());
         QVERIFY(f->messages.shown.isEmpty());
         // Once a span back from the calendar's end is drawn, they do.
         click(control<QPushButton>(chart, "Command1_0")); // "<<"

@@ -2,7 +2,7 @@
 // alignment, the colours, the fonts, the focus order and the window settings.
 #include "WindowsFixture.h"
 
-#include "chart/PainterSurface.h"
+#include "chart/DrawingSurface.h"
 #include "windows/Form1.h"
 #include "windows/Form2.h"
 #include "windows/MainForm.h"
@@ -11,11 +11,13 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QToolTip>
 
 class TestLayout : public QObject
 {
@@ -195,8 +197,7 @@ private slots:
         } legend[] = {{"Label3_0", 0x000000FF}, {"Label3_1", 0x0000FFFF}, {"Label3_2", 0x00FFFF00}};
         for (const auto &entry : legend) {
             auto *label = control<QLabel>(mainForm, entry.name);
-            QCOMPARE(label->palette().color(QPalette::WindowText),
-                     toQColor(entry.text));
+            QCOMPARE(label->palette().color(QPalette::WindowText), toQColor(entry.text));
             QCOMPARE(label->palette().color(QPalette::Window), QColor(Qt::black));
             QVERIFY(label->autoFillBackground());
         }
@@ -260,11 +261,11 @@ private slots:
         add("Form1", "Command1", "表示");
         add("MainForm", "Picture1", "バイオリズムのグラフ");
         add("MainForm", "Label3_0", "身体");
-        add("MainForm", "Command1_0", "<<", "38日前に移動");
-        add("MainForm", "Command1_1", "<", "5日前に移動");
+        add("MainForm", "Command1_0", "<<", "38日前へ");
+        add("MainForm", "Command1_1", "<", "5日前へ");
         add("MainForm", "Command1_4", "ジャンプ", "日付を指定して移動");
-        add("MainForm", "Command1_2", ">", "5日後に移動");
-        add("MainForm", "Command1_3", ">>", "38日後に移動");
+        add("MainForm", "Command1_2", ">", "5日後へ");
+        add("MainForm", "Command1_3", ">>", "38日後へ");
         add("MainForm", "Command3", "人の変更");
         add("MainForm", "Command2", "終了");
         add("Form2", "Text1", "西暦年");
@@ -286,6 +287,40 @@ private slots:
         QCOMPARE(accessible->text(QAccessible::Name), accessibleName);
         if (!description.isNull())
             QCOMPARE(accessible->text(QAccessible::Description), description);
+    }
+
+    // The moves say what they do when the pointer rests on them, in the words a screen
+    // reader adds to their captions.
+    void tooltips_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("<<") << "Command1_0"
+                            << "38日前へ";
+        QTest::newRow("<") << "Command1_1"
+                           << "5日前へ";
+        QTest::newRow(">") << "Command1_2"
+                           << "5日後へ";
+        QTest::newRow(">>") << "Command1_3"
+                            << "38日後へ";
+        QTest::newRow("ジャンプ") << "Command1_4"
+                                  << "日付を指定して移動";
+    }
+    void tooltips()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, tip);
+        QWidget *button = window(QStringLiteral("MainForm"))->findChild<QWidget *>(name);
+        QVERIFY(button);
+        QCOMPARE(button->toolTip(), tip);
+        QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Description),
+                 tip);
+        // Shown where the pointer rests.
+        QHelpEvent rest(QEvent::ToolTip, button->rect().center(),
+                        button->mapToGlobal(button->rect().center()));
+        QApplication::sendEvent(button, &rest);
+        QTRY_COMPARE(QToolTip::text(), tip);
+        QToolTip::hideText();
     }
 
     void everyControlIsNamed_data()

@@ -95,15 +95,20 @@ private slots:
                           picture()->mapTo(chart, QPoint(100, 50)));
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         QVERIFY(menu);
-        QAction *copy = menu->findChild<QAction *>(QStringLiteral("CopyPicture"));
+        QAction *copy = nullptr;
+        for (QAction *action : menu->actions())
+            copy = action->objectName() == u"CopyPicture" ? action : copy;
         QVERIFY(copy);
         copy->trigger();
         menu->close();
         QCoreApplication::sendPostedEvents(chart, QEvent::MetaCall);
+        // The page, its chart in the screen's pixels below the captions.
         const QImage copied = QGuiApplication::clipboard()->image();
-        QCOMPARE(copied.size(), QSize(1234, 322));
+        QCOMPARE(copied.size(), QSize(1234, 434));
         const QImage expected = pixelsAt(2.0);
-        QCOMPARE(copied.convertToFormat(expected.format()), expected);
+        QCOMPARE(
+            copied.copy(QRect(QPoint(0, 112), expected.size())).convertToFormat(expected.format()),
+            expected);
     }
 
     void aNoteInTheStatusLineStaysAcrossTheMove()
