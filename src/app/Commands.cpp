@@ -6,6 +6,7 @@
 #include "chart/CriticalCalendar.h"
 #include "chart/UiFont.h"
 #include "core/Calendar.h"
+#include "register/UserSettings.h"
 #include "core/OutputFile.h"
 #include "core/OutputPlatform.h"
 #include "core/Result.h"
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QStandardPaths>
 #include <QTextStream>
 
 #include <optional>
@@ -260,10 +260,7 @@ int run(const CommandLine &commandLine, const Calendar &calendar, QIODevice &out
 
 ProgramInfo programInfo(const CommandLine &commandLine)
 {
-    // The user's own file where openUserSettingsStore() keeps it.
-    const QString file = commandLine.settingsFile().value_or(
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-        QStringLiteral("/HTL2DB.conf"));
+    const QString file = commandLine.settingsFile().value_or(userSettingsPath());
     return ProgramInfo{QStringLiteral(BIORHYTHM_VERSION), QString::fromUtf8(biorhythmLicence),
                        QFileInfo(file).absoluteFilePath()};
 }

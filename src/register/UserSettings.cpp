@@ -7,6 +7,8 @@ namespace {
 
 const QString application = QStringLiteral("HTL2DB");
 
+} // namespace
+
 // Where QSettings keeps the organisation "HTL2DB" of this user, worked out as it does:
 // asking a QSettings for its file name would have it read the file, and block there for
 // ever where that is a FIFO.
@@ -23,8 +25,6 @@ QString userSettingsPath()
            QLatin1Char('/') + application + QStringLiteral(".conf");
 #endif
 }
-
-} // namespace
 
 std::unique_ptr<SettingsFileStore> openUserSettingsStore(LockWait wait)
 {

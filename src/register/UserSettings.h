@@ -12,5 +12,7 @@
 // keeps there, ~/.config/HTL2DB.ini. `wait` is what a write does while another copy of the
 // program holds the file.
 std::unique_ptr<SettingsFileStore> openUserSettingsStore(LockWait wait = {});
+// The file openUserSettingsStore() keeps the register in.
+QString userSettingsPath();
 // The same store kept in the given file instead (portable installs, tests).
 std::unique_ptr<SettingsFileStore> openSettingsFile(const QString &filePath, LockWait wait = {});
