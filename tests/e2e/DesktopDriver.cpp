@@ -1,5 +1,6 @@
 #include "DesktopDriver.h"
 
+#include "ChartCurves.h"
 #include "Waiting.h"
 
 #include <QCoreApplication>
@@ -220,4 +221,23 @@ QString DesktopDriver::recordFailure()
         qInfo("The screen at the failure: %s", qPrintable(shot));
     qInfo("The program said:\n%s", programOutput().constData());
     return step;
+}
+
+bool DesktopDriver::waitForChart(const QRect &chartClient, qint32 totalDay)
+{
+    const ChartCurves expected(totalDay);
+    const QRect picture(chartClient.topLeft() +
+                            QPoint(0, Layout::MainForm::picture1.top / Layout::twipsPerPixel),
+                        QSize(ChartCurves::width, ChartCurves::height));
+    QStringList problems;
+    const bool drawn = Waiting::until(waitMs, [&] {
+        QString error;
+        const QImage screen = x().grabScreen(&error);
+        problems = screen.isNull() ? QStringList{error} : expected.mismatches(screen.copy(picture));
+        return problems.isEmpty();
+    });
+    return drawn || fail(QStringLiteral("the chart does not show the span %1 days after the birth "
+                                        "date:\n  ")
+                             .arg(totalDay) +
+                         problems.mid(0, 8).join(QStringLiteral("\n  ")));
 }

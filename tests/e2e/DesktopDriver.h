@@ -62,6 +62,9 @@ public:
     bool waitForNoWindow(const QString &caption);
     // Keys go to the window that has the focus: waits for the window manager to give it.
     bool waitUntilActive(Window window, const QString &caption);
+    // Waits until the chart window whose client area is `chartClient` shows the span whose
+    // left edge lies `totalDay` days after the birth date.
+    bool waitForChart(const QRect &chartClient, qint32 totalDay);
     // Waits for the message box and closes it with its one button, OK.
     bool closeMessage(const QString &caption);
     // Opens the set-up window's name box and picks the one entry of its list.

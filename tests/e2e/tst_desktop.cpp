@@ -1,7 +1,5 @@
-#include "ChartCurves.h"
 #include "DesktopDriver.h"
 #include "Layout.h"
-#include "Waiting.h"
 
 #include <QDate>
 #include <QDir>
@@ -69,7 +67,6 @@ private slots:
 
 private:
     XTools &x() { return m_desktop.x(); }
-    bool waitForChart(qint32 totalDay);
     bool openJumpDialog();
     QStringList processesLeftBehind() const;
 
@@ -111,27 +108,6 @@ void TestDesktop::cleanup()
 {
     if (QTest::currentTestFailed())
         m_stoppedAt = m_desktop.recordFailure();
-}
-
-bool TestDesktop::waitForChart(qint32 totalDay)
-{
-    const ChartCurves expected(totalDay);
-    const QRect picture(m_chartClient.topLeft() +
-                            QPoint(0, Layout::MainForm::picture1.top / Layout::twipsPerPixel),
-                        QSize(ChartCurves::width, ChartCurves::height));
-    QStringList problems;
-    const bool drawn = Waiting::until(waitMs, [&] {
-        QString error;
-        const QImage screen = x().grabScreen(&error);
-        problems = screen.isNull() ? QStringList{error} : expected.mismatches(screen.copy(picture));
-        return problems.isEmpty();
-    });
-    if (drawn)
-        return true;
-    return m_desktop.fail(
-        QStringLiteral("the chart does not show the span %1 days after the birth date:\n  ")
-            .arg(totalDay) +
-        problems.mid(0, 8).join(QStringLiteral("\n  ")));
 }
 
 bool TestDesktop::openJumpDialog()
@@ -224,7 +200,7 @@ void TestDesktop::showsTheChartOfAPickedPerson()
                             .arg(describe(m_chartClient), describe(expected))));
     QVERIFY2(m_desktop.waitForNoWindow(setupCaption), qPrintable(m_desktop.why()));
     m_totalDay = openingTotalDay();
-    QVERIFY2(waitForChart(m_totalDay), qPrintable(m_desktop.why()));
+    QVERIFY2(m_desktop.waitForChart(m_chartClient, m_totalDay), qPrintable(m_desktop.why()));
 }
 
 void TestDesktop::movesTheSpan_data()
@@ -247,7 +223,7 @@ void TestDesktop::movesTheSpan()
 
     x().click(Layout::centre(m_chartClient, button));
     m_totalDay += days;
-    QVERIFY2(waitForChart(m_totalDay), qPrintable(m_desktop.why()));
+    QVERIFY2(m_desktop.waitForChart(m_chartClient, m_totalDay), qPrintable(m_desktop.why()));
 }
 
 void TestDesktop::jumpCancelledWithEsc()
@@ -255,7 +231,7 @@ void TestDesktop::jumpCancelledWithEsc()
     QVERIFY2(openJumpDialog(), qPrintable(m_desktop.why()));
     x().key(QStringLiteral("Escape"));
     QVERIFY2(m_desktop.waitForNoWindow(jumpCaption), qPrintable(m_desktop.why()));
-    QVERIFY2(waitForChart(m_totalDay), qPrintable(m_desktop.why()));
+    QVERIFY2(m_desktop.waitForChart(m_chartClient, m_totalDay), qPrintable(m_desktop.why()));
 }
 
 void TestDesktop::jumpRefusesADateThatIsNone()
@@ -279,7 +255,7 @@ void TestDesktop::jumpsToADateBeforeTheBirthDate()
     x().click(Layout::centre(m_jumpClient, command1));
     QVERIFY2(m_desktop.waitForNoWindow(jumpCaption), qPrintable(m_desktop.why()));
     m_totalDay = qint32(birthDate.daysTo(target)) - 20;
-    QVERIFY2(waitForChart(m_totalDay), qPrintable(m_desktop.why()));
+    QVERIFY2(m_desktop.waitForChart(m_chartClient, m_totalDay), qPrintable(m_desktop.why()));
 }
 
 void TestDesktop::changePersonReturnsToTheSetupWindow()

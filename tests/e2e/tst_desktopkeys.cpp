@@ -3,7 +3,6 @@
 // has built in. Each road runs through the three windows from a fresh start, with the keys
 // alone. And Qt's own texts in a date field's menu, as a screen reader reads them.
 #include "AtSpiBus.h"
-#include "ChartCurves.h"
 #include "DesktopDriver.h"
 #include "Waiting.h"
 
@@ -52,7 +51,6 @@ private slots:
 private:
     XTools &x() { return m_desktop.x(); }
     bool startProgram(const QProcessEnvironment &environment, Window *setup);
-    bool waitForChart(const QRect &client, qint32 totalDay);
     QStringList loadedThemePlugins();
     bool openFieldMenu(Window setup, QStringList *items);
 
@@ -75,25 +73,6 @@ void TestDesktopKeys::cleanup()
     if (QTest::currentTestFailed())
         m_desktop.recordFailure();
     m_desktop.stopProgram();
-}
-
-bool TestDesktopKeys::waitForChart(const QRect &client, qint32 totalDay)
-{
-    const ChartCurves expected(totalDay);
-    const QRect picture(client.topLeft() +
-                            QPoint(0, Layout::MainForm::picture1.top / Layout::twipsPerPixel),
-                        QSize(ChartCurves::width, ChartCurves::height));
-    QStringList problems;
-    const bool drawn = Waiting::until(waitMs, [&] {
-        QString error;
-        const QImage screen = x().grabScreen(&error);
-        problems = screen.isNull() ? QStringList{error} : expected.mismatches(screen.copy(picture));
-        return problems.isEmpty();
-    });
-    return drawn || m_desktop.fail(QStringLiteral("the chart does not show the span %1 days after "
-                                                  "the birth date:\n  ")
-                                       .arg(totalDay) +
-                                   problems.mid(0, 8).join(QStringLiteral("\n  ")));
 }
 
 QStringList TestDesktopKeys::loadedThemePlugins()
@@ -192,7 +171,8 @@ void TestDesktopKeys::keyboardRoad()
     QVERIFY2(m_desktop.waitForWindow(chartCaption, &chart, &chartClient),
              qPrintable(m_desktop.why()));
     QVERIFY2(m_desktop.waitForNoWindow(setupCaption), qPrintable(m_desktop.why()));
-    QVERIFY2(waitForChart(chartClient, totalDayAround(today)), qPrintable(m_desktop.why()));
+    QVERIFY2(m_desktop.waitForChart(chartClient, totalDayAround(today)),
+             qPrintable(m_desktop.why()));
     QVERIFY2(m_desktop.waitUntilActive(chart, chartCaption), qPrintable(m_desktop.why()));
 
     // The chart window, the focus on the chart: Esc does nothing; "ジャンプ" is the last in
@@ -214,7 +194,8 @@ void TestDesktopKeys::keyboardRoad()
     x().type(QString::number(target.year()));
     x().key(QStringLiteral("Return"));
     QVERIFY2(m_desktop.waitForNoWindow(jumpCaption), qPrintable(m_desktop.why()));
-    QVERIFY2(waitForChart(chartClient, totalDayAround(target)), qPrintable(m_desktop.why()));
+    QVERIFY2(m_desktop.waitForChart(chartClient, totalDayAround(target)),
+             qPrintable(m_desktop.why()));
 
     // Again from "ジャンプ", which kept the focus: Esc is "中止", and the span stays.
     QVERIFY2(m_desktop.waitUntilActive(chart, chartCaption), qPrintable(m_desktop.why()));
@@ -224,7 +205,8 @@ void TestDesktopKeys::keyboardRoad()
     x().type(QStringLiteral("1"));
     x().key(QStringLiteral("Escape"));
     QVERIFY2(m_desktop.waitForNoWindow(jumpCaption), qPrintable(m_desktop.why()));
-    QVERIFY2(waitForChart(chartClient, totalDayAround(target)), qPrintable(m_desktop.why()));
+    QVERIFY2(m_desktop.waitForChart(chartClient, totalDayAround(target)),
+             qPrintable(m_desktop.why()));
 
     // Tab goes round to the chart, where Enter is "終了": the program ends.
     QVERIFY2(m_desktop.waitUntilActive(chart, chartCaption), qPrintable(m_desktop.why()));
