@@ -7,7 +7,7 @@
 #include "chart/UiFont.h"
 #include "core/Calendar.h"
 #include "core/OutputFile.h"
-#include "core/OutputPlatform.h"
+#include "core/Platform.h"
 #include "core/Result.h"
 
 #include <QFile>
@@ -260,7 +260,7 @@ int main(const char *programPath, const CommandLine &commandLine)
     // Qt sees only the program's name, so no argument of ours is taken for one of Qt's.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(keepQtQuiet);
-    OutputPlatform::ignoreBrokenPipes();
+    Platform::prepareStandardStreams();
     int qtArgc = 1;
     char *qtArgv[] = {const_cast<char *>(programPath), nullptr};
     QGuiApplication application(qtArgc, qtArgv);
@@ -272,8 +272,8 @@ int main(const char *programPath, const CommandLine &commandLine)
     QFile err;
     // Unbuffered: a write that fails says so at once, and nothing is left in a buffer to
     // be written after a failed table has been cut back.
-    out.open(OutputPlatform::standardOutputHandle, QIODevice::WriteOnly | QIODevice::Unbuffered);
-    err.open(OutputPlatform::standardErrorHandle, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    out.open(Platform::standardOutputHandle, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    err.open(Platform::standardErrorHandle, QIODevice::WriteOnly | QIODevice::Unbuffered);
     return run(commandLine, calendar, out, err);
 }
 

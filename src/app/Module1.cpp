@@ -9,6 +9,7 @@
 #include "chart/UiFont.h"
 #include "core/Calendar.h"
 #include "core/Clock.h"
+#include "core/Platform.h"
 #include "register/PersonRegister.h"
 #include "register/UserSettings.h"
 #include "windows/AppContext.h"
@@ -69,8 +70,9 @@ int Main(int argc, char **argv)
         return Commands::main(argv[0], options);
     // A bad request is one with a display or without.
     if (!options.error().isEmpty()) {
+        Platform::prepareStandardStreams();
         std::fprintf(stderr, "biorhythm: %s\nusage: biorhythm [--settings FILE]\n",
-                     qPrintable(options.error()));
+                     options.error().toUtf8().constData());
         return 2;
     }
 
@@ -98,7 +100,8 @@ int Main(int argc, char **argv)
             : openUserSettingsStore(waitForOtherCopy.lockWait());
     // The windows open all the same, with an empty list; every register command fails.
     if (const QString why = store->unusableReason(); !why.isEmpty())
-        std::fprintf(stderr, "biorhythm: the person register is not used: %s\n", qPrintable(why));
+        std::fprintf(stderr, "biorhythm: the person register is not used: %s\n",
+                     why.toUtf8().constData());
     PersonRegister people(*store, calendar);
     MessageBoxPresenter messages;
     OpenWindows windows;
