@@ -78,9 +78,13 @@ Checked<ChartPicture::Format> pictureFormat(const Request &request, const Output
         return Failure{Commands::BadRequest,
                        QStringLiteral("--format %1 does not match '%2'")
                            .arg(request.format, CommandLine::shown(request.file))};
-    if (named)
-        return *named;
-    return request.format == u"svg" ? ChartPicture::Format::Svg : ChartPicture::Format::Png;
+    const ChartPicture::Format format =
+        named ? *named
+              : (request.format == u"svg" ? ChartPicture::Format::Svg : ChartPicture::Format::Png);
+    if (!ChartPicture::supports(format))
+        return Failure{Commands::BadRequest,
+                       QStringLiteral("this build of the program writes PNG only, not SVG")};
+    return format;
 }
 
 // The target as messages name it. One that is neither a file nor a stream is refused before
