@@ -4,6 +4,7 @@
 windows_build_packages=(
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
     nsis imagemagick zip xz-utils fonts-noto-cjk
+    qt6-translations-l10n  # Qt's own texts in Japanese, carried beside the program
 )
 
 # Running the Windows program and its tests: Wine, and for the desktop run a private X
