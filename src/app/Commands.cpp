@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QStandardPaths>
 #include <QTextStream>
 
 #include <optional>
@@ -263,6 +264,13 @@ int main(const char *programPath, const CommandLine &commandLine)
     // No window and no display: the offscreen platform paints images just as well.
     // Qt sees only the program's name, so no argument of ours is taken for one of Qt's.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef Q_OS_WIN
+    // There it reads the fonts of one folder, Qt's own lib/fonts unless told: Windows' fonts,
+    // Yu Gothic UI among them, which the chart window draws with.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_FONTDIR"))
+        qputenv("QT_QPA_FONTDIR",
+                QStandardPaths::writableLocation(QStandardPaths::FontsLocation).toLocal8Bit());
+#endif
     qInstallMessageHandler(keepQtQuiet);
     Platform::prepareStandardStreams();
     int qtArgc = 1;
