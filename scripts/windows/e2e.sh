@@ -214,6 +214,18 @@ cmp -s "$work/bare.png" "$work/drawn.png" && fail "--render drew the same withou
 cp "$work/drawn.png" "$shots/render-with-windows-fonts.png"
 pass "--version, --render into グラフ\\山田.png, SVG refused, the fonts of Windows' folder"
 
+# Typed at a command prompt in a console, where a Windows program of the windows has no
+# output of its own (start hands it no standard handles): it attaches to the prompt's
+# console, for a command and for a refusal.
+printf '@start "" /wait "C:\\Program Files\\Biorhythm\\biorhythm.exe" %%*\r\n' >"$work/console.bat"
+in_console() { (cd "$work" && script -qc "$wine64 cmd /c console.bat $1" /dev/null | tr -d '\r'); }
+said="$(in_console --version)"
+[[ "$said" == *"biorhythm 2."* ]] || fail "--version in a console printed: $said"
+said="$(in_console --settings)"
+[[ "$said" == *"biorhythm: unknown or incomplete argument: --settings"* ]] ||
+    fail "--settings without its file in a console printed: $said"
+pass "the command line in a console"
+
 run "$installed/uninstall.exe" /S
 wait_uninstalled
 [ ! -e "$installed" ] || fail "the silent uninstall left $(ls "$installed" | head -n3 | tr '\n' ' ')"

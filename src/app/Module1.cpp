@@ -19,6 +19,7 @@
 #include "windows/RegisterWait.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLocale>
 #include <cstdio>
 #include <cstdlib>
@@ -70,9 +71,14 @@ int Main(int argc, char **argv)
         return Commands::main(argv[0], options);
     // A bad request is one with a display or without.
     if (!options.error().isEmpty()) {
+        // Through the handle, as the commands write: the C runtime's stderr of a Windows
+        // program started without a console stays unconnected after the console is attached.
         Platform::prepareStandardStreams();
-        std::fprintf(stderr, "biorhythm: %s\nusage: biorhythm [--settings FILE]\n",
-                     options.error().toUtf8().constData());
+        QFile err;
+        err.open(Platform::standardErrorHandle, QIODevice::WriteOnly | QIODevice::Unbuffered);
+        err.write(QStringLiteral("biorhythm: %1\nusage: biorhythm [--settings FILE]\n")
+                      .arg(options.error())
+                      .toUtf8());
         return 2;
     }
 
