@@ -17,6 +17,8 @@ source "$here/scripts/windows/common.sh"
 install_missing "${windows_test_packages[@]}" libfaketime
 # Wine reads the arguments it hands on (Japanese paths among them) in the locale's encoding.
 export LC_ALL=C.UTF-8
+# The installed program alone: none of the tests' Qt, DLLs or fonts.
+unset WINEPATH QT_PLUGIN_PATH QT_QPA_FONTDIR QT_QPA_PLATFORM
 out="$here/build/windows"
 setup_exe="$(ls "$out"/biorhythm-*-setup.exe 2>/dev/null | head -n1)"
 [ -n "$setup_exe" ] || { "$here/scripts/windows/build.sh"; setup_exe="$(ls "$out"/biorhythm-*-setup.exe)"; }
