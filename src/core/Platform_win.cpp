@@ -122,7 +122,15 @@ Examined examined(HANDLE handle)
     }
     BY_HANDLE_FILE_INFORMATION info;
     if (!GetFileInformationByHandle(handle, &info)) {
-        found.kind = Kind::BlockDevice; // a volume or a disk, opened as a whole
+        // It asks for the right to read attributes, which a handle opened only for writing
+        // (standard output sent to a file) lacks; the standard information needs none.
+        FILE_STANDARD_INFO standard;
+        if (!GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard)) {
+            found.kind = Kind::BlockDevice; // a volume or a disk, opened as a whole
+            return found;
+        }
+        found.kind = standard.Directory ? Kind::Folder : Kind::RegularFile;
+        found.size = standard.EndOfFile.QuadPart;
         return found;
     }
     found.kind =
@@ -201,10 +209,11 @@ Examined examine(const QString &path)
         console.kind = Kind::CharacterDevice;
         return console;
     }
-    // No access asked for: opening a device only to look at it does nothing to it. Folders
-    // open with backup semantics; links and junctions are followed, and a loop of them fails.
-    const HANDLE handle = CreateFileW(located.full.c_str(), 0, shareAll, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    // Only the attributes are asked for: that does nothing to a device, and no other
+    // process's sharing refuses it. Folders open with backup semantics; links and junctions
+    // are followed, and a loop of them fails.
+    const HANDLE handle = CreateFileW(located.full.c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return isMissing(GetLastError()) ? Examined() : failed(GetLastError());
     Examined found = examined(handle);
