@@ -5,7 +5,9 @@
 #include <QProcess>
 #include <QString>
 
+#ifndef Q_OS_WIN
 #include <unistd.h>
+#endif
 
 // A 64 KiB tmpfs mounted for one test (as root), to run out of room on; unmounted when it
 // goes. whyNot() says why a test cannot have one, for its QSKIP.
@@ -14,9 +16,11 @@ class SmallDisk
 public:
     explicit SmallDisk(const QString &folder) : m_folder(folder)
     {
+#ifndef Q_OS_WIN
         m_mounted =
             ::geteuid() == 0 && QDir().mkpath(folder) &&
             QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", folder}) == 0;
+#endif
     }
     ~SmallDisk()
     {
@@ -31,10 +35,17 @@ public:
     {
         if (m_mounted)
             return {};
+#ifdef Q_OS_WIN
+        return QStringLiteral("a small disk of its own is a Linux tmpfs, mounted as root");
+#else
         return ::geteuid() != 0 ? QStringLiteral("mounting a small tmpfs needs root")
                                 : QStringLiteral("mounting a small tmpfs is not allowed here");
+#endif
     }
-    QString filePath(const QString &name) const { return m_folder + QLatin1Char('/') + name; }
+    QString filePath(const QString &name) const
+    {
+        return m_folder + QLatin1Char('/') + name;
+    }
 
     // Fills the disk with a file of its own until only `freeBytes` stay free.
     bool fillLeaving(qint64 freeBytes)
@@ -47,6 +58,10 @@ public:
         }
         filler.close();
         return filler.resize(filler.size() - freeBytes);
+    }
+    bool makeRoom()
+    {
+        return QFile::remove(filePath(QStringLiteral("filler")));
     }
 
 private:

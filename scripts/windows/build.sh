@@ -20,13 +20,17 @@ qt_debian_version="$(dpkg-query -W -f='${Version}' qt6-base-dev)"
 qt_version="${qt_debian_version%%+*}"
 
 # Small: the program needs Core, Gui, Widgets, PrintSupport and Test. Debian's tarball
-# lacks 3rdparty/wintab, so no tablet events; OpenGL is off in all three of its forms.
+# lacks 3rdparty/wintab, so no tablet events; OpenGL is off in all three of its forms. Nor
+# are the Direct2D platform (a tenth of the build; direct2d1_1 alone, as direct2d would
+# take DirectWrite's fonts along) and the JPEG, GIF and ICO plugins built, which the program
+# does not load.
 qt_options=(
     -DCMAKE_BUILD_TYPE=Release
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
     -DFEATURE_dbus=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_xml=OFF
     -DFEATURE_concurrent=OFF -DFEATURE_tabletevent=OFF
     -DFEATURE_opengl=OFF -DINPUT_opengl=no -DFEATURE_opengl_dynamic=OFF
+    -DFEATURE_direct2d1_1=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF
 )
 qt_key="$(
     {
@@ -86,6 +90,11 @@ build_qt() {
 cmake --preset package >/dev/null
 cmake --build --preset package --target biorhythm_render_icon
 export BIORHYTHM_WINDOWS_QT="$qt_prefix"
+# A build against another Qt (other options) keeps that one's folders in its cache.
+cache="$here/build/windows/CMakeCache.txt"
+if [ -e "$cache" ] && ! grep -qxF "Qt6_DIR:PATH=$qt_prefix/lib/cmake/Qt6" "$cache"; then
+    rm -rf "$here/build/windows"
+fi
 start=$SECONDS
 cmake --preset windows \
     -DBIORHYTHM_HOST_RENDER_ICON="$here/build/package/data/icons/biorhythm_render_icon" >/dev/null

@@ -3,7 +3,8 @@
 # The cross compiler, the installer's compiler, the icon's and the zip's tools.
 windows_build_packages=(
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
-    nsis imagemagick zip xz-utils fonts-noto-cjk
+    nsis imagemagick zip xz-utils
+    qt6-translations-l10n  # Qt's own texts in Japanese, carried beside the program
 )
 
 # Running the Windows program and its tests: Wine, and for the desktop run a private X

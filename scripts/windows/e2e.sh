@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Windows program as a user meets it, under Xvfb, openbox and Wine (whose windows are X
 # windows with _NET_WM_NAME), driven with X input as the Linux desktop test drives it: the
-# installer's silent install, the set-up window, a pasted Japanese name registered, Enter
-# to the chart, a jump, the end, and the silent uninstall. Screenshots of each window go
-# to build/windows/e2e/.
+# installer's pages, its silent install, the set-up window, a pasted Japanese name registered
+# into %APPDATA%, Enter to the chart, the chart's menu, a jump and a refused one, the end, the
+# command line of the installed program, and the silent uninstall. Screenshots of each window
+# go to build/windows/e2e/.
 #   scripts/windows/e2e.sh
 set -euo pipefail
 
@@ -14,6 +15,10 @@ source "$here/scripts/lib/common.sh"
 source "$here/scripts/windows/common.sh"
 
 install_missing "${windows_test_packages[@]}" libfaketime
+# Wine reads the arguments it hands on (Japanese paths among them) in the locale's encoding.
+export LC_ALL=C.UTF-8
+# The installed program alone: none of the tests' Qt, DLLs or fonts.
+unset WINEPATH QT_PLUGIN_PATH QT_QPA_FONTDIR QT_QPA_PLATFORM
 out="$here/build/windows"
 setup_exe="$(ls "$out"/biorhythm-*-setup.exe 2>/dev/null | head -n1)"
 [ -n "$setup_exe" ] || { "$here/scripts/windows/build.sh"; setup_exe="$(ls "$out"/biorhythm-*-setup.exe)"; }
@@ -27,6 +32,7 @@ trap 'stop_wine_prefix; cleanup_session' EXIT
 start_x_session 1024x640x24
 start_wine_prefix
 run() { "$here/scripts/windows/wine-run.sh" "$@"; }
+winpath() { printf 'Z:%s' "$(printf '%s' "$1" | tr / '\\')"; }
 
 fail() {
     echo "FAIL: $1" >&2
@@ -37,21 +43,74 @@ pass() { echo "PASS: $1 ($((SECONDS - step_start)) s)"; step_start=$SECONDS; }
 shot() { import -window root "$work/shot.png" && save_png "$work/shot.png" "$shots/$1.png" >/dev/null; }
 # A control's centre from its place in twips (15 to a pixel) in the window's client area,
 # which is Wine's X window itself.
-click_at() { xdotool mousemove --window "$1" $((($2 + $4 / 2) / 15)) $((($3 + $5 / 2) / 15)) click 1; }
+click_at() {
+    xdotool mousemove --window "$1" $((($2 + $4 / 2) / 15)) $((($3 + $5 / 2) / 15)) click "${6:-1}"
+}
 wait_gone() {
     local _
     for _ in $(seq 100); do window_named "$1" >/dev/null || return 0; sleep 0.1; done
     return 1
 }
+# The uninstaller runs on from a copy of itself: its work is done once the folder, the
+# shortcut and its registration are gone. False after 30 s.
+wait_uninstalled() {
+    local _
+    for _ in $(seq 100); do
+        if [ ! -e "$installed" ] && [ ! -e "$shortcut" ] &&
+            ! run reg query "$uninstall_key" >/dev/null 2>&1; then
+            return 0
+        fi
+        sleep 0.3
+    done
+    return 1
+}
+# Waits for the process to end; its exit code.
+wait_exit() {
+    local _
+    for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$1" 2>/dev/null && return 255
+    wait "$1"
+}
 
-c_drive="$WINEPREFIX/drive_c"
+c_drive="$(realpath "$WINEPREFIX/drive_c")"
 installed="$c_drive/Program Files/Biorhythm"
 shortcut="$c_drive/ProgramData/Microsoft/Windows/Start Menu/Programs/バイオリズム.lnk"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\biorhythm'
+# This user's roaming application data, %APPDATA%, as the Wine prefix has it.
+appdata="$(run cmd /c echo '%APPDATA%' | tr -d '\r')"
+appdata_unix="$(realpath "$(run winepath -u "$appdata" | tr -d '\r')")"
+[ -d "$appdata_unix" ] || fail "no %APPDATA% folder: $appdata ($appdata_unix)"
+
+# Wine's dialogs ask for the Japanese Gothic of Windows by its names; here it is Debian's.
+printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n"MS UI Gothic"="Noto Sans CJK JP"\r\n"MS Shell Dlg"="Noto Sans CJK JP"\r\n' |
+    iconv -f UTF-8 -t UTF-16 >"$work/fonts.reg"
+run regedit /S "$(winpath "$work/fonts.reg")"
 step_start=$SECONDS
+
+# The installer as a user clicks through it: the folder page, then the last page, where the
+# program is not started.
+run "$setup_exe" >"$work/setup.log" 2>&1 &
+installer=$!
+pids+=("$installer")
+page="$(wait_for_window "バイオリズム セットアップ ")" || fail "the installer showed no window"
+sleep 1
+shot installer-folder-page
+xdotool windowactivate --sync "$page" key Return # インストール
+for _ in $(seq 100); do [ -x "$installed/biorhythm.exe" ] && break; sleep 0.1; done
+sleep 2
+shot installer-last-page
+xdotool windowactivate --sync "$page" key space Return # バイオリズム を実行 off, 完了
+wait_gone "バイオリズム セットアップ " || fail "the installer's last page stayed open"
+wait_exit "$installer" || fail "the installer ended with exit code $?"
+[ -x "$installed/biorhythm.exe" ] || fail "the installer's pages put no biorhythm.exe into $installed"
+window_named "バイオリズム [初期設定]" >/dev/null && fail "the last page started the program though unticked"
+run "$installed/uninstall.exe" /S
+wait_uninstalled || fail "the silent uninstall after the pages left $installed"
+pass "the installer's pages, and a silent uninstall after them"
 
 run "$setup_exe" /S
 [ -x "$installed/biorhythm.exe" ] || fail "the silent install put no biorhythm.exe into $installed"
+[ -e "$installed/translations/qtbase_ja.qm" ] || fail "the install has no Qt texts in Japanese"
 [ -e "$shortcut" ] || fail "no Start-menu shortcut バイオリズム"
 run reg query "$uninstall_key" /v UninstallString | grep -q 'uninstall.exe' ||
     fail "no uninstaller registered under $uninstall_key"
@@ -73,10 +132,14 @@ message="$(wait_for_window "新規登録完了")" || fail "no message 新規登�
 shot registered-message
 xdotool windowactivate --sync "$message" key Return
 wait_gone "新規登録完了" || fail "the message stayed open"
-conf="$(find "$c_drive/users" -name HTL2DB.conf | head -n1)"
-[ -n "$conf" ] && grep -q '山田 花子' "$conf" && grep -q '1990/04/18' "$conf" ||
-    fail "the register holds no 山田 花子 born 1990/04/18 (${conf:-no HTL2DB.conf})"
-pass "a pasted Japanese name registered, in $(realpath --relative-to="$c_drive" "$conf")"
+conf="$appdata_unix/HTL2DB.ini"
+[ -f "$conf" ] || fail "no HTL2DB.ini in %APPDATA% ($appdata); found: $(find "$c_drive/users" -name 'HTL2DB*')"
+grep -qx '0=山田 花子' "$conf" && grep -qx '0=1990/04/18' "$conf" ||
+    fail "the register holds no 山田 花子 born 1990/04/18: $(cat "$conf")"
+grep -q $'\r' "$conf" && fail "the register's lines end with \\r\\n, unlike Linux's"
+others="$(find "$c_drive/users" -name 'HTL2DB*' ! -path "$conf*")"
+[ -z "$others" ] || fail "register files outside %APPDATA%: $others"
+pass "a pasted Japanese name registered, in $appdata\\HTL2DB.ini"
 
 # The stored person picked from the list (the fields fill when the name box is left), and
 # Enter for 表示, the default button.
@@ -90,10 +153,26 @@ shot chart-window
 pass "Enter to the chart window"
 
 xdotool windowactivate --sync "$chart"
+click_at "$chart" 0 840 9255 2415 3 # a right click on the chart
+sleep 1
+shot chart-menu
+xdotool key Escape
+sleep 0.5
+pass "the chart's menu"
+
+xdotool windowactivate --sync "$chart"
 click_at "$chart" 3660 3360 975 315 # ジャンプ
 jump="$(wait_for_window "ジャンプ")" || fail "no jump dialog"
 sleep 0.5
 shot jump-dialog
+# The day field first: 32 is no day.
+xdotool mousemove --window "$jump" $(((2640 + 337) / 15)) $(((180 + 135) / 15)) click 1
+xdotool key ctrl+a type 32
+click_at "$jump" 2820 1020 1335 315 # ジャンプ
+refused="$(wait_for_window "入力ミス")" || fail "no message 入力ミス for the 32nd"
+shot refused-message
+xdotool windowactivate --sync "$refused" key Return
+wait_gone "入力ミス" || fail "the message stayed open"
 for field in "600 2000" "1620 3" "2640 1"; do
     set -- $field
     xdotool mousemove --window "$jump" $((($1 + 337) / 15)) $(((180 + 135) / 15)) click 1
@@ -103,18 +182,54 @@ click_at "$jump" 2820 1020 1335 315 # ジャンプ
 wait_gone "ジャンプ" || fail "the jump dialog stayed open"
 sleep 1
 shot chart-after-jump
-pass "a jump to 1 March 2000"
+pass "a refused jump, then a jump to 1 March 2000"
 
 xdotool windowactivate --sync "$chart"
 click_at "$chart" 7800 3360 1395 315 # 終了
-for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$program" 2>/dev/null && fail "the program did not end with 終了"
-wait "$program" || fail "the program ended with exit code $?: $(cat "$work/program.log")"
+if wait_exit "$program"; then code=0; else code=$?; fi
+[ "$code" = 0 ] || fail "the program did not end with 0 after 終了 ($code): $(cat "$work/program.log")"
 pass "終了 ends the program"
 
+# The installed program's command line, its output as a script reads it.
+version="$(run "$installed/biorhythm.exe" --version | tr -d '\r')"
+[[ "$version" == "biorhythm "[0-9]* ]] || fail "--version printed '$version'"
+mkdir -p "$work/グラフ"
+captions="$(run "$installed/biorhythm.exe" --render "$(winpath "$work/グラフ/山田.png")" \
+    --name 山田 --born 1981-10-09 --date 1998-12-29)" || fail "--render into a Japanese path failed"
+[ -s "$work/グラフ/山田.png" ] || fail "--render wrote no グラフ\\山田.png: $(ls "$work/グラフ")"
+[[ "$captions" == "1998年12月10日～1月17日の 山田 さん"* ]] || fail "--render's captions: $captions"
+set +e
+said="$(run "$installed/biorhythm.exe" --render "$(winpath "$work/chart.svg")" --name x \
+    --born 1981-10-09 2>&1)"
+code=$?
+set -e
+[ "$code" = 2 ] && [[ "$said" == *"PNG only"* ]] && [ ! -e "$work/chart.svg" ] ||
+    fail "--render x.svg gave $code: $said"
+# --render draws with the fonts in Windows' own folder: none there in a fresh prefix, a
+# Japanese Gothic once one is.
+run "$installed/biorhythm.exe" --render "$(winpath "$work/bare.png")" --name x --born 1981-10-09 \
+    --date 1998-12-29 >/dev/null
+ln -s /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc "$c_drive/windows/Fonts/"
+run "$installed/biorhythm.exe" --render "$(winpath "$work/drawn.png")" --name x --born 1981-10-09 \
+    --date 1998-12-29 >/dev/null
+cmp -s "$work/bare.png" "$work/drawn.png" && fail "--render drew the same without a font as with one"
+cp "$work/drawn.png" "$shots/render-with-windows-fonts.png"
+pass "--version, --render into グラフ\\山田.png, SVG refused, the fonts of Windows' folder"
+
+# Typed at a command prompt in a console, where a Windows program of the windows has no
+# output of its own (start hands it no standard handles): it attaches to the prompt's
+# console, for a command and for a refusal.
+printf '@start "" /wait "C:\\Program Files\\Biorhythm\\biorhythm.exe" %%*\r\n' >"$work/console.bat"
+in_console() { (cd "$work" && script -qc "$wine64 cmd /c console.bat $1" /dev/null | tr -d '\r'); }
+said="$(in_console --version)"
+[[ "$said" == *"biorhythm 2."* ]] || fail "--version in a console printed: $said"
+said="$(in_console --settings)"
+[[ "$said" == *"biorhythm: unknown or incomplete argument: --settings"* ]] ||
+    fail "--settings without its file in a console printed: $said"
+pass "the command line in a console"
+
 run "$installed/uninstall.exe" /S
-# The uninstaller runs on from a copy of itself; its work is done once the folder is gone.
-for _ in $(seq 300); do [ -e "$installed" ] || break; sleep 0.1; done
+wait_uninstalled
 [ ! -e "$installed" ] || fail "the silent uninstall left $(ls "$installed" | head -n3 | tr '\n' ' ')"
 [ ! -e "$shortcut" ] || fail "the Start-menu shortcut stayed"
 run reg query "$uninstall_key" >/dev/null 2>&1 && fail "the uninstaller is still registered"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Runs the tests built for Windows (scripts/windows/build.sh) under Wine, in a scratch Wine
-# prefix and HOME, through ctest with Wine as the cross-compiling emulator.
+# Builds the Windows program, its tests, zip and installer (scripts/windows/build.sh), runs
+# the tests under Wine, in a scratch Wine prefix and HOME, through ctest with Wine as the
+# cross-compiling emulator, and then the program as a user meets it (scripts/windows/e2e.sh).
+# With arguments, only ctest runs, with them.
 #   scripts/windows/test.sh [ctest arguments]
 set -euo pipefail
 
@@ -11,7 +13,7 @@ source "$here/scripts/lib/common.sh"
 source "$here/scripts/windows/common.sh"
 
 install_missing "${windows_test_packages[@]}"
-[ -e "$here/build/windows/CMakeCache.txt" ] || "$here/scripts/windows/build.sh"
+"$here/scripts/windows/build.sh"
 
 work="$(mktemp -d)"
 pids=()
@@ -36,4 +38,12 @@ done
 export WINEPATH="Z:$qt_prefix/bin;${runtime[0]};${runtime[1]}"
 export QT_PLUGIN_PATH="Z:$qt_prefix/plugins"
 
+start=$SECONDS
 ctest --test-dir "$here/build/windows" --output-on-failure -j "$(nproc)" --timeout 300 "$@"
+echo "Tests under Wine in $((SECONDS - start)) s"
+if (($# == 0)); then
+    stop_wine_prefix
+    start=$SECONDS
+    "$here/scripts/windows/e2e.sh"
+    echo "The program under Xvfb, openbox and Wine in $((SECONDS - start)) s"
+fi

@@ -1,8 +1,11 @@
 #include "app/CommandLine.h"
 
 #include <QCommandLineOption>
+#include <QCoreApplication>
 #include <QDate>
 #include <QFile>
+
+#include <vector>
 
 namespace {
 
@@ -209,12 +212,14 @@ CommandLine::CommandLine(const QStringList &arguments, const QList<qsizetype> &i
 }
 
 CommandLine::CommandLine(int argc, char **argv)
-    : CommandLine(arguments(argc, argv), [argc, argv] {
+    : CommandLine(processArguments(argc, argv), [argc, argv] {
           QList<qsizetype> inexact;
+#ifndef Q_OS_WIN // Windows' own arguments are UTF-16, as its file names are
           for (int i = 0; i < argc; ++i) {
               if (QFile::encodeName(QFile::decodeName(argv[i])) != argv[i])
                   inexact << i;
           }
+#endif
           return inexact;
       }())
 {}
@@ -225,6 +230,22 @@ QStringList CommandLine::arguments(int argc, char **argv)
     for (int i = 0; i < argc; ++i)
         arguments << QFile::decodeName(argv[i]);
     return arguments;
+}
+
+QStringList CommandLine::processArguments(int argc, char **argv)
+{
+#ifdef Q_OS_WIN
+    // argv is in the ANSI code page, which turns 山田 into ?? on most systems: Qt reads the
+    // command line itself in UTF-16, through an application object that needs no display.
+    // It is given a copy of argv, which it may change.
+    std::vector<char *> copy(argv, argv + argc);
+    copy.push_back(nullptr);
+    int copyCount = argc;
+    const QCoreApplication reader(copyCount, copy.data());
+    return QCoreApplication::arguments();
+#else
+    return arguments(argc, argv);
+#endif
 }
 
 CommandLine::Action CommandLine::chooseAction() const

@@ -42,8 +42,9 @@ public:
     // `arguments` begin with the program's name, as QCoreApplication::arguments() gives them;
     // `inexact` are the indices of those whose bytes their text does not hold.
     explicit CommandLine(const QStringList &arguments, const QList<qsizetype> &inexact = {});
-    // The process's own arguments. A file name that decoding and encoding again would change
-    // is refused: another file would be written than the one named.
+    // The process's own arguments, before any application object exists. A file name that
+    // decoding and encoding again would change is refused: another file would be written than
+    // the one named.
     CommandLine(int argc, char **argv);
 
     // argv as the arguments above, decoded as the system decodes file names.
@@ -73,6 +74,8 @@ private:
     };
     template <typename T> using Read = Result<T, Refusal>;
 
+    // On Windows the command line as Qt reads it, in UTF-16; argv decoded elsewhere.
+    static QStringList processArguments(int argc, char **argv);
     Action chooseAction() const;
     bool isValueOption(const QString &argument) const;
     QString typedOption(const QString &name) const;

@@ -8,12 +8,13 @@
 #include "core/Calendar.h"
 #include "register/UserSettings.h"
 #include "core/OutputFile.h"
-#include "core/OutputPlatform.h"
+#include "core/Platform.h"
 #include "core/Result.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QStandardPaths>
 #include <QTextStream>
 
 #include <optional>
@@ -80,9 +81,13 @@ Checked<ChartPicture::Format> pictureFormat(const Request &request, const Output
         return Failure{Commands::BadRequest,
                        QStringLiteral("--format %1 does not match '%2'")
                            .arg(request.format, CommandLine::shown(request.file))};
-    if (named)
-        return *named;
-    return request.format == u"svg" ? ChartPicture::Format::Svg : ChartPicture::Format::Png;
+    const ChartPicture::Format format =
+        named ? *named
+              : (request.format == u"svg" ? ChartPicture::Format::Svg : ChartPicture::Format::Png);
+    if (!ChartPicture::supports(format))
+        return Failure{Commands::BadRequest,
+                       QStringLiteral("this build of the program writes PNG only, not SVG")};
+    return format;
 }
 
 // The target as messages name it. One that is neither a file nor a stream is refused before
@@ -270,8 +275,15 @@ int main(const char *programPath, const CommandLine &commandLine)
     // No window and no display: the offscreen platform paints images just as well.
     // Qt sees only the program's name, so no argument of ours is taken for one of Qt's.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef Q_OS_WIN
+    // There it reads the fonts of one folder, Qt's own lib/fonts unless told: Windows' fonts,
+    // Yu Gothic UI among them, which the chart window draws with.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_FONTDIR"))
+        qputenv("QT_QPA_FONTDIR",
+                QStandardPaths::writableLocation(QStandardPaths::FontsLocation).toLocal8Bit());
+#endif
     qInstallMessageHandler(keepQtQuiet);
-    OutputPlatform::ignoreBrokenPipes();
+    Platform::prepareStandardStreams();
     int qtArgc = 1;
     char *qtArgv[] = {const_cast<char *>(programPath), nullptr};
     QGuiApplication application(qtArgc, qtArgv);
@@ -283,8 +295,8 @@ int main(const char *programPath, const CommandLine &commandLine)
     QFile err;
     // Unbuffered: a write that fails says so at once, and nothing is left in a buffer to
     // be written after a failed table has been cut back.
-    out.open(OutputPlatform::standardOutputHandle, QIODevice::WriteOnly | QIODevice::Unbuffered);
-    err.open(OutputPlatform::standardErrorHandle, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    out.open(Platform::standardOutputHandle, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    err.open(Platform::standardErrorHandle, QIODevice::WriteOnly | QIODevice::Unbuffered);
     return run(commandLine, calendar, out, err);
 }
 

@@ -9,6 +9,7 @@
 #include "chart/UiFont.h"
 #include "core/Calendar.h"
 #include "core/Clock.h"
+#include "core/Platform.h"
 #include "register/PersonRegister.h"
 #include "register/UserSettings.h"
 #include "windows/AppContext.h"
@@ -18,6 +19,7 @@
 #include "windows/RegisterWait.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLocale>
 #include <cstdio>
 #include <cstdlib>
@@ -69,8 +71,14 @@ int Main(int argc, char **argv)
         return Commands::main(argv[0], options);
     // A bad request is one with a display or without.
     if (!options.error().isEmpty()) {
-        std::fprintf(stderr, "biorhythm: %s\nusage: biorhythm [--settings FILE]\n",
-                     qPrintable(options.error()));
+        // Through the handle, as the commands write: the C runtime's stderr of a Windows
+        // program started without a console stays unconnected after the console is attached.
+        Platform::prepareStandardStreams();
+        QFile err;
+        err.open(Platform::standardErrorHandle, QIODevice::WriteOnly | QIODevice::Unbuffered);
+        err.write(QStringLiteral("biorhythm: %1\nusage: biorhythm [--settings FILE]\n")
+                      .arg(options.error())
+                      .toUtf8());
         return 2;
     }
 
@@ -98,7 +106,8 @@ int Main(int argc, char **argv)
             : openUserSettingsStore(waitForOtherCopy.lockWait());
     // The windows open all the same, with an empty list; every register command fails.
     if (const QString why = store->unusableReason(); !why.isEmpty())
-        std::fprintf(stderr, "biorhythm: the person register is not used: %s\n", qPrintable(why));
+        std::fprintf(stderr, "biorhythm: the person register is not used: %s\n",
+                     why.toUtf8().constData());
     PersonRegister people(*store, calendar);
     MessageBoxPresenter messages;
     OpenWindows windows;

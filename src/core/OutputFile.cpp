@@ -1,11 +1,9 @@
 #include "core/OutputFile.h"
 
-#include "core/OutputPlatform.h"
+#include "core/Platform.h"
 
 #include <QFile>
 #include <QSaveFile>
-
-using OutputPlatform::NodeKind;
 
 OutputFile::OutputFile(const QString &path, QIODevice *standardOutput)
     : m_path(path), m_out(standardOutput)
@@ -27,37 +25,33 @@ void OutputFile::examine(const QString &path)
         m_standardOutput = true;
         return;
     }
-    QString error;
-    const std::optional<OutputPlatform::Node> node = OutputPlatform::examine(path, &error);
-    if (!error.isEmpty()) {
-        m_kind = Kind::Unsupported;
-        m_refusal = error;
-        return;
-    }
-    if (!node)
-        return; // a new file
+    const Platform::Examined found = Platform::examine(path);
     if (m_out) {
-        const auto out = OutputPlatform::examineHandle(OutputPlatform::standardOutputHandle);
-        m_standardOutput = out && out->isSameAs(*node);
+        const Platform::Examined out = Platform::examineHandle(Platform::standardOutputHandle);
+        m_standardOutput = out.isSameAs(found);
     }
-    switch (node->kind) {
-    case NodeKind::RegularFile:
+    switch (found.kind) {
+    case Platform::Kind::Missing: // a new file
+    case Platform::Kind::RegularFile:
         m_kind = Kind::RegularFile;
         return;
-    case NodeKind::Fifo:
-    case NodeKind::CharacterDevice:
+    case Platform::Kind::Fifo:
+    case Platform::Kind::CharacterDevice:
         m_kind = Kind::Stream;
         return;
-    case NodeKind::Directory:
+    case Platform::Kind::Unknown:
+        m_refusal = found.error;
+        break;
+    case Platform::Kind::Folder:
         m_refusal = QStringLiteral("it is a directory, not a file");
         break;
-    case NodeKind::Socket:
+    case Platform::Kind::Socket:
         m_refusal = QStringLiteral("it is a socket, not a file");
         break;
-    case NodeKind::BlockDevice:
+    case Platform::Kind::BlockDevice:
         m_refusal = QStringLiteral("it is a block device, not a file");
         break;
-    case NodeKind::Other:
+    case Platform::Kind::Other:
         m_refusal = QStringLiteral("it is not a file");
         break;
     }
@@ -70,12 +64,12 @@ bool OutputFile::open()
     switch (m_kind) {
     case Kind::StandardOutput:
         if (auto *file = qobject_cast<QFileDevice *>(m_out); file && file->handle() >= 0)
-            m_appendStart = OutputPlatform::appendStart(file->handle());
+            m_appendStart = Platform::appendStart(file->handle());
         m_device = m_out;
         return true;
     case Kind::Stream: {
         QString error;
-        const int handle = OutputPlatform::openStream(m_path, m_waitForReader, &error);
+        const int handle = Platform::openStream(m_path, m_waitForReader, &error);
         if (handle < 0)
             return fail(error);
         m_stream = std::make_unique<QFile>();
@@ -131,9 +125,7 @@ bool OutputFile::commit()
     case Kind::RegularFile: {
         // QSaveFile::commit() in Qt 6.4 goes on to the rename after a failed flush of its
         // buffer and ignores a failed sync: each is checked here first.
-        if (!m_file->flush())
-            return fail(m_file->errorString());
-        if (const QString error = OutputPlatform::sync(m_file->handle()); !error.isEmpty())
+        if (const QString error = Platform::syncFile(*m_file); !error.isEmpty())
             return fail(error);
         if (!m_file->commit())
             return fail(m_file->errorString());
@@ -151,14 +143,11 @@ bool OutputFile::syncStandardOutput()
     auto *file = qobject_cast<QFileDevice *>(m_out);
     if (!file)
         return true;
-    if (!file->flush())
-        return fail(file->errorString());
     // Only a file keeps the bytes; a pipe or a terminal has nothing to sync.
-    const auto node = OutputPlatform::examineHandle(file->handle());
-    if (node && node->kind == NodeKind::RegularFile) {
-        if (const QString error = OutputPlatform::sync(file->handle()); !error.isEmpty())
-            return fail(error);
-    }
+    if (Platform::examineHandle(file->handle()).kind != Platform::Kind::RegularFile)
+        return file->flush() || fail(file->errorString());
+    if (const QString error = Platform::syncFile(*file); !error.isEmpty())
+        return fail(error);
     return true;
 }
 

@@ -1,6 +1,6 @@
 #include "register/SettingsFileStore.h"
 
-#include "core/PlatformFiles.h"
+#include "core/Platform.h"
 #include "register/SettingsTexts.h"
 
 #include <QCryptographicHash>
@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-using PlatformFiles::Kind;
+using Platform::Kind;
 
 namespace {
 
@@ -40,7 +40,7 @@ QString linkedFile(const QString &path)
 
 // Why what was found is no register file; empty for a regular file of a register's size, or
 // for nothing yet.
-QString unusableKind(const PlatformFiles::Examined &found)
+QString unusableKind(const Platform::Examined &found)
 {
     switch (found.kind) {
     case Kind::Missing:
@@ -53,7 +53,7 @@ QString unusableKind(const PlatformFiles::Examined &found)
     case Kind::Unknown:
         return QStringLiteral("cannot be examined: ") + found.error;
     default:
-        return QStringLiteral("is %1, not a regular file").arg(PlatformFiles::describe(found.kind));
+        return QStringLiteral("is %1, not a regular file").arg(Platform::describe(found.kind));
     }
 }
 
@@ -106,7 +106,7 @@ SettingsFileStore::SettingsFileStore(const QString &filePath, LockWait wait)
 bool SettingsFileStore::examine()
 {
     // Only stat() looks at it: opening a FIFO blocks until a writer comes.
-    m_unusable = unusableKind(PlatformFiles::examine(m_filePath));
+    m_unusable = unusableKind(Platform::examine(m_filePath));
     return m_unusable.isEmpty();
 }
 
@@ -126,7 +126,7 @@ std::unique_ptr<const StoredTexts> SettingsFileStore::read()
         return SettingsTexts::none();
     // Checked through the descriptor it is read from (see lockedWrite).
     QFile file;
-    const PlatformFiles::Examined found = PlatformFiles::openForReading(m_filePath, file);
+    const Platform::Examined found = Platform::openForReading(m_filePath, file);
     if (found.kind != Kind::Unknown) // a file that cannot be read reads as empty, as in QSettings
         m_unusable = unusableKind(found);
     if (found.kind != Kind::RegularFile || !m_unusable.isEmpty())
@@ -147,7 +147,7 @@ bool SettingsFileStore::write(const Change &change)
     }
     QDir().mkpath(file.absolutePath());
 
-    PlatformFiles::ExclusiveLock lock(m_filePath + QStringLiteral(".writer-lock"));
+    Platform::ExclusiveLock lock(m_filePath + QStringLiteral(".writer-lock"));
     bool waited = false;
     const auto waitOver = qScopeGuard([&] {
         if (waited && m_wait.done)
@@ -155,9 +155,9 @@ bool SettingsFileStore::write(const Change &change)
     });
     QElapsedTimer waiting;
     waiting.start();
-    for (auto attempt = lock.tryTake(); attempt != PlatformFiles::ExclusiveLock::Attempt::Taken;
+    for (auto attempt = lock.tryTake(); attempt != Platform::ExclusiveLock::Attempt::Taken;
          attempt = lock.tryTake()) {
-        if (attempt == PlatformFiles::ExclusiveLock::Attempt::Failed)
+        if (attempt == Platform::ExclusiveLock::Attempt::Failed)
             return fail(QStringLiteral("cannot lock the settings file: ") + lock.errorString());
         if (waiting.elapsed() > m_wait.timeoutMs)
             return fail(QStringLiteral("another copy of the program keeps the settings locked"));
@@ -187,7 +187,7 @@ bool SettingsFileStore::lockedWrite(const Change &change)
     // Checked through the descriptor it is read from: whatever took the file's place since the
     // last look is neither waited for (a FIFO) nor read without end.
     QFile file;
-    const PlatformFiles::Examined found = PlatformFiles::openForReading(m_filePath, file);
+    const Platform::Examined found = Platform::openForReading(m_filePath, file);
     if (found.kind == Kind::Unknown)
         return fail(QStringLiteral("cannot read the settings file: ") + found.error);
     m_unusable = unusableKind(found);
@@ -243,7 +243,7 @@ bool SettingsFileStore::copyAside(const QByteArray &current)
         error = draft.errorString();
     } else {
         draft.setPermissions(file.permissions()); // the copy is as private as the file
-        error = draft.write(current) == current.size() ? PlatformFiles::syncFile(draft)
+        error = draft.write(current) == current.size() ? Platform::syncFile(draft)
                                                        : draft.errorString();
     }
     draft.close();
@@ -253,7 +253,7 @@ bool SettingsFileStore::copyAside(const QByteArray &current)
         QFile::remove(draftPath);
         return fail(QStringLiteral("cannot keep a copy of the damaged settings: ") + error);
     }
-    if (!PlatformFiles::syncFolder(file.absolutePath()))
+    if (!Platform::syncFolder(file.absolutePath()))
         return fail(QStringLiteral("the copy of the damaged settings did not reach the disk"));
     return true;
 }
@@ -275,7 +275,7 @@ bool SettingsFileStore::replaceFile(const QByteArray &bytes)
     if (draft.write(bytes) != bytes.size())
         return failed(QStringLiteral("cannot write the settings: ") + draft.errorString());
     // A version the disk could not keep never counts as written.
-    if (const QString error = PlatformFiles::syncFile(draft); !error.isEmpty())
+    if (const QString error = Platform::syncFile(draft); !error.isEmpty())
         return failed(QStringLiteral("cannot write the settings: ") + error);
     // QSettings decides whether to read a file again by its size and its time of change in
     // milliseconds. Giving every new version a later time than the one it replaces keeps two
@@ -286,7 +286,7 @@ bool SettingsFileStore::replaceFile(const QByteArray &bytes)
         !draft.setFileTime(replacedTime.addMSecs(1), QFileDevice::FileModificationTime))
         return failed(QStringLiteral("cannot date the settings: ") + draft.errorString());
     draft.close();
-    if (const QString error = PlatformFiles::replaceFile(draftPath, m_filePath); !error.isEmpty())
+    if (const QString error = Platform::replaceFile(draftPath, m_filePath); !error.isEmpty())
         return failed(QStringLiteral("cannot replace the settings file: ") + error);
     // The rename is the commit: from here on the new version is the file, and every reader
     // sees it. A failed sync of a folder only leaves the rename less sure to outlive a power
@@ -295,9 +295,9 @@ bool SettingsFileStore::replaceFile(const QByteArray &bytes)
     // in the folder that holds it.
     m_knownClean = bytes;
     m_lastError.clear();
-    PlatformFiles::syncFolder(file.absolutePath());
+    Platform::syncFolder(file.absolutePath());
     for (const QString &made : std::as_const(m_newFolders))
-        PlatformFiles::syncFolder(QFileInfo(made).absolutePath());
+        Platform::syncFolder(QFileInfo(made).absolutePath());
     m_newFolders.clear();
     return true;
 }

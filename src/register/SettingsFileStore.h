@@ -41,6 +41,8 @@ public:
     using SettingsStore::write;
     bool write(const Change &change) override;
 
+    // The file it keeps the texts in, where a link given for it points.
+    QString filePath() const { return m_filePath; }
     // Why the last failed write failed, in English; empty after a success.
     QString lastError() const { return m_lastError; }
     // Why the file is not used, in English, naming it (and where a link points); empty while

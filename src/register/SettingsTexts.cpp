@@ -338,7 +338,14 @@ Rewrite rewrite(const QByteArray &current, const SettingsStore::Change &change,
     for (auto text = written.cbegin(); text != written.cend(); ++text)
         settings.setValue(text.key(), storedForm(text.value()));
     settings.sync();
-    const std::optional<QByteArray> next = readWhole(scratchFile);
+    std::optional<QByteArray> next = readWhole(scratchFile);
+#ifdef Q_OS_WIN
+    // QSettings ends its lines with \r\n here, and escapes every \r of a text: the file is
+    // written as on other systems, to read the same carried from one to the other, and in one
+    // pass (PlainTexts).
+    if (next)
+        next->replace("\r\n", "\n");
+#endif
     if ((readable && settings.status() != QSettings::NoError) || !next || next->isEmpty())
         return savingFailed();
     if (next->size() > maxSize)

@@ -8,9 +8,9 @@
 // The register's store in the user's own settings under the application "HTL2DB", always
 // an INI file (the store's safeguards are written for one): on Linux and other Unix
 // systems QSettings' native file, $XDG_CONFIG_HOME/HTL2DB.conf (~/.config/HTL2DB.conf by
-// default); on macOS, whose native store is not a file of this kind, the INI file QSettings
-// keeps there, ~/.config/HTL2DB.ini. `wait` is what a write does while another copy of the
-// program holds the file.
+// default); on Windows and macOS, whose native stores are not files of this kind, the INI file
+// QSettings keeps there: %APPDATA%\HTL2DB.ini, ~/.config/HTL2DB.ini. `wait` is what a write
+// does while another copy of the program holds the file.
 std::unique_ptr<SettingsFileStore> openUserSettingsStore(LockWait wait = {});
 // The file openUserSettingsStore() keeps the register in.
 QString userSettingsPath();

@@ -21,11 +21,13 @@ QString folder(QStandardPaths::StandardLocation location)
     return !path.isEmpty() && QDir(path).exists() ? path : QDir::homePath();
 }
 
-// The file a name chosen with the filter of `filter` is saved as: a name that ends in a
-// picture's suffix keeps it and its format; any other gets the filter's suffix.
+// The file a name chosen with the filter of `filter` is saved as: a name that ends in the
+// suffix of a picture this build writes keeps it and its format; any other gets the filter's
+// suffix.
 SaveChoice savedAs(const QString &chosen, Format filter)
 {
-    if (const std::optional<Format> named = ChartPicture::formatOfName(chosen))
+    if (const std::optional<Format> named = ChartPicture::formatOfName(chosen);
+        named && ChartPicture::supports(*named))
         return SaveChoice{chosen, *named};
     return SaveChoice{ChartPicture::withSuffix(chosen, filter), filter};
 }

@@ -1,5 +1,6 @@
 #include "app/Commands.h"
 #include "app/Version.h"
+#include "chart/ChartPicture.h"
 #include "chart/Cycles.h"
 #include "chart/UiFont.h"
 #include "core/Calendar.h"
@@ -12,7 +13,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#ifdef BIORHYTHM_HAVE_SVG
 #include <QSvgRenderer>
+#endif
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
@@ -306,6 +309,9 @@ private slots:
 
     void rendersSvg()
     {
+#ifndef BIORHYTHM_HAVE_SVG
+        QSKIP("this build writes no SVG (see svgIsRefusedWithoutQtSvg)");
+#else
         const QString file = m_dir.filePath(QStringLiteral("chart.SVG"));
         const Run result = run({"--render", file, "--name=", "--born=2026-12-20", "--scale", "2"});
         QCOMPARE(result.exitCode, 0);
@@ -324,6 +330,34 @@ private slots:
         const QByteArray content = text.readAll();
         QVERIFY(content.contains("width=\"326.496mm\"")); // 1234 pixels at 96 dpi
         QVERIFY(content.contains(">31</text>"));
+#endif
+    }
+
+    // A build without Qt Svg (the Windows one) says so in one line, as for any request it
+    // cannot serve, and writes nothing.
+    void svgIsRefusedWithoutQtSvg_data()
+    {
+        QTest::addColumn<QStringList>("target");
+        QTest::newRow("a file ending in .svg") << QStringList{"--render", "chart.svg"};
+        QTest::newRow("in capitals") << QStringList{"--render", "chart.SVG"};
+        QTest::newRow("--format svg to standard output")
+            << QStringList{"--render", "-", "--format", "svg"};
+    }
+    void svgIsRefusedWithoutQtSvg()
+    {
+        if (ChartPicture::supports(ChartPicture::Format::Svg))
+            QSKIP("this build writes SVG (see rendersSvg)");
+        QFETCH(QStringList, target);
+        if (target.at(1) != u"-")
+            target[1] = m_dir.filePath(target.at(1));
+        const Run result = run(target + QStringList{"--name", "x", "--born", "1981-10-09"});
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY(result.outBytes.isEmpty());
+        QCOMPARE(lines(result.err).size(), 1);
+        QVERIFY2(result.err.startsWith(QStringLiteral("biorhythm: ")) &&
+                     result.err.contains(QStringLiteral("PNG only")),
+                 qPrintable(result.err));
+        QVERIFY(target.at(1) == u"-" || !QFileInfo::exists(target.at(1)));
     }
 
     void refusals_data()

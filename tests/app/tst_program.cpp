@@ -14,10 +14,6 @@
 #include <QTest>
 #include <functional>
 
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
-
 namespace {
 
 const QStringList chartArguments = {"--name",     "山田",   "--born",
@@ -93,17 +89,39 @@ private slots:
         QTest::newRow("full device") << "char 1,7" << 1 << false;
         QTest::newRow("link to the full device") << "link to char 1,7" << 1 << false;
         QTest::newRow("block device") << "block" << 1 << false;
+#ifdef Q_OS_WIN
+        QTest::newRow("the null device") << "NUL" << 0 << false;
+        QTest::newRow("a named pipe") << "pipe" << 0 << true;
+        QTest::newRow("a volume") << "volume" << 1 << false;
+#endif
     }
     void targetsOfOtherKinds()
     {
         QFETCH(QString, make);
         QFETCH(int, exitCode);
         QFETCH(bool, receivesTheChart);
-        const QString node = m_dir.filePath(QStringLiteral("node-%1").arg(QTest::currentDataTag()));
+#ifdef Q_OS_WIN
+        // Named pipes and devices have names of their own, outside any folder.
+        if (make == u"pipe" || make == u"volume") {
+            PathKinds::PipeReader pipe(
+                QStringLiteral("biorhythm-program-%1").arg(QCoreApplication::applicationPid()));
+            QVERIFY(pipe.isListening());
+            const QString path = make == u"pipe" ? pipe.path() : QStringLiteral("\\\\.\\C:");
+            QCOMPARE(runProgram(QStringList{"--render", path} + chartArguments), exitCode);
+            QCOMPARE(m_err.isEmpty(), exitCode == 0);
+            QVERIFY2(m_err.count(u'\n') <= 1, qPrintable(m_err));
+            if (receivesTheChart)
+                QCOMPARE(pipe.received(), m_reference);
+            return;
+        }
+#endif
+        const QString node =
+            make == u"NUL" ? m_dir.filePath(make)
+                           : m_dir.filePath(QStringLiteral("node-%1").arg(QTest::currentDataTag()));
         const bool link = make.startsWith(QStringLiteral("link to "));
         const QString kind = link ? make.mid(8) : make;
-        if (PathKinds::needsRoot(kind) && ::geteuid() != 0)
-            QSKIP("device nodes can only be made by root");
+        if (const QString why = PathKinds::whyNot(kind); !why.isEmpty())
+            QSKIP(qPrintable(why));
         QVERIFY(PathKinds::make(node, kind));
         QString path = node;
         if (link) {
@@ -138,9 +156,11 @@ private slots:
                            << "";
         QTest::newRow("- as svg") << "-"
                                   << "svg";
+#ifndef Q_OS_WIN
         // A path that names the process's own standard output, as /dev/stdout does.
         QTest::newRow("a link to the standard output") << "stdout-link"
                                                        << "";
+#endif
     }
     void standardOutput()
     {
@@ -153,6 +173,14 @@ private slots:
         QStringList arguments = QStringList{"--render", target} + chartArguments;
         if (!format.isEmpty())
             arguments << "--format" << format;
+#ifndef BIORHYTHM_HAVE_SVG
+        if (format == u"svg") {
+            QCOMPARE(runProgram(arguments), 2);
+            QVERIFY(m_out.isEmpty());
+            QVERIFY2(m_err.contains(QStringLiteral("PNG only")), qPrintable(m_err));
+            return;
+        }
+#endif
         QCOMPARE(runProgram(arguments), 0);
         if (format == u"svg")
             QVERIFY(m_out.startsWith("<?xml"));
@@ -255,6 +283,9 @@ private slots:
     {
         QFETCH(QString, leadsTo);
         QFETCH(int, exitCode);
+#ifdef Q_OS_WIN
+        QSKIP("a symbolic link on Windows needs a privilege (QFile::link makes a shortcut)");
+#endif
         const QString link = m_dir.filePath(QStringLiteral("link-%1.png").arg(leadsTo));
         const QString target = m_dir.filePath(QStringLiteral("target-%1.png").arg(leadsTo));
         QVERIFY(QFile::link(target, link));
@@ -286,6 +317,9 @@ private slots:
     void aFileNameThatIsNotUtf8IsRefused()
     {
         QFETCH(QString, option);
+#ifdef Q_OS_WIN
+        QSKIP("Windows passes arguments and names files in UTF-16, which Qt reads exactly");
+#endif
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         // Through the shell: QProcess passes only text.
@@ -305,6 +339,24 @@ private slots:
         QVERIFY(filesIn(folder.path()).isEmpty());
     }
 
+    // Names and paths beyond ASCII reach the program as they were given: on Windows too,
+    // whose argv would have them in the ANSI code page.
+    void nonAsciiArgumentsArriveAsGiven()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("グラフ"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = folder + QStringLiteral("/山田 花子 ☃.png");
+        QCOMPARE(runProgram({"--render", file, "--name", "山田 花子 ☃", "--born", "1981-10-09",
+                             "--date", "1998-12-29"}),
+                 0);
+        QCOMPARE(m_err, QString());
+        QVERIFY2(QString::fromUtf8(m_out).startsWith(
+                     QStringLiteral("1998年12月10日～1月17日の 山田 花子 ☃ さん")),
+                 m_out.constData());
+        QCOMPARE(filesIn(folder), QStringList{"山田 花子 ☃.png"});
+        QCOMPARE(TestFiles::contents(file).left(4), QByteArray("\x89PNG"));
+    }
+
     // What the line asks of the windows is read before a display is looked for: a bad
     // request is refused as one, and Qt's own options are taken as Qt takes them.
     void windowsArgumentsWithoutADisplay_data()
@@ -322,11 +374,17 @@ private slots:
             << QStringList{"-q"} << 2 << "biorhythm: unknown or incomplete argument: -q\n";
         QTest::newRow("a style without its name")
             << QStringList{"-style"} << 2 << "biorhythm: unknown or incomplete argument: -style\n";
+        QTest::newRow("settings without its file")
+            << QStringList{"--settings"} << 2
+            << "biorhythm: unknown or incomplete argument: --settings\nusage: ";
+        // A Windows program always has a display: these would open the windows there.
+#ifndef Q_OS_WIN
         QTest::newRow("-reverse, not -r -e -v ...") << QStringList{"-reverse"} << 1 << noDisplay;
         QTest::newRow("-style fusion") << QStringList{"-style", "fusion"} << 1 << noDisplay;
         QTest::newRow("-stylesheet with the settings")
             << QStringList{"-stylesheet", "x.qss", "--settings", "x.conf"} << 1 << noDisplay;
         QTest::newRow("--style=fusion") << QStringList{"--style=fusion"} << 1 << noDisplay;
+#endif
     }
     void windowsArgumentsWithoutADisplay()
     {
@@ -351,6 +409,10 @@ private slots:
 
     void valuesReadBackThroughACsvReader()
     {
+#ifdef Q_OS_WIN
+        QSKIP("Python's CSV reader is a Linux program here: Wine's Windows processes cannot "
+              "start it");
+#endif
         const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
         QVERIFY2(!python.isEmpty(), "python3 (scripts/setup.sh installs it)");
         QCOMPARE(runProgram(QStringList{"--values"} + chartArguments), 0);
@@ -393,6 +455,10 @@ private slots:
     // format escapes.
     void icsReadBackByAnIcalendarParser()
     {
+#ifdef Q_OS_WIN
+        QSKIP("python3-icalendar is a Linux program here: Wine's Windows processes cannot "
+              "start it");
+#endif
         const QString python =
             QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
         QVERIFY2(!python.isEmpty(), "python3 (scripts/setup.sh installs it)");
@@ -475,8 +541,10 @@ private slots:
                                          << "-" << 0;
         QTest::newRow("a new file") << ""
                                     << "new.ics" << 0;
+#ifndef Q_OS_WIN
         QTest::newRow("fifo") << "fifo"
                               << "fifo" << 0;
+#endif
         QTest::newRow("directory") << "folder"
                                    << "folder" << 1;
         QTest::newRow("in no folder") << ""

@@ -124,8 +124,8 @@ void TestDesktopRegister::aPathThatIsNoRegisterFileIsLeftAlone()
     QFETCH(QString, kind);
     QFETCH(bool, link);
     QFETCH(bool, userStore);
-    if (PathKinds::needsRoot(kind) && ::geteuid() != 0)
-        QSKIP("device nodes can only be made by root");
+    if (const QString why = PathKinds::whyNot(kind); !why.isEmpty())
+        QSKIP(qPrintable(why));
     const QString row = m_dir.filePath(QString::fromUtf8(QTest::currentDataTag()));
     const QString config = row + QStringLiteral("/config");
     QVERIFY(QDir().mkpath(config));

@@ -3,6 +3,7 @@
 
 #include "PathKinds.h"
 #include "RegisterTesting.h"
+#include "SmallDisk.h"
 #include "register/PersonRegister.h"
 #include "register/SettingsFileStore.h"
 
@@ -17,9 +18,6 @@
 #include <QElapsedTimer>
 #include <QScopeGuard>
 
-#include <csignal>
-#include <unistd.h>
-
 using RegisterTesting::contents;
 using RegisterTesting::damagedCopies;
 using RegisterTesting::date;
@@ -29,44 +27,6 @@ namespace {
 
 const QString app = QStringLiteral("HTL2DB");
 const QString childPath = QStringLiteral(REGISTER_CHILD_PATH);
-
-// A 64 KiB tmpfs mounted for one test (as root), to run out of room on; unmounted when it
-// goes.
-class SmallDisk
-{
-public:
-    explicit SmallDisk(const QString &folder) : m_folder(folder)
-    {
-        m_mounted =
-            QDir().mkpath(folder) &&
-            QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", folder}) == 0;
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted)
-            QProcess::execute("umount", {"-l", m_folder});
-    }
-    bool isMounted() const { return m_mounted; }
-    QString filePath(const QString &name) const { return m_folder + QLatin1Char('/') + name; }
-
-    // Fills the disk with a file of its own until only `freeBytes` stay free.
-    bool fillLeaving(qint64 freeBytes)
-    {
-        QFile filler(filePath(QStringLiteral("filler")));
-        if (!filler.open(QIODevice::WriteOnly))
-            return false;
-        const QByteArray block(1024, 'f');
-        while (filler.write(block) == block.size() && filler.flush()) {
-        }
-        filler.close();
-        return filler.resize(filler.size() - freeBytes);
-    }
-    bool makeRoom() { return QFile::remove(filePath(QStringLiteral("filler"))); }
-
-private:
-    QString m_folder;
-    bool m_mounted = false;
-};
 
 struct ChildResult
 {
@@ -459,6 +419,9 @@ private slots:
         QFETCH(QString, secondLink);
         QFETCH(QByteArray, existing);
         QFETCH(QStringList, names);
+#ifdef Q_OS_WIN
+        QSKIP("a symbolic link on Windows needs a privilege (QFile::link makes a shortcut)");
+#else
         const QString target = m_dir.filePath(QStringLiteral("dotfiles/HTL2DB.conf"));
         QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("dotfiles"))));
         if (!existing.isEmpty())
@@ -487,6 +450,7 @@ private slots:
         QVERIFY(!QFile::exists(m_path + QStringLiteral(".writer-lock")));
         QVERIFY(damagedCopies(m_path).isEmpty());
         QCOMPARE(damagedCopies(target).size(), existing.startsWith(';') ? 1 : 0);
+#endif
     }
 
     // A text that the file would give back otherwise, or that would take the file past the
@@ -540,14 +504,24 @@ private slots:
         QTest::newRow("link to a file of 100 MiB")
             << "file of 104857600 bytes" << 1 << "104857600 bytes";
         QTest::newRow("links in a circle") << "circle" << 0 << "cannot be examined";
+#ifdef Q_OS_WIN
+        // The file's own name in its folder: Windows' null device.
+        QTest::newRow("NUL") << "NUL" << 0 << "character device";
+#endif
     }
     void whatIsNoRegisterFileIsLeftAlone()
     {
         QFETCH(QString, kind);
         QFETCH(int, links);
         QFETCH(QString, reason);
-        if (PathKinds::needsRoot(kind) && ::geteuid() != 0)
-            QSKIP("device nodes can only be made by root");
+        if (const QString why = PathKinds::whyNot(kind); !why.isEmpty())
+            QSKIP(qPrintable(why));
+#ifdef Q_OS_WIN
+        if (links > 0 || kind == u"circle")
+            QSKIP("a symbolic link on Windows needs a privilege (QFile::link makes a shortcut)");
+        if (kind == u"NUL")
+            m_path = m_dir.filePath(kind);
+#endif
         const QString elsewhere = m_dir.filePath(QStringLiteral("elsewhere"));
         QVERIFY(QDir().mkpath(elsewhere));
         if (kind == u"circle") {
@@ -594,6 +568,10 @@ private slots:
     {
         QFETCH(QString, kind);
         QFETCH(bool, link);
+#ifdef Q_OS_WIN
+        if (link)
+            QSKIP("a symbolic link on Windows needs a privilege (QFile::link makes a shortcut)");
+#endif
         const QString target = link ? m_dir.filePath(QStringLiteral("target.conf")) : m_path;
         if (kind != u"missing")
             QVERIFY(PathKinds::make(target, kind));
@@ -614,6 +592,9 @@ private slots:
     // the file's place while the program runs is left alone too, and a file put back is used.
     void aFifoPutInTheFilesPlaceIsLeftAlone()
     {
+#ifdef Q_OS_WIN
+        QSKIP("Windows has no FIFO in a folder");
+#else
         const QStringList names = writeSomePeople(2);
         SettingsFileStore store(m_path);
         PersonRegister people(store, m_calendar);
@@ -639,6 +620,7 @@ private slots:
         QCOMPARE(people.ReadNames(), names);
         QCOMPARE(store.unusableReason(), QString());
         QVERIFY(people.AddPerson(2, QStringLiteral("Ann"), date(1980, 2, 3)));
+#endif
     }
 
     // While another copy of the program holds the lock, a write runs the wait step again and
@@ -712,12 +694,20 @@ private slots:
         QFETCH(bool, succeeds);
 
         QStringList asUser;
+#ifdef Q_OS_WIN
+        // The read-only attribute is a file's; a folder's permissions are in its access
+        // control list, which QFile::setPermissions() leaves alone.
+        if (!folderPermissions.testFlag(QFile::WriteOwner) ||
+            !folderPermissions.testFlag(QFile::ReadOwner))
+            QSKIP("a folder's permissions on Windows are its access control list");
+#else
         if (::geteuid() == 0) {
             const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
             if (setpriv.isEmpty())
                 QSKIP("running as root without setpriv: cannot test permissions");
             asUser = {setpriv, "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
         }
+#endif
         // The child must be reachable by nobody, wherever the build folder lies.
         QTemporaryDir outside(QDir::tempPath() + QStringLiteral("/register-perm-XXXXXX"));
         QVERIFY(outside.isValid());
@@ -756,11 +746,9 @@ private slots:
 
     void aFullDiskKeepsWhatWasStored()
     {
-        if (::geteuid() != 0)
-            QSKIP("mounting a small tmpfs needs root");
         SmallDisk disk(m_dir.filePath(QStringLiteral("disk")));
-        if (!disk.isMounted())
-            QSKIP("mounting a small tmpfs is not allowed here");
+        if (const QString why = disk.whyNot(); !why.isEmpty())
+            QSKIP(qPrintable(why));
 
         m_path = disk.filePath(QStringLiteral("HTL2DB.conf"));
         const int count = 250;
@@ -800,11 +788,9 @@ private slots:
     void aFullScratchFolderKeepsWhatWasStored()
     {
         QFETCH(int, freePages);
-        if (::geteuid() != 0)
-            QSKIP("mounting a small tmpfs needs root");
         SmallDisk disk(m_dir.filePath(QStringLiteral("scratch")));
-        if (!disk.isMounted())
-            QSKIP("mounting a small tmpfs is not allowed here");
+        if (const QString why = disk.whyNot(); !why.isEmpty())
+            QSKIP(qPrintable(why));
         const int count = 250;
         const QStringList names = writeSomePeople(count);
         const QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR");
@@ -832,11 +818,9 @@ private slots:
     // and the same file is not copied again once there is room.
     void aDamagedFileIsCopiedAsideOnceThoughItsWriteFails()
     {
-        if (::geteuid() != 0)
-            QSKIP("mounting a small tmpfs needs root");
         SmallDisk disk(m_dir.filePath(QStringLiteral("disk")));
-        if (!disk.isMounted())
-            QSKIP("mounting a small tmpfs is not allowed here");
+        if (const QString why = disk.whyNot(); !why.isEmpty())
+            QSKIP(qPrintable(why));
 
         m_path = disk.filePath(QStringLiteral("HTL2DB.conf"));
         QByteArray fixture = "; kept by hand\n[Name]\n";
@@ -899,6 +883,9 @@ private slots:
     // that holds it, not only the innermost.
     void theFirstWriteSyncsEveryFolderItMade()
     {
+#ifdef Q_OS_WIN
+        QSKIP("NTFS has no folder to sync: a rename there is written through");
+#endif
         const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
         if (strace.isEmpty())
             QSKIP("strace is not installed (scripts/setup.sh installs it)");
@@ -953,9 +940,11 @@ private slots:
             child.start(childPath, {"addone", m_path, "Ann"});
             QVERIFY(child.waitForStarted());
             QTest::qWait(int(random.bounded(0, wholeMs)));
-            const qint64 pid = child.state() == QProcess::Running ? child.processId() : 0;
-            if (pid > 0 && ::kill(pid_t(pid), SIGKILL) == 0)
+            // SIGKILL on Linux, TerminateProcess on Windows: no chance to tidy up.
+            if (child.state() == QProcess::Running) {
+                child.kill();
                 ++killed;
+            }
             child.waitForFinished(30000);
             QCOMPARE(child.state(), QProcess::NotRunning);
         }
@@ -991,17 +980,16 @@ private slots:
             // Once it has stored someone it writes without pause: kill it somewhere in that.
             QVERIFY(child.waitForReadyRead(30000));
             QTest::qWait(int(random.bounded(0, 25)));
-            // Never kill(0): that would be this whole process group.
-            const qint64 pid = child.state() == QProcess::Running ? child.processId() : 0;
-            if (pid > 0)
-                ::kill(pid_t(pid), SIGKILL);
+            const bool running = child.state() == QProcess::Running;
+            child.kill(); // SIGKILL on Linux, TerminateProcess on Windows
             child.waitForFinished(10000);
             QCOMPARE(child.state(), QProcess::NotRunning);
             const QString output = QString::fromUtf8(child.readAllStandardOutput());
-            QVERIFY2(pid > 0, qPrintable(QStringLiteral("the child ended by itself: ") + output));
+            QVERIFY2(running, qPrintable(QStringLiteral("the child ended by itself: ") + output));
+            // Windows' C runtime ends the child's lines with \r\n.
             for (const QString &line : output.split(u'\n', Qt::SkipEmptyParts)) {
                 if (line.startsWith(QStringLiteral("stored ")))
-                    confirmed.insert(line.mid(7));
+                    confirmed.insert(line.mid(7).trimmed());
             }
             const QStringList after = storedNames(m_path);
             QCOMPARE(after.mid(0, before.size()), before);

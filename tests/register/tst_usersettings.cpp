@@ -5,9 +5,23 @@
 #include "RegisterTesting.h"
 #include "register/UserSettings.h"
 
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+// The user's configuration folder, as the environment names it, and the file's name there.
+#ifdef Q_OS_WIN
+const char *const configVariable = "APPDATA";
+const QString userFile = QStringLiteral("HTL2DB.ini");
+#else
+const char *const configVariable = "XDG_CONFIG_HOME";
+const QString userFile = QStringLiteral("HTL2DB.conf");
+#endif
+
+} // namespace
 
 class TestUserSettings : public QObject
 {
@@ -15,38 +29,56 @@ class TestUserSettings : public QObject
 
 private:
     QTemporaryDir m_config;
+    QByteArray m_givenConfig; // as the test was started
 
 private slots:
     void initTestCase()
     {
         // Before anything asks QSettings for its folders: it keeps the first answer.
         QVERIFY(m_config.isValid());
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+        m_givenConfig = qgetenv(configVariable);
+        qputenv(configVariable, QFile::encodeName(QDir::toNativeSeparators(m_config.path())));
     }
 
-    void theUserStoreIsHTL2DBConfInTheConfigFolder()
+    void theUserStoreIsInTheConfigFolderTheEnvironmentNames()
     {
         const auto store = openUserSettingsStore();
+        QCOMPARE(store->filePath(), QFileInfo(m_config.filePath(userFile)).absoluteFilePath());
         QVERIFY(store->write({{"Name", "0", "山田"}}));
-        const QByteArray text = RegisterTesting::contents(m_config.filePath("HTL2DB.conf"));
-        QVERIFY(text.contains("[Name]"));
-        QVERIFY(text.contains("山田"));
+        const QByteArray text = RegisterTesting::contents(m_config.filePath(userFile));
+        // The same text as on every system: a file carried from one to the other reads alike.
+        QCOMPARE(text, QByteArray("[Name]\n0=山田\n"));
         QCOMPARE(openUserSettingsStore()->read()->value("Name", "0", "-"), "山田");
     }
 
     void theUserStoreIsTheFileQSettingsUses()
     {
+#ifdef Q_OS_WIN
+        // QSettings asks Windows for the roaming application data folder, which %APPDATA%
+        // names as the test was started: only looked at, not written.
+        qputenv(configVariable, m_givenConfig);
+        const auto restore = qScopeGuard([this] {
+            qputenv(configVariable, QFile::encodeName(QDir::toNativeSeparators(m_config.path())));
+        });
+        const QSettings settings(QSettings::IniFormat, QSettings::UserScope, "HTL2DB");
+        QCOMPARE(openUserSettingsStore()->filePath(), QFileInfo(settings.fileName()).filePath());
+        QCOMPARE(QDir::toNativeSeparators(QFileInfo(settings.fileName()).path()),
+                 QString::fromLocal8Bit(m_givenConfig));
+#else
         QVERIFY(openUserSettingsStore()->write({{"Name", "0", "山田"}}));
         const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "HTL2DB");
         QCOMPARE(settings.value("Name/0").toString(), QStringLiteral("山田"));
         QCOMPARE(QFileInfo(settings.fileName()).canonicalFilePath(),
-                 QFileInfo(m_config.filePath("HTL2DB.conf")).canonicalFilePath());
+                 QFileInfo(m_config.filePath(userFile)).canonicalFilePath());
+#endif
     }
 
     // Finding the user's file opens nothing: a FIFO there would block QSettings for ever.
     void aFifoAsTheUserStoreIsNotOpened()
     {
-        const QString path = m_config.filePath("HTL2DB.conf");
+        if (const QString why = PathKinds::whyNot(QStringLiteral("fifo")); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        const QString path = m_config.filePath(userFile);
         const QString saved = m_config.filePath("saved.conf");
         QVERIFY(!QFile::exists(path) || QFile::rename(path, saved));
         QVERIFY(PathKinds::make(path, QStringLiteral("fifo")));

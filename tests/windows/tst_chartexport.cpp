@@ -28,8 +28,10 @@
 #include <QTest>
 #include <QTimer>
 
+#ifndef Q_OS_WIN
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 Q_DECLARE_METATYPE(ChartPicture::Format)
 
@@ -301,8 +303,9 @@ private slots:
         using F = ChartPicture::Format;
         QTest::newRow("png") << F::Png << 0 << "2024-05-15"
                              << "バイオリズム_山田太郎_2024-04-26.png";
-        QTest::newRow("svg") << F::Svg << 0 << "2024-05-15"
-                             << "バイオリズム_山田太郎_2024-04-26.png";
+        if (ChartPicture::supports(F::Svg))
+            QTest::newRow("svg") << F::Svg << 0 << "2024-05-15"
+                                 << "バイオリズム_山田太郎_2024-04-26.png";
         QTest::newRow("png, five days back") << F::Png << 1 << "2024-05-10"
                                              << "バイオリズム_山田太郎_2024-04-21.png";
     }
@@ -360,13 +363,20 @@ private slots:
         const QString svg = SystemChartDialogs::nameFilter(ChartPicture::Format::Svg);
         QTest::newRow("png") << png << "chart"
                              << "chart.png" << QByteArray("\x89PNG");
-        QTest::newRow("svg") << svg << "chart"
-                             << "chart.svg" << QByteArray("<?xml");
-        QTest::newRow("a picture's suffix typed: kept, with its format")
-            << svg << "chart.png"
-            << "chart.png" << QByteArray("\x89PNG");
-        QTest::newRow("the other picture's suffix typed") << png << "keep.svg"
-                                                          << "keep.svg" << QByteArray("<?xml");
+        if (ChartPicture::supports(ChartPicture::Format::Svg)) {
+            QTest::newRow("svg") << svg << "chart"
+                                 << "chart.svg" << QByteArray("<?xml");
+            QTest::newRow("a picture's suffix typed: kept, with its format")
+                << svg << "chart.png"
+                << "chart.png" << QByteArray("\x89PNG");
+            QTest::newRow("the other picture's suffix typed") << png << "keep.svg"
+                                                              << "keep.svg" << QByteArray("<?xml");
+        } else {
+            // The dialog offers PNG alone, and a name ending in .svg is one more name.
+            QTest::newRow("a suffix of a format not written")
+                << png << "keep.svg"
+                << "keep.svg.png" << QByteArray("\x89PNG");
+        }
         QTest::newRow("another suffix: the filter's is added")
             << png << "chart.v2"
             << "chart.v2.png" << QByteArray("\x89PNG");
@@ -449,6 +459,14 @@ private slots:
     {
         QTest::addColumn<QString>("make");    // what the test puts at the path
         QTest::addColumn<QString>("refusal"); // empty: written
+        QTest::newRow("a folder") << "folder"
+                                  << "it is a directory, not a file";
+#ifdef Q_OS_WIN
+        QTest::newRow("a named pipe with a reader") << "pipe with a reader"
+                                                    << "";
+        QTest::newRow("the null device") << "NUL"
+                                         << "";
+#else
         QTest::newRow("a pipe with a reader") << "fifo with a reader"
                                               << "";
         QTest::newRow("a pipe without a reader") << "fifo"
@@ -457,32 +475,54 @@ private slots:
                                           << "";
         QTest::newRow("a link in a loop") << "link in a loop"
                                           << "symbolic links";
-        QTest::newRow("a folder") << "folder"
-                                  << "it is a directory, not a file";
+#endif
     }
     void saveFollowsTheRulesOfRender()
     {
         QFETCH(QString, make);
         QFETCH(QString, refusal);
+        const QByteArray expected =
+            rendered(path(QStringLiteral("rendered.png")), QStringLiteral("2024-05-15"));
+#ifdef Q_OS_WIN
+        // A pipe's name is no file's; NUL, in any folder, is the null device.
+        PathKinds::PipeReader pipe(
+            QStringLiteral("biorhythm-chartexport-%1").arg(QCoreApplication::applicationPid()));
+        if (make != u"folder") {
+            QVERIFY(pipe.isListening());
+            dialogs->saveChoice =
+                SaveChoice{make == u"NUL" ? path(make) : pipe.path(), ChartPicture::Format::Png};
+            choose("SavePicture");
+            QVERIFY2(f->messages.shown.isEmpty(), qPrintable(f->messages.shown.value(0).text));
+            if (make == u"NUL")
+                QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{"rendered.png"});
+            else
+                QCOMPARE(pipe.received(), expected);
+            return;
+        }
+#endif
         const QString target = path(QStringLiteral("target.png"));
         const QString chosen = path(QStringLiteral("chosen.png"));
         int reader = -1;
-        if (make.startsWith(u"fifo")) {
+        if (make == u"folder") {
+            QVERIFY(PathKinds::make(chosen, make));
+#ifndef Q_OS_WIN
+        } else if (make.startsWith(u"fifo")) {
             QVERIFY(PathKinds::make(chosen, QStringLiteral("fifo")));
             if (make.endsWith(u"reader"))
                 reader = ::open(QFile::encodeName(chosen).constData(), O_RDONLY | O_NONBLOCK);
-        } else if (make == u"folder") {
-            QVERIFY(PathKinds::make(chosen, make));
         } else {
             QVERIFY(QFile::link(target, chosen));
             if (make == u"link to a file")
                 QVERIFY(PathKinds::make(target, QStringLiteral("file")));
             else
                 QVERIFY(QFile::link(chosen, target));
+#endif
         }
         const auto closeReader = qScopeGuard([reader] {
+#ifndef Q_OS_WIN
             if (reader >= 0)
                 ::close(reader);
+#endif
         });
         const QString before = PathKinds::fingerprint(chosen);
 
@@ -502,15 +542,17 @@ private slots:
         }
         QVERIFY(f->messages.shown.isEmpty());
         QByteArray received;
+#ifndef Q_OS_WIN
         if (reader >= 0) {
             char buffer[4096];
             for (qint64 n; (n = ::read(reader, buffer, sizeof buffer)) > 0;)
                 received.append(buffer, n);
-        } else {
+        } else
+#endif
+        {
             received = TestFiles::contents(target);
         }
-        QCOMPARE(received,
-                 rendered(path(QStringLiteral("rendered.png")), QStringLiteral("2024-05-15")));
+        QCOMPARE(received, expected);
     }
 
     // A disk with no room left: the file that was there stays as it was, a new one is not
@@ -564,9 +606,23 @@ private slots:
         dialogs->pdfFile = path(QStringLiteral("chart.pdf"));
         choose("PrintChart");
         QCOMPARE(dialogs->printOrientations, {QPageLayout::Landscape});
-        QVERIFY(TestFiles::contents(dialogs->pdfFile).startsWith("%PDF-"));
+        const QByteArray pdf = TestFiles::contents(dialogs->pdfFile);
+        QVERIFY(pdf.startsWith("%PDF-"));
         QVERIFY(f->messages.shown.isEmpty());
+        // One page, wider than high, as its own words say.
+        QCOMPARE(pdf.count("/Type /Page\n"), 1);
+        const qsizetype box = pdf.indexOf("/MediaBox [");
+        QVERIFY(box > 0);
+        const QList<QByteArray> corners =
+            pdf.mid(box + 11, pdf.indexOf(']', box) - box - 11).simplified().split(' ');
+        QCOMPARE(corners.size(), 4);
+        QVERIFY2(corners.at(2).toDouble() > corners.at(3).toDouble(),
+                 corners.join(' ').constData());
 
+#ifdef Q_OS_WIN
+        QSKIP("poppler's pdftoppm, which draws the page, is a Linux program: Wine's Windows "
+              "processes cannot start it");
+#endif
         // The page as poppler draws it.
         QProcess pdftoppm;
         pdftoppm.start(QStringLiteral("pdftoppm"),
@@ -629,6 +685,10 @@ private slots:
 
     void theSystemsPrintDialogOffersALandscapePage()
     {
+#ifdef Q_OS_WIN
+        QSKIP("the print dialog on Windows is the system's own, and takes only the printers "
+              "Windows has (none under a test's Wine)");
+#endif
         SystemChartDialogs system;
         useSystemDialogs(system);
         bool landscape = false;

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -143,8 +144,13 @@ int main(int argc, char **argv)
         { "name": "two", "x": 800, "y": 0, "width": 1600, "height": 1600,
           "logicalDpi": 192, "logicalBaseDpi": 96 } ] })");
     file.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+    // Named from its own folder: the platform's options are split at colons, a drive's too.
+    const QString before = QDir::currentPath();
+    if (!QDir::setCurrent(dir.path()))
+        return 1;
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=screens.json");
     QApplication app(argc, argv);
+    QDir::setCurrent(before);                // the platform has read it
     app.setAttribute(Qt::AA_Use96Dpi, true); // as QTEST_MAIN does
     TestScreens test;
     return QTest::qExec(&test, argc, argv);

@@ -24,8 +24,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <unistd.h>
-
 namespace {
 
 // The register on a settings file, which waits for another copy of the program as the
@@ -234,13 +232,18 @@ private slots:
         QTest::newRow("fifo") << "fifo" << false;
         QTest::newRow("link to the null device") << "char 1,3" << true;
         QTest::newRow("file of 65 MiB") << "file of 68157440 bytes" << false;
+#ifdef Q_OS_WIN
+        QTest::newRow("the null device") << "NUL" << false;
+#endif
     }
     void aPathThatIsNoRegisterFileGivesAnEmptyList()
     {
         QFETCH(QString, kind);
         QFETCH(bool, link);
-        if (PathKinds::needsRoot(kind) && ::geteuid() != 0)
-            QSKIP("device nodes can only be made by root");
+        if (const QString why = PathKinds::whyNot(kind); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        if (kind == u"NUL")
+            m_path = m_dir.filePath(kind); // the device, in any folder
         const QString node = link ? m_dir.filePath(QStringLiteral("node")) : m_path;
         QVERIFY(PathKinds::make(node, kind));
         if (link)

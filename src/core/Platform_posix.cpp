@@ -1,16 +1,19 @@
-#include "core/PlatformFiles.h"
+#include "core/Platform.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDevice>
+#include <QStandardPaths>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace PlatformFiles {
+namespace Platform {
 
 namespace {
 
@@ -18,6 +21,9 @@ Examined examined(const struct stat &info)
 {
     Examined found;
     found.size = qint64(info.st_size);
+    found.identified = true;
+    found.device = quint64(info.st_dev);
+    found.node = quint64(info.st_ino);
     if (S_ISREG(info.st_mode))
         found.kind = Kind::RegularFile;
     else if (S_ISDIR(info.st_mode))
@@ -53,6 +59,14 @@ Examined examine(const QString &path)
     return examined(info);
 }
 
+Examined examineHandle(int handle)
+{
+    struct stat info;
+    if (::fstat(handle, &info) != 0)
+        return failed(errno);
+    return examined(info);
+}
+
 Examined openForReading(const QString &path, QFile &file)
 {
     // O_NONBLOCK: a FIFO that took the file's place since the last look is not waited for.
@@ -60,13 +74,7 @@ Examined openForReading(const QString &path, QFile &file)
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT ? Examined() : failed(errno);
-    struct stat info;
-    if (::fstat(fd, &info) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return failed(error);
-    }
-    const Examined found = examined(info);
+    const Examined found = examineHandle(fd);
     if (found.kind != Kind::RegularFile) {
         ::close(fd);
         return found;
@@ -131,6 +139,54 @@ QString replaceFile(const QString &from, const QString &to)
                : qt_error_string(errno);
 }
 
+int openStream(const QString &path, bool waitForReader, QString *error)
+{
+    // No O_CREAT: a pipe or device gone meanwhile is not replaced by a new regular file.
+    const QByteArray name = QFile::encodeName(path);
+    const int handle =
+        ::open(name.constData(), O_WRONLY | O_CLOEXEC | (waitForReader ? 0 : O_NONBLOCK));
+    if (handle < 0) {
+        *error = errno == ENXIO ? QStringLiteral("no program reads from the pipe")
+                                : qt_error_string(errno);
+        return -1;
+    }
+    // Once open, the writes wait for the reader as they would have.
+    if (!waitForReader)
+        ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) & ~O_NONBLOCK);
+    return handle;
+}
+
+std::optional<qint64> appendStart(int handle)
+{
+    struct stat info;
+    if (::fstat(handle, &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    const int flags = ::fcntl(handle, F_GETFL);
+    if ((flags >= 0 && (flags & O_APPEND)) || ::lseek(handle, 0, SEEK_CUR) == info.st_size)
+        return qint64(info.st_size);
+    return std::nullopt;
+}
+
+void prepareStandardStreams()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+QString userSettingsFile(const QString &organization)
+{
+#ifdef Q_OS_DARWIN
+    // QSettings' INI files here: $XDG_CONFIG_HOME or ~/.config, not the standard paths.
+    const QString config = qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME")
+                               ? QDir::homePath() + QStringLiteral("/.config")
+                               : qEnvironmentVariable("XDG_CONFIG_HOME");
+    return config + QLatin1Char('/') + organization + QStringLiteral(".ini");
+#else
+    // Its native format, which is this INI format under the name ending in .conf.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QLatin1Char('/') + organization + QStringLiteral(".conf");
+#endif
+}
+
 ExclusiveLock::ExclusiveLock(const QString &lockFilePath)
 {
     // Not QLockFile: it creates its file first and writes its holder's process id into it
@@ -163,4 +219,4 @@ ExclusiveLock::Attempt ExclusiveLock::tryTake()
     return Attempt::Failed;
 }
 
-} // namespace PlatformFiles
+} // namespace Platform

@@ -1,0 +1,460 @@
+#include "core/Platform.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDevice>
+#include <QThread>
+
+#include <cstdlib>
+#include <cwchar>
+#include <cwctype>
+#include <fcntl.h>
+#include <io.h>
+#include <shlobj.h>
+#include <windows.h>
+
+namespace Platform {
+
+namespace {
+
+std::wstring nativePath(const QString &path)
+{
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
+// The system's text for an error, in English where Windows has it.
+QString errorText(DWORD error)
+{
+    wchar_t *text = nullptr;
+    const auto format = [&](DWORD language) {
+        return FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                  FORMAT_MESSAGE_IGNORE_INSERTS,
+                              nullptr, error, language, reinterpret_cast<wchar_t *>(&text), 0,
+                              nullptr);
+    };
+    QString message;
+    if (format(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)) ||
+        format(MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT))) {
+        message = QString::fromWCharArray(text).trimmed();
+        LocalFree(text);
+    }
+    return message.isEmpty() ? QStringLiteral("error %1").arg(error) : message;
+}
+
+Examined failed(DWORD error)
+{
+    Examined found;
+    found.kind = Kind::Unknown;
+    found.error = errorText(error);
+    return found;
+}
+
+bool startsWithNoCase(const std::wstring &text, const wchar_t *prefix)
+{
+    const size_t length = wcslen(prefix);
+    return text.size() >= length && _wcsnicmp(text.c_str(), prefix, length) == 0;
+}
+
+// Where a path leads: files of a volume (C:\x, \\server\share\x, \\?\C:\x), the named
+// pipes (\\.\pipe\x) or a device (\\.\NUL, \\.\COM1, \\.\C: ...). Windows takes NUL, CON
+// and the like for their devices as GetFullPathNameW shows.
+enum class Space
+{
+    Files,
+    Pipes,
+    Device,
+};
+
+struct Located
+{
+    Space space = Space::Files;
+    std::wstring full;   // as Windows will open it
+    std::wstring device; // in the device space: what follows \\.\ .
+};
+
+Located locate(const QString &path)
+{
+    Located located;
+    const std::wstring native = nativePath(path);
+    DWORD size = GetFullPathNameW(native.c_str(), 0, nullptr, nullptr);
+    std::wstring full(size, L'\0');
+    size = size ? GetFullPathNameW(native.c_str(), size, full.data(), nullptr) : 0;
+    full.resize(size);
+    located.full = full.empty() ? native : full;
+    const std::wstring &name = located.full;
+    if (!startsWithNoCase(name, L"\\\\.\\") && !startsWithNoCase(name, L"\\\\?\\"))
+        return located;
+    const std::wstring rest = name.substr(4);
+    const bool drivePath =
+        rest.size() >= 3 && iswalpha(rest[0]) && rest[1] == L':' && rest[2] == L'\\';
+    if (drivePath || startsWithNoCase(rest, L"UNC\\") || startsWithNoCase(rest, L"Volume{"))
+        return located;
+    located.space = startsWithNoCase(rest, L"pipe\\") ? Space::Pipes : Space::Device;
+    located.device = rest;
+    return located;
+}
+
+bool isConsole(const std::wstring &device)
+{
+    for (const wchar_t *name : {L"CON", L"CONIN$", L"CONOUT$"}) {
+        if (_wcsicmp(device.c_str(), name) == 0)
+            return true;
+    }
+    return false;
+}
+
+Examined examined(HANDLE handle)
+{
+    Examined found;
+    switch (GetFileType(handle)) {
+    case FILE_TYPE_CHAR:
+        found.kind = Kind::CharacterDevice;
+        return found;
+    case FILE_TYPE_PIPE:
+        found.kind = Kind::Fifo;
+        return found;
+    case FILE_TYPE_DISK:
+        break;
+    default:
+        found.kind = Kind::Other;
+        return found;
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(handle, &info)) {
+        // It asks for the right to read attributes, which a handle opened only for writing
+        // (standard output sent to a file) lacks; the standard information needs none.
+        FILE_STANDARD_INFO standard;
+        if (!GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard)) {
+            found.kind = Kind::BlockDevice; // a volume or a disk, opened as a whole
+            return found;
+        }
+        found.kind = standard.Directory ? Kind::Folder : Kind::RegularFile;
+        found.size = standard.EndOfFile.QuadPart;
+        return found;
+    }
+    found.kind =
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? Kind::Folder : Kind::RegularFile;
+    found.size = qint64((quint64(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
+    found.identified = true;
+    found.device = info.dwVolumeSerialNumber;
+    found.node = (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return found;
+}
+
+constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+bool isMissing(DWORD error)
+{
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+// Another process that has the file open for a moment (QFile shares it for reading and
+// writing, not for its replacement) makes a replacement fail, and a file being replaced
+// cannot be opened for that moment: each is tried again for a while.
+constexpr qint64 replaceRetryMs = 2000;
+constexpr qint64 openRetryMs = 250;
+
+bool isSharingConflict(DWORD error)
+{
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+           error == ERROR_ACCESS_DENIED;
+}
+
+UINT previousConsoleOutputCodePage = 0;
+
+void restoreConsoleOutputCodePage()
+{
+    SetConsoleOutputCP(previousConsoleOutputCodePage);
+}
+
+bool usable(HANDLE handle)
+{
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
+        return false;
+    return GetFileType(handle) != FILE_TYPE_UNKNOWN || GetLastError() == NO_ERROR;
+}
+
+// Standard output or error (`which`, at C runtime handle `fd`) into the console.
+void useConsole(DWORD which, int fd)
+{
+    const HANDLE console =
+        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    if (console == INVALID_HANDLE_VALUE)
+        return;
+    SetStdHandle(which, console);
+    // Stays open with the process, as the console handle it holds does.
+    const int opened = _open_osfhandle(intptr_t(console), _O_WRONLY | _O_BINARY);
+    if (opened >= 0 && opened != fd)
+        _dup2(opened, fd);
+}
+
+} // namespace
+
+Examined examine(const QString &path)
+{
+    const Located located = locate(path);
+    if (located.space == Space::Pipes) {
+        // Opened, a pipe would take this look for its one client: WaitNamedPipe only asks.
+        if (WaitNamedPipeW(located.full.c_str(), 1) || GetLastError() == ERROR_SEM_TIMEOUT) {
+            Examined pipe;
+            pipe.kind = Kind::Fifo;
+            return pipe;
+        }
+        return isMissing(GetLastError()) ? Examined() : failed(GetLastError());
+    }
+    if (located.space == Space::Device && isConsole(located.device)) {
+        Examined console;
+        console.kind = Kind::CharacterDevice;
+        return console;
+    }
+    // Only the attributes are asked for: that does nothing to a device, and no other
+    // process's sharing refuses it. Folders open with backup semantics; links and junctions
+    // are followed, and a loop of them fails.
+    const HANDLE handle = CreateFileW(located.full.c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return isMissing(GetLastError()) ? Examined() : failed(GetLastError());
+    Examined found = examined(handle);
+    CloseHandle(handle);
+    // \\.\C: and \\.\PhysicalDrive0 name a volume or a disk, not a file on one.
+    if (located.space == Space::Device && found.kind != Kind::CharacterDevice &&
+        found.kind != Kind::Fifo && located.device.find(L'\\') == std::wstring::npos) {
+        found = Examined();
+        found.kind = Kind::BlockDevice;
+    }
+    return found;
+}
+
+Examined examineHandle(int handle)
+{
+    const auto native = HANDLE(_get_osfhandle(handle));
+    if (native == INVALID_HANDLE_VALUE || native == nullptr)
+        return failed(ERROR_INVALID_HANDLE);
+    return examined(native);
+}
+
+Examined openForReading(const QString &path, QFile &file)
+{
+    // Pipes and devices are not opened; a folder cannot be read.
+    const Examined looked = examine(path);
+    if (looked.kind != Kind::RegularFile)
+        return looked;
+    const std::wstring native = locate(path).full;
+    // Shared for deleting too: another copy of the program may replace it meanwhile.
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    QElapsedTimer trying;
+    trying.start();
+    for (;;) {
+        handle = CreateFileW(native.c_str(), GENERIC_READ, shareAll, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        const DWORD error = GetLastError();
+        if (handle != INVALID_HANDLE_VALUE)
+            break;
+        if (isMissing(error))
+            return {};
+        if (!isSharingConflict(error) || trying.elapsed() > openRetryMs)
+            return failed(error);
+        QThread::msleep(1);
+    }
+    const Examined found = examined(handle);
+    if (found.kind != Kind::RegularFile) {
+        CloseHandle(handle);
+        return found;
+    }
+    const int fd = _open_osfhandle(intptr_t(handle), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(handle);
+        return failed(ERROR_TOO_MANY_OPEN_FILES);
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFile::AutoCloseHandle)) {
+        _close(fd);
+        Examined unread;
+        unread.kind = Kind::Unknown;
+        unread.error = file.errorString();
+        return unread;
+    }
+    return found;
+}
+
+QString describe(Kind kind)
+{
+    switch (kind) {
+    case Kind::Missing:
+        return QStringLiteral("nothing");
+    case Kind::RegularFile:
+        return QStringLiteral("a regular file");
+    case Kind::Folder:
+        return QStringLiteral("a folder");
+    case Kind::Fifo:
+        return QStringLiteral("a named pipe");
+    case Kind::CharacterDevice:
+        return QStringLiteral("a character device");
+    case Kind::BlockDevice:
+        return QStringLiteral("a volume or a disk");
+    case Kind::Socket:
+        return QStringLiteral("a socket");
+    case Kind::Other:
+    case Kind::Unknown:
+        break;
+    }
+    return QStringLiteral("no regular file");
+}
+
+QString syncFile(QFileDevice &file)
+{
+    if (!file.flush())
+        return file.errorString();
+    const auto native = HANDLE(_get_osfhandle(file.handle()));
+    if (native == INVALID_HANDLE_VALUE)
+        return errorText(ERROR_INVALID_HANDLE);
+    return FlushFileBuffers(native) ? QString() : errorText(GetLastError());
+}
+
+bool syncFolder(const QString &folder)
+{
+    // NTFS writes a folder's names through its journal, and replaceFile() writes through:
+    // there is nothing to ask for.
+    Q_UNUSED(folder);
+    return true;
+}
+
+QString replaceFile(const QString &from, const QString &to)
+{
+    // MoveFileEx, not ReplaceFile: one rename that either happens or not, for a file that is
+    // there or not yet, where ReplaceFile takes several steps (and can fail between them with
+    // the file under its backup name). Write-through: done once it is on the disk.
+    const std::wstring source = nativePath(from);
+    const std::wstring target = nativePath(to);
+    QElapsedTimer trying;
+    trying.start();
+    for (;;) {
+        if (MoveFileExW(source.c_str(), target.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return {};
+        const DWORD error = GetLastError();
+        if (!isSharingConflict(error) || trying.elapsed() > replaceRetryMs)
+            return errorText(error);
+        QThread::msleep(1);
+    }
+}
+
+int openStream(const QString &path, bool waitForReader, QString *error)
+{
+    const Located located = locate(path);
+    const bool console = located.space == Space::Device && isConsole(located.device);
+    const std::wstring name = console ? std::wstring(L"CONOUT$") : located.full;
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    for (;;) {
+        // No OPEN_ALWAYS: a pipe or device gone meanwhile is not replaced by a new file.
+        handle =
+            CreateFileW(name.c_str(), console ? GENERIC_READ | GENERIC_WRITE : GENERIC_WRITE,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (handle != INVALID_HANDLE_VALUE)
+            break;
+        const DWORD failure = GetLastError();
+        // Every instance of the pipe serves another writer: a window cannot wait for one.
+        if (failure == ERROR_PIPE_BUSY && waitForReader &&
+            (WaitNamedPipeW(name.c_str(), NMPWAIT_WAIT_FOREVER) ||
+             GetLastError() == ERROR_SEM_TIMEOUT))
+            continue;
+        *error = failure == ERROR_PIPE_BUSY ? QStringLiteral("no program reads from the pipe")
+                                            : errorText(failure);
+        return -1;
+    }
+    const int fd = _open_osfhandle(intptr_t(handle), _O_WRONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(handle);
+        *error = errorText(ERROR_TOO_MANY_OPEN_FILES);
+    }
+    return fd;
+}
+
+std::optional<qint64> appendStart(int handle)
+{
+    const Examined found = examineHandle(handle);
+    if (found.kind != Kind::RegularFile)
+        return std::nullopt;
+    // A file written with >> stands at its end.
+    if (_lseeki64(handle, 0, SEEK_CUR) == found.size)
+        return found.size;
+    return std::nullopt;
+}
+
+void prepareStandardStreams()
+{
+    // A program of the windows has no console of its own. Started from a command prompt, it
+    // writes into the prompt's console what was not sent elsewhere (a file, a pipe), and in
+    // UTF-8 while it runs; the prompt does not wait for it.
+    const bool outUsable = usable(GetStdHandle(STD_OUTPUT_HANDLE));
+    const bool errUsable = usable(GetStdHandle(STD_ERROR_HANDLE));
+    if ((!outUsable || !errUsable) && AttachConsole(ATTACH_PARENT_PROCESS)) {
+        if (!outUsable)
+            useConsole(STD_OUTPUT_HANDLE, standardOutputHandle);
+        if (!errUsable)
+            useConsole(STD_ERROR_HANDLE, standardErrorHandle);
+        previousConsoleOutputCodePage = GetConsoleOutputCP();
+        if (previousConsoleOutputCodePage != CP_UTF8 && SetConsoleOutputCP(CP_UTF8))
+            std::atexit(restoreConsoleOutputCodePage);
+    }
+    // The C runtime's text mode would write every \n as \r\n, into a PNG too.
+    _setmode(standardOutputHandle, _O_BINARY);
+    _setmode(standardErrorHandle, _O_BINARY);
+}
+
+QString userSettingsFile(const QString &organization)
+{
+    // QSettings' INI files of the user are in the roaming application data, %APPDATA%. The
+    // variable is taken where it is set, so that a test (or a portable launcher) can give
+    // another folder; it names the same folder otherwise.
+    QString folder = qEnvironmentVariable("APPDATA");
+    if (folder.isEmpty() || QDir::isRelativePath(folder)) {
+        wchar_t *path = nullptr;
+        if (SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DONT_VERIFY, nullptr, &path) ==
+            S_OK)
+            folder = QString::fromWCharArray(path);
+        CoTaskMemFree(path);
+    }
+    return QDir::fromNativeSeparators(folder) + QLatin1Char('/') + organization +
+           QStringLiteral(".ini");
+}
+
+ExclusiveLock::ExclusiveLock(const QString &lockFilePath)
+{
+    // A lock on the file's first byte, which the file need not have. A lock file that cannot
+    // be written (another user's) still locks.
+    const std::wstring path = nativePath(lockFilePath);
+    HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, shareAll, nullptr,
+                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        handle = CreateFileW(path.c_str(), GENERIC_READ, shareAll, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        m_error = errorText(GetLastError());
+    else
+        m_handle = qintptr(handle);
+}
+
+ExclusiveLock::~ExclusiveLock()
+{
+    if (m_handle != -1)
+        CloseHandle(HANDLE(m_handle)); // lets go of the lock
+}
+
+ExclusiveLock::Attempt ExclusiveLock::tryTake()
+{
+    if (m_handle == -1)
+        return Attempt::Failed;
+    OVERLAPPED first = {};
+    if (LockFileEx(HANDLE(m_handle), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                   &first))
+        return Attempt::Taken;
+    const DWORD error = GetLastError();
+    if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING)
+        return Attempt::HeldElsewhere;
+    m_error = errorText(error);
+    return Attempt::Failed;
+}
+
+} // namespace Platform
