@@ -11,6 +11,7 @@ windows_build_packages=(
 # server, a window manager, X input and the screen's pixels.
 windows_test_packages=(
     wine64 xvfb openbox xdotool x11-utils imagemagick xclip fonts-noto-cjk
+    libfaketime  # Wine and the programs it starts on a test's fixed day
 )
 
 wine64=/usr/lib/wine/wine64

@@ -81,8 +81,9 @@ appdata="$(run cmd /c echo '%APPDATA%' | tr -d '\r')"
 appdata_unix="$(realpath "$(run winepath -u "$appdata" | tr -d '\r')")"
 [ -d "$appdata_unix" ] || fail "no %APPDATA% folder: $appdata ($appdata_unix)"
 
-# Wine's dialogs ask for the Japanese Gothic of Windows by its names; here it is Debian's.
-printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n"MS UI Gothic"="Noto Sans CJK JP"\r\n"MS Shell Dlg"="Noto Sans CJK JP"\r\n' |
+# Wine's dialogs and the installer's Japanese pages ask for the Japanese Gothic of Windows by
+# its names; here it is Debian's.
+printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n"MS UI Gothic"="Noto Sans CJK JP"\r\n"MS Shell Dlg"="Noto Sans CJK JP"\r\n"ＭＳ Ｐゴシック"="Noto Sans CJK JP"\r\n' |
     iconv -f UTF-8 -t UTF-16 >"$work/fonts.reg"
 run regedit /S "$(winpath "$work/fonts.reg")"
 step_start=$SECONDS

@@ -7,7 +7,7 @@
 namespace {
 
 // Japanese Gothic families, best first: Windows' own, then those Debian ships (which Wine
-// finds on its host, and the Windows build carries for the offscreen platform).
+// finds on its host).
 const QStringList &gothicCandidates()
 {
     static const QStringList candidates = {

@@ -73,17 +73,11 @@ QString withNumber(const QString &stem, int n)
     return n == 1 ? stem : stem + QLatin1Char('-') + QString::number(n);
 }
 
-std::optional<QByteArray> readWhole(const QString &path)
+bool holds(const QFileInfo &copy, const QByteArray &bytes)
 {
-    QFile file(path);
-    if (!file.exists())
-        return QByteArray();
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+    QFile file(copy.filePath());
+    return copy.size() == bytes.size() && file.open(QIODevice::ReadOnly) &&
+           file.readAll() == bytes && file.error() == QFileDevice::NoError;
 }
 
 // Where QSettings' own form of the texts is had: it writes only files. A folder that the
@@ -226,7 +220,7 @@ bool SettingsFileStore::copyAside(const QByteArray &current)
     // it, has kept this one already.
     const QDir folder = file.absoluteDir();
     for (const QFileInfo &copy : folder.entryInfoList({prefix + QLatin1Char('*')}, QDir::Files)) {
-        if (copy.size() == current.size() && readWhole(copy.filePath()) == current)
+        if (holds(copy, current))
             return true;
     }
     const QString stem = m_filePath + QStringLiteral(".damaged-") +

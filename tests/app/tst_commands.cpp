@@ -16,6 +16,7 @@
 #ifdef BIORHYTHM_HAVE_SVG
 #include <QSvgRenderer>
 #endif
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
@@ -237,7 +238,9 @@ private slots:
         QTest::newRow("png") << "page.png" << QStringList() << QSize(617, 217);
         QTest::newRow("png, scale 2")
             << "page2.png" << QStringList{"--scale", "2"} << QSize(1234, 434);
+#ifdef BIORHYTHM_HAVE_SVG
         QTest::newRow("svg") << "page.svg" << QStringList() << QSize(617, 217);
+#endif
     }
     void rendersTheCaptionedPicture()
     {
@@ -251,6 +254,7 @@ private slots:
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(lines(result.out).size(), 3); // the caption lines, as without --captions
         QImage image;
+#ifdef BIORHYTHM_HAVE_SVG
         if (file.endsWith(u".svg")) {
             QSvgRenderer svg(path);
             QCOMPARE(svg.viewBoxF(), QRectF(QPointF(0, 0), QSizeF(size)));
@@ -258,7 +262,9 @@ private slots:
             image.fill(Qt::black);
             QPainter painter(&image);
             svg.render(&painter);
-        } else {
+        } else
+#endif
+        {
             image = QImage(path);
         }
         QCOMPARE(image.size(), size);
@@ -669,12 +675,18 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("registerFile");
-        QTest::newRow("the user's own")
-            << QStringList() << qEnvironmentVariable("XDG_CONFIG_HOME") + "/HTL2DB.conf";
+#ifdef Q_OS_WIN
+        // QSettings' INI file in the roaming application data folder.
+        const QString userOwn =
+            QSettings(QSettings::IniFormat, QSettings::UserScope, "HTL2DB").fileName();
+#else
+        const QString userOwn = qEnvironmentVariable("XDG_CONFIG_HOME") + "/HTL2DB.conf";
+#endif
+        QTest::newRow("the user's own") << QStringList() << userOwn;
         QTest::newRow("a settings file, made absolute")
             << QStringList{"--settings", "people.conf"} << QDir::current().filePath("people.conf");
-        QTest::newRow("an absolute one")
-            << QStringList{"--settings=/media/stick/people.conf"} << "/media/stick/people.conf";
+        const QString stick = m_dir.filePath("stick/people.conf");
+        QTest::newRow("an absolute one") << QStringList{"--settings=" + stick} << stick;
     }
     void programInfo()
     {
