@@ -40,8 +40,9 @@ left="$(xwininfo -id "$chart" | sed -n 's/.*Absolute upper-left X: *//p')"
 top="$(xwininfo -id "$chart" | sed -n 's/.*Absolute upper-left Y: *//p')"
 width="$(xwininfo -id "$chart" | sed -n 's/.*Width: *//p')"
 height="$(xwininfo -id "$chart" | sed -n 's/.*Height: *//p')"
+# The window's area, and EXTRA pixels below it:  shoot_area FILE [EXTRA]
 shoot_area() {
-    import -window root -crop "${width}x${height}+${left}+${top}" +repage "$work/shot.png"
+    import -window root -crop "${width}x$((height + ${2:-0}))+${left}+${top}" +repage "$work/shot.png"
     save_png "$work/shot.png" "$out/$1"
 }
 # A day's tooltip, the pointer on day line 24 (15.425 pixels a day; the picture box
@@ -54,8 +55,7 @@ shoot_area chart-tooltip.png
 # The menu, opened near the top of the chart, runs on below the window.
 xdotool mousemove $((left + 200)) $((top + 56 + 10)) click 3
 sleep 0.8
-import -window root -crop "${width}x$((height + 40))+${left}+${top}" +repage "$work/shot.png"
-save_png "$work/shot.png" "$out/chart-menu.png"
+shoot_area chart-menu.png 40
 xdotool key Escape
 xdotool mousemove $((left + 300)) $((top + 230))
 # Ctrl+Right twice: the second critical day after today, 23 December, when two cycles meet.

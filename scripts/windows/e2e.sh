@@ -14,7 +14,7 @@ source "$here/scripts/lib/common.sh"
 # shellcheck source=scripts/windows/common.sh
 source "$here/scripts/windows/common.sh"
 
-install_missing "${windows_test_packages[@]}" libfaketime
+install_missing "${windows_test_packages[@]}"
 # Wine reads the arguments it hands on (Japanese paths among them) in the locale's encoding.
 export LC_ALL=C.UTF-8
 # The installed program alone: none of the tests' Qt, DLLs or fonts.
@@ -230,7 +230,8 @@ said="$(in_console --settings)"
 pass "the command line in a console"
 
 run "$installed/uninstall.exe" /S
-wait_uninstalled
+# The checks below say what a slow uninstaller left.
+wait_uninstalled || true
 [ ! -e "$installed" ] || fail "the silent uninstall left $(ls "$installed" | head -n3 | tr '\n' ' ')"
 [ ! -e "$shortcut" ] || fail "the Start-menu shortcut stayed"
 run reg query "$uninstall_key" >/dev/null 2>&1 && fail "the uninstaller is still registered"

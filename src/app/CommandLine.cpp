@@ -149,11 +149,11 @@ using Action = CommandLine::Action;
 
 // Each command with the option that asks for it and the others it takes. An option of
 // theirs given alone asks for --render; with none of them, the line opens the windows,
-// which also take Qt's own options.
+// which take --settings and Qt's own options.
 struct Command
 {
     Action action;
-    QString option; // empty for the windows
+    QString option;
     QStringList takes;
     QStringList formats; // what --format may name
 };
@@ -170,7 +170,6 @@ const QList<Command> &commands()
          QStringLiteral("render"),
          {"name", "born", "date", "scale", "format", "captions"},
          {"png", "svg"}},
-        {Action::Windows, QString(), {"settings"}, {}},
     };
     return all;
 }
@@ -188,7 +187,7 @@ const Command &commandOf(Action action)
 bool isCommandOption(const QString &name)
 {
     for (const Command &command : commands()) {
-        if (!command.option.isEmpty() && command.option == name)
+        if (command.option == name)
             return true;
     }
     return false;
@@ -257,12 +256,12 @@ CommandLine::Action CommandLine::chooseAction() const
     if (m_parser.isSet(QStringLiteral("version")))
         return Action::Version;
     for (const Command &command : commands()) {
-        if (!command.option.isEmpty() && m_parser.isSet(command.option))
+        if (m_parser.isSet(command.option))
             return command.action;
     }
     for (const Command &command : commands()) {
         for (const QString &option : command.takes) {
-            if (!command.option.isEmpty() && m_parser.isSet(option))
+            if (m_parser.isSet(option))
                 return Action::Render;
         }
     }

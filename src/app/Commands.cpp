@@ -67,6 +67,15 @@ Checked<qint32> chosenDay(const Request &request, const Calendar &calendar)
     return *days;
 }
 
+// The first day of the span around the requested day, as the jump dialog places a date.
+Checked<qint32> spanStart(const Request &request, const Calendar &calendar)
+{
+    const Checked<qint32> day = chosenDay(request, calendar);
+    if (!day)
+        return day.error();
+    return *day - spanDays / 2;
+}
+
 // The picture's format: the extension of a file, and --format for a stream or standard
 // output, where no extension need be.
 Checked<ChartPicture::Format> pictureFormat(const Request &request, const OutputFile &output)
@@ -105,9 +114,9 @@ Checked<QString> shownTarget(const Request &request, const OutputFile &output)
 std::optional<Failure> render(const Request &request, const Calendar &calendar, QIODevice &out,
                               QIODevice &err)
 {
-    const Checked<qint32> day = chosenDay(request, calendar);
-    if (!day)
-        return day.error();
+    const Checked<qint32> totalDay = spanStart(request, calendar);
+    if (!totalDay)
+        return totalDay.error();
     OutputFile output(request.file, &out);
     const Checked<QString> shownFile = shownTarget(request, output);
     if (!shownFile)
@@ -116,7 +125,7 @@ std::optional<Failure> render(const Request &request, const Calendar &calendar, 
     if (!format)
         return format.error();
 
-    ChartPicture picture(calendar, *day - 20, request.name, request.born);
+    ChartPicture picture(calendar, *totalDay, request.name, request.born);
     const QByteArray bytes = picture.encode(*format, request.scale,
                                             request.captions ? ChartPicture::Content::Page
                                                              : ChartPicture::Content::Chart);
@@ -141,20 +150,18 @@ std::optional<Failure> render(const Request &request, const Calendar &calendar, 
 
 std::optional<Failure> values(const Request &request, const Calendar &calendar, QIODevice &out)
 {
-    const Checked<qint32> day = chosenDay(request, calendar);
-    if (!day)
-        return day.error();
-    // The span around the day, as the jump dialog places a date.
-    const qint32 totalDay = *day - 20;
+    const Checked<qint32> totalDay = spanStart(request, calendar);
+    if (!totalDay)
+        return totalDay.error();
     const int days = request.days.value_or(spanDays);
     const std::optional<ValuesTable> table =
-        ValuesTable::make(calendar, request.born, totalDay, days);
+        ValuesTable::make(calendar, request.born, *totalDay, days);
     if (!table)
         return Failure{Commands::BadRequest,
                        QStringLiteral("the %1 days from %2 days after the birth date do not fit "
                                       "the calendar (0100-01-01 to 9999-12-31)")
                            .arg(days)
-                           .arg(totalDay)};
+                           .arg(*totalDay)};
     const bool json = request.format == u"json";
     OutputFile output(QStringLiteral("-"), &out);
     const auto failed = [&output] {

@@ -60,6 +60,17 @@ void releaseStartupMessages()
     heldBack.clear();
 }
 
+// One line on standard error through its handle, as the commands write: the C runtime's
+// stderr of a Windows program started without a console stays unconnected after the console
+// is attached.
+void printError(const QString &line)
+{
+    Platform::prepareStandardStreams();
+    QFile err;
+    err.open(Platform::standardErrorHandle, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    err.write((QStringLiteral("biorhythm: ") + line + u'\n').toUtf8());
+}
+
 } // namespace
 
 namespace Module1 {
@@ -71,14 +82,7 @@ int Main(int argc, char **argv)
         return Commands::main(argv[0], options);
     // A bad request is one with a display or without.
     if (!options.error().isEmpty()) {
-        // Through the handle, as the commands write: the C runtime's stderr of a Windows
-        // program started without a console stays unconnected after the console is attached.
-        Platform::prepareStandardStreams();
-        QFile err;
-        err.open(Platform::standardErrorHandle, QIODevice::WriteOnly | QIODevice::Unbuffered);
-        err.write(QStringLiteral("biorhythm: %1\nusage: biorhythm [--settings FILE]\n")
-                      .arg(options.error())
-                      .toUtf8());
+        printError(options.error() + QStringLiteral("\nusage: biorhythm [--settings FILE]"));
         return 2;
     }
 
@@ -106,8 +110,7 @@ int Main(int argc, char **argv)
             : openUserSettingsStore(waitForOtherCopy.lockWait());
     // The windows open all the same, with an empty list; every register command fails.
     if (const QString why = store->unusableReason(); !why.isEmpty())
-        std::fprintf(stderr, "biorhythm: the person register is not used: %s\n",
-                     why.toUtf8().constData());
+        printError(QStringLiteral("the person register is not used: ") + why);
     PersonRegister people(*store, calendar);
     MessageBoxPresenter messages;
     OpenWindows windows;

@@ -158,12 +158,12 @@ int openStream(const QString &path, bool waitForReader, QString *error)
 
 std::optional<qint64> appendStart(int handle)
 {
-    struct stat info;
-    if (::fstat(handle, &info) != 0 || !S_ISREG(info.st_mode))
+    const Examined found = examineHandle(handle);
+    if (found.kind != Kind::RegularFile)
         return std::nullopt;
     const int flags = ::fcntl(handle, F_GETFL);
-    if ((flags >= 0 && (flags & O_APPEND)) || ::lseek(handle, 0, SEEK_CUR) == info.st_size)
-        return qint64(info.st_size);
+    if ((flags >= 0 && (flags & O_APPEND)) || ::lseek(handle, 0, SEEK_CUR) == found.size)
+        return found.size;
     return std::nullopt;
 }
 

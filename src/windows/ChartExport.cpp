@@ -25,10 +25,12 @@ QString writeFile(const QString &path, const QByteArray &bytes)
     return file.writeAll(bytes);
 }
 
-// The date of the span's first day line, which names its files.
-std::optional<CalendarDate> firstDay(const ChartSpan &span)
+// The date of the span's first day line, which names its files; none without a span.
+std::optional<CalendarDate> firstDay(const std::optional<ChartSpan> &span)
 {
-    const std::optional<DayReadout> first = span.readout(ChartSpan::firstLine);
+    if (!span)
+        return std::nullopt;
+    const std::optional<DayReadout> first = span->readout(ChartSpan::firstLine);
     return first ? std::optional<CalendarDate>(first->date()) : std::nullopt;
 }
 
@@ -65,7 +67,7 @@ bool ChartExport::stillOpen(const QPointer<ChartExport> &alive)
 void ChartExport::savePicture()
 {
     const std::optional<ChartSpan> span = shownSpan();
-    const std::optional<CalendarDate> first = span ? firstDay(*span) : std::nullopt;
+    const std::optional<CalendarDate> first = firstDay(span);
     if (!first)
         return;
     const QString suggested =
@@ -84,7 +86,7 @@ void ChartExport::savePicture()
 void ChartExport::printChart()
 {
     const std::optional<ChartSpan> span = shownSpan();
-    const std::optional<CalendarDate> first = span ? firstDay(*span) : std::nullopt;
+    const std::optional<CalendarDate> first = firstDay(span);
     if (!first)
         return;
     QPrinter printer(QPrinter::HighResolution);
@@ -120,7 +122,7 @@ void ChartExport::printChart()
 void ChartExport::copyPicture()
 {
     const std::optional<ChartSpan> span = shownSpan();
-    if (!span || !firstDay(*span))
+    if (!firstDay(span))
         return;
     // As many pixels as the screen gives the picture box: a sharp copy on a high-DPI one.
     const int scale = qBound(1, qCeil(window()->devicePixelRatioF()), 8);

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
+// tests/windows/CMakeLists.txt runs Wine on this day for tst_chartexport.
 const QDate WindowsFixture::today{2024, 5, 15};
 
 void RecordingPresenter::show(QWidget *parent, const Message &message)
