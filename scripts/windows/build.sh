@@ -74,7 +74,7 @@ build_qt() {
         -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake" \
         "${qt_options[@]}" >"$work/configure.log" ||
         { tail -n 40 "$work/configure.log" >&2; return 1; }
-    cmake --build "$work/build" -j "$(nproc)"
+    cmake --build "$work/build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
     cmake --install "$work/build" >/dev/null
     # Shipped with the program: Qt's licences.
     cp -r "$work/src/qtbase-everywhere-src-$qt_version/LICENSES" "$qt_prefix/"
@@ -98,7 +98,7 @@ fi
 start=$SECONDS
 cmake --preset windows \
     -DBIORHYTHM_HOST_RENDER_ICON="$here/build/package/data/icons/biorhythm_render_icon" >/dev/null
-cmake --build --preset windows -j "$(nproc)"
+cmake --build --preset windows -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 echo "Program and tests built for Windows in $((SECONDS - start)) s"
 
 out="$here/build/windows"
