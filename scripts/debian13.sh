@@ -27,6 +27,12 @@ if [ "${1:-}" = --in-namespace ]; then
     mount --rbind /sys "$root/sys"
     mount --bind "$here" "$root$here"
     mount --bind "$here/build/debian13" "$root$here/build"
+    # A worktree's history lies outside it.
+    gitdir="$(git -C "$here" rev-parse --path-format=absolute --git-common-dir 2>/dev/null || true)"
+    if [ -n "$gitdir" ] && [ "${gitdir#"$here"/}" = "$gitdir" ]; then
+        mkdir -p "$root$gitdir"
+        mount --bind "$gitdir" "$root$gitdir"
+    fi
     # Tests that fill a small disk mount tmpfs: /run and /tmp are the root's own.
     mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
     mount -t tmpfs -o mode=755 tmpfs "$root/run"
