@@ -118,12 +118,24 @@ QByteArray ChartPicture::svg(int scale, Content content)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     const QSize size = content == Content::Chart ? ImageSurface::pictureSize : pageSize;
+    // The captions come out of the drawing, and the generator writes its title before
+    // anything is drawn: a first drawing onto one pixel gives them.
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    QPainter scratchPainter(&scratch);
+    drawChart(scratchPainter);
+    scratchPainter.end();
+    if (!m_result.ok())
+        return {};
     QSvgGenerator generator;
     generator.setOutputDevice(&buffer);
     generator.setSize(size * scale);
     generator.setViewBox(QRect(QPoint(0, 0), size));
     generator.setResolution(96);
-    generator.setTitle(QStringLiteral("Biorhythm"));
+    // Whose chart it is and for which days, for a file manager's or a browser's title.
+    // The generator writes both as they are: a name with "<" or "&" would break the XML.
+    generator.setTitle(m_result.captions.span.toHtmlEscaped());
+    generator.setDescription(
+        (m_result.captions.birth + u'\n' + m_result.captions.today).toHtmlEscaped());
     QPainter painter(&generator);
     if (content == Content::Chart) {
         drawChart(painter);

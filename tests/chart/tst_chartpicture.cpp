@@ -11,6 +11,7 @@
 #include <QSvgRenderer>
 #endif
 #include <QTest>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -37,6 +38,7 @@ bool isDark(QRgb pixel)
 } // namespace
 
 Q_DECLARE_METATYPE(ChartPicture::Format)
+Q_DECLARE_METATYPE(ChartPicture::Content)
 
 class TestChartPicture : public QObject
 {
@@ -93,10 +95,47 @@ private slots:
         QVERIFY(renderer.isValid());
         QCOMPARE(renderer.viewBoxF(), QRectF(0, 0, 617, 161));
         QVERIFY(svg.contains("width=\"326.496mm\"")); // 1234 pixels at 96 dpi
-        QVERIFY(svg.contains("<title>Biorhythm</title>"));
         // The 39 day numbers of 26 April to 3 June, and the month numbers 5 and 6.
         QCOMPARE(svg.count("</text>"), 41);
         QVERIFY(svg.contains(">26</text>"));
+#endif
+    }
+
+    // A file manager or a browser shows the title: whose chart, for which days.
+    void svgTitleIsTheFirstCaptionLine_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<ChartPicture::Content>("content");
+        QTest::newRow("chart") << QStringLiteral("山田") << ChartPicture::Content::Chart;
+        QTest::newRow("page") << QStringLiteral("山田") << ChartPicture::Content::Page;
+        QTest::newRow("markup in the name")
+            << QStringLiteral("<b>&amp; \"山\"") << ChartPicture::Content::Page;
+    }
+    void svgTitleIsTheFirstCaptionLine()
+    {
+#ifndef BIORHYTHM_HAVE_SVG
+        QSKIP("this build writes no SVG");
+#else
+        QFETCH(QString, name);
+        QFETCH(ChartPicture::Content, content);
+        ChartPicture chart(calendar, totalDay, name, born);
+        const QByteArray svg = chart.encode(ChartPicture::Format::Svg, 1, content);
+        QVERIFY(QSvgRenderer(svg).isValid());
+        QString title;
+        QString description;
+        QXmlStreamReader xml(svg);
+        while (xml.readNextStartElement()) {
+            if (xml.name() == u"title")
+                title = xml.readElementText();
+            else if (xml.name() == u"desc")
+                description = xml.readElementText();
+            else if (xml.name() != u"svg")
+                xml.skipCurrentElement();
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QCOMPARE(title, QStringLiteral("2024年4月26日～6月3日の %1 さんのバイオリズムです。").arg(name));
+        QCOMPARE(description, chart.result().captions.birth + u'\n' +
+                                  QStringLiteral("今日は2024年5月15日です。"));
 #endif
     }
 
