@@ -102,8 +102,12 @@ QImage ChartPicture::image(int scale, Content content)
     }
     if (!m_result.ok())
         return QImage();
-    // The file has pixels only; a ratio would make a reader show it smaller.
-    pixels.setDevicePixelRatio(1.0);
+    // The ratio as a resolution too, which a PNG keeps: a document or an image viewer
+    // shows the picture at its size on a 96 dpi screen, with `scale` times the detail.
+    constexpr qreal dotsPerMeterAt96Dpi = 96.0 / 0.0254;
+    pixels.setDevicePixelRatio(scale);
+    pixels.setDotsPerMeterX(qRound(dotsPerMeterAt96Dpi * scale));
+    pixels.setDotsPerMeterY(qRound(dotsPerMeterAt96Dpi * scale));
     return pixels;
 }
 

@@ -74,8 +74,12 @@ private slots:
                  QStringLiteral("2024年4月26日～6月3日の 山田 さんのバイオリズムです。"));
         const QImage decoded = QImage::fromData(png, "PNG");
         QCOMPARE(decoded.size(), QSize(617, 161) * scale);
-        const QImage expected = pictureBox(calendar, totalDay, scale);
+        // Shown at the size of the picture box on a 96 dpi screen.
+        QCOMPARE(decoded.dotsPerMeterX(), qRound(96.0 / 0.0254 * scale));
+        QCOMPARE(decoded.dotsPerMeterY(), decoded.dotsPerMeterX());
+        QImage expected = pictureBox(calendar, totalDay, scale);
         QCOMPARE(decoded.convertToFormat(expected.format()), expected);
+        expected.setDevicePixelRatio(scale); // a Qt program draws the image at its own size
         QCOMPARE(chart.image(scale), expected);
     }
 
@@ -225,9 +229,11 @@ private slots:
         ChartPicture chart = picture();
         const QByteArray png =
             chart.encode(ChartPicture::Format::Png, scale, ChartPicture::Content::Page);
-        const QImage page = QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32);
+        QImage page = QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32);
         QCOMPARE(page.size(), QSize(617, 217) * scale);
+        page.setDevicePixelRatio(scale);
         QCOMPARE(chart.image(scale, ChartPicture::Content::Page), page);
+        page.setDevicePixelRatio(1.0);
         // The picture box's chart at the bottom, the captions and the legend above it.
         const QImage box = pictureBox(calendar, totalDay, scale);
         QCOMPARE(page.copy(QRect(QPoint(0, 56 * scale), box.size())), box);
