@@ -558,6 +558,42 @@ private slots:
         deleteClosedWindows();
     }
 
+    // The window manager draws the title beside the title bar's icon and buttons: a box
+    // whose text is shorter than its title is widened for it.
+    void aMessageBoxIsWideEnoughForItsTitle_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("the program's shortest text") << QStringLiteral("表示エラー")
+                                                     << QStringLiteral("日付が無効です。");
+        QTest::newRow("a title longer than its text")
+            << QStringLiteral("とても長いタイトルのメッセージボックス") << QStringLiteral("短い");
+    }
+    void aMessageBoxIsWideEnoughForItsTitle()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        int width = 0;
+        int titleWidth = 0;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            auto *shown = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!shown || !shown->isVisible())
+                return;
+            poll.stop();
+            width = shown->width();
+            QFont bold = shown->font();
+            bold.setBold(true);
+            titleWidth = QFontMetrics(bold).horizontalAdvance(shown->windowTitle());
+            QTest::keyClick(shown, Qt::Key_Return);
+        });
+        poll.start(10);
+        MessageBoxPresenter().show(form, Message{text, title});
+        QVERIFY(titleWidth > 0);
+        QVERIFY2(width >= titleWidth + 150,
+                 qPrintable(QStringLiteral("%1 for a title of %2").arg(width).arg(titleWidth)));
+    }
+
     void theRealMessageBoxShowsTheMessage()
     {
         form->close();
