@@ -104,11 +104,36 @@ bool DesktopDriver::fail(const QString &why)
     return false;
 }
 
+std::optional<QString> DesktopDriver::programEnded()
+{
+    if (m_program.state() != QProcess::NotRunning)
+        return std::nullopt;
+    return QStringLiteral("the program ended (exit code %1)").arg(m_program.exitCode());
+}
+
 bool DesktopDriver::waitForWindow(const QString &caption, Window *window, QRect *client)
 {
+    // A step that cannot hold any more fails at once: no window comes from a program that
+    // has ended, and a window of another caption (a message box) came instead.
+    const QList<Window> before = x().clientWindows();
     std::optional<Window> found;
-    if (!Waiting::until(waitMs, [&] { return (found = x().findWindow(caption)).has_value(); }))
-        return fail(QStringLiteral("no window captioned \"%1\" appeared").arg(caption));
+    std::optional<QString> instead;
+    const bool appeared = Waiting::until(waitMs, [&] {
+        found = x().findWindow(caption);
+        if (found)
+            return true;
+        instead = programEnded();
+        for (const Window other : x().clientWindows()) {
+            // Named as it maps, or not yet, or the one awaited just now.
+            const QString name = before.contains(other) ? QString() : x().windowName(other);
+            if (!instead && !name.isEmpty() && name != caption)
+                instead = QStringLiteral("the window \"%1\" appeared").arg(name);
+        }
+        return instead.has_value();
+    });
+    if (!appeared || !found)
+        return fail(QStringLiteral("no window captioned \"%1\" appeared").arg(caption) +
+                    (instead ? QStringLiteral(": ") + *instead : QString()));
     *window = *found;
     const auto area = x().clientArea(*found);
     if (!area)
@@ -127,8 +152,18 @@ bool DesktopDriver::waitForNoWindow(const QString &caption)
 
 bool DesktopDriver::waitUntilActive(Window window, const QString &caption)
 {
-    if (!Waiting::until(waitMs, [&] { return x().activeWindow() == window; }))
-        return fail(QStringLiteral("the window \"%1\" never got the focus").arg(caption));
+    std::optional<QString> gone;
+    const bool active = Waiting::until(waitMs, [&] {
+        if (x().activeWindow() == window)
+            return true;
+        gone = programEnded();
+        if (!gone && !x().clientWindows().contains(window))
+            gone = QStringLiteral("the window went");
+        return gone.has_value();
+    });
+    if (!active || gone)
+        return fail(QStringLiteral("the window \"%1\" never got the focus").arg(caption) +
+                    (gone ? QStringLiteral(": ") + *gone : QString()));
     return true;
 }
 
@@ -230,13 +265,19 @@ bool DesktopDriver::waitForChart(const QRect &chartClient, qint32 totalDay)
                             QPoint(0, Layout::MainForm::picture1.top / Layout::twipsPerPixel),
                         QSize(ChartCurves::width, ChartCurves::height));
     QStringList problems;
+    std::optional<QString> ended;
     const bool drawn = Waiting::until(waitMs, [&] {
         QString error;
         const QImage screen = x().grabScreen(&error);
         problems = screen.isNull() ? QStringList{error} : expected.mismatches(screen.copy(picture));
-        return problems.isEmpty();
+        if (problems.isEmpty())
+            return true;
+        ended = programEnded();
+        return ended.has_value();
     });
-    return drawn || fail(QStringLiteral("the chart does not show the span %1 days after the birth "
+    if (ended)
+        problems.prepend(*ended);
+    return (drawn && !ended) || fail(QStringLiteral("the chart does not show the span %1 days after the birth "
                                         "date:\n  ")
                              .arg(totalDay) +
                          problems.mid(0, 8).join(QStringLiteral("\n  ")));

@@ -87,6 +87,8 @@ public:
 private:
     static QString stepName();
     bool checkTools();
+    // Why no window of the program can come any more: it has ended.
+    std::optional<QString> programEnded();
     QProcessEnvironment environmentFor(const Launch &launch) const;
     void killProgram();
 

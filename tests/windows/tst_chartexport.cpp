@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -48,8 +49,9 @@ template <class T> void whenModalOpens(std::function<void(T *)> action)
 {
     auto *poll = new QTimer;
     QObject::connect(poll, &QTimer::timeout, [poll, action] {
+        // Open and active, as a user finds it: keys go to it from now on.
         auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
+        if (!dialog || !dialog->isVisible() || !dialog->isActiveWindow())
             return;
         poll->stop();
         poll->deleteLater();
@@ -58,6 +60,19 @@ template <class T> void whenModalOpens(std::function<void(T *)> action)
             dialog->reject();
     });
     poll->start(5);
+}
+
+// Types the name into the dialog's file name field, as a user does: what the dialog does
+// with its own line edit while it has the focus is left to it.
+void typeFileName(QFileDialog *dialog, const QString &name)
+{
+    auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(edit);
+    edit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, name);
+    QCOMPARE(edit->text(), name);
 }
 
 // Picks the filter in the dialog's list of file types with the keyboard, as a user does.
@@ -402,7 +417,7 @@ private slots:
         whenModalOpens<QFileDialog>([&](QFileDialog *dialog) {
             offered = QFileInfo(dialog->selectedFiles().value(0)).fileName();
             chooseFilter(dialog, filter);
-            dialog->selectFile(path(typed));
+            typeFileName(dialog, path(typed));
             if (!written.isEmpty())
                 QMetaObject::invokeMethod(dialog, "accept"); // as its Save button does
         });
@@ -433,7 +448,7 @@ private slots:
         QString offeredAgain;
         whenModalOpens<QFileDialog>([&](QFileDialog *dialog) {
             chooseFilter(dialog, SystemChartDialogs::nameFilter(ChartPicture::Format::Png));
-            dialog->selectFile(path(QStringLiteral("keep.v2")));
+            typeFileName(dialog, path(QStringLiteral("keep.v2")));
             whenModalOpens<QMessageBox>([&](QMessageBox *question) {
                 asked = question->text();
                 if (!replace) {
@@ -866,7 +881,7 @@ private slots:
         whenModalOpens<QFileDialog>([&](QFileDialog *dialog) {
             offered = QFileInfo(dialog->selectedFiles().value(0)).fileName();
             filters = dialog->nameFilters();
-            dialog->selectFile(path(typed));
+            typeFileName(dialog, path(typed));
             if (!written.isEmpty())
                 QMetaObject::invokeMethod(dialog, "accept"); // as its Save button does
         });
