@@ -26,6 +26,18 @@ QString messageTable()
            rows + QStringLiteral("</table>\n");
 }
 
+// Where a portable copy keeps its people.
+QString portableNote()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("<p>biorhythm.exe と同じフォルダーに HTL2DB.ini があると、一覧はその"
+                          "ファイルに保存されます。USB メモリーなどでプログラムを持ち歩くときは、"
+                          "そこに HTL2DB.ini（空のファイルでもかまいません）を置きます。</p>\n");
+#else
+    return QString();
+#endif
+}
+
 } // namespace
 
 namespace HelpText {
@@ -152,7 +164,8 @@ QString help(const ProgramInfo &program)
                           "<p>バックアップするには、このファイルをコピーします。別のコンピューター"
                           "へ移すには、そちらの同じ場所にコピーします。<code>biorhythm --settings "
                           "ファイル</code> で起動すると、一覧をそのファイルに保存します。</p>\n")
-               .arg(program.registerFile.toHtmlEscaped());
+               .arg(program.registerFile.toHtmlEscaped()) +
+           portableNote();
 }
 
 QString about(const ProgramInfo &program)
