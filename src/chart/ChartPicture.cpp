@@ -136,10 +136,16 @@ QByteArray ChartPicture::svg(int scale, Content content)
     generator.setViewBox(QRect(QPoint(0, 0), size));
     generator.setResolution(96);
     // Whose chart it is and for which days, for a file manager's or a browser's title.
-    // The generator writes both as they are: a name with "<" or "&" would break the XML.
-    generator.setTitle(m_result.captions.span.toHtmlEscaped());
-    generator.setDescription(
-        (m_result.captions.birth + u'\n' + m_result.captions.today).toHtmlEscaped());
+    QString title = m_result.captions.span;
+    QString description = m_result.captions.birth + u'\n' + m_result.captions.today;
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    // Qt 6.8 escapes them itself; 6.4 writes them as they are, and a name with "<" or "&"
+    // would break the XML.
+    title = title.toHtmlEscaped();
+    description = description.toHtmlEscaped();
+#endif
+    generator.setTitle(title);
+    generator.setDescription(description);
     QPainter painter(&generator);
     if (content == Content::Chart) {
         drawChart(painter);
