@@ -84,6 +84,7 @@ bool DesktopDriver::startProgram(const Launch &launch)
     if (launch.today.isValid() && !QFile::exists(QStringLiteral(FAKETIME_LIBRARY)))
         return fail(
             QStringLiteral(FAKETIME_LIBRARY " is missing: scripts/setup.sh installs libfaketime"));
+    m_shownTotalDay.reset();
     m_program.setProcessEnvironment(environmentFor(launch));
     m_program.start(QStringLiteral(BIORHYTHM_EXECUTABLE), launch.arguments);
     if (!m_program.waitForStarted(waitMs))
@@ -258,6 +259,20 @@ QString DesktopDriver::recordFailure()
     return step;
 }
 
+std::optional<QString> DesktopDriver::otherSpanShown(const QImage &picture, qint32 totalDay) const
+{
+    // A whole chart of another span stays as it is: the step cannot hold. The span shown
+    // before the step is still on the screen until the chart is drawn anew, and a chart half
+    // drawn is no span's.
+    constexpr int reach = 400; // days either way, as far as a key or a jump goes wrong
+    for (qint32 day = totalDay - reach; day <= totalDay + reach; ++day) {
+        if (day != totalDay && day != m_shownTotalDay &&
+            ChartCurves(day).mismatches(picture).isEmpty())
+            return QStringLiteral("it shows the span %1 days after the birth date").arg(day);
+    }
+    return std::nullopt;
+}
+
 bool DesktopDriver::waitForChart(const QRect &chartClient, qint32 totalDay)
 {
     const ChartCurves expected(totalDay);
@@ -265,20 +280,25 @@ bool DesktopDriver::waitForChart(const QRect &chartClient, qint32 totalDay)
                             QPoint(0, Layout::MainForm::picture1.top / Layout::twipsPerPixel),
                         QSize(ChartCurves::width, ChartCurves::height));
     QStringList problems;
-    std::optional<QString> ended;
+    std::optional<QString> cannotHold;
     const bool drawn = Waiting::until(waitMs, [&] {
         QString error;
         const QImage screen = x().grabScreen(&error);
         problems = screen.isNull() ? QStringList{error} : expected.mismatches(screen.copy(picture));
         if (problems.isEmpty())
             return true;
-        ended = programEnded();
-        return ended.has_value();
+        cannotHold = programEnded();
+        if (!cannotHold && !screen.isNull())
+            cannotHold = otherSpanShown(screen.copy(picture), totalDay);
+        return cannotHold.has_value();
     });
-    if (ended)
-        problems.prepend(*ended);
-    return (drawn && !ended) || fail(QStringLiteral("the chart does not show the span %1 days after the birth "
-                                        "date:\n  ")
-                             .arg(totalDay) +
-                         problems.mid(0, 8).join(QStringLiteral("\n  ")));
+    if (cannotHold)
+        problems.prepend(*cannotHold);
+    if (drawn && !cannotHold)
+        m_shownTotalDay = totalDay;
+    return (drawn && !cannotHold) ||
+           fail(QStringLiteral("the chart does not show the span %1 days after the birth "
+                               "date:\n  ")
+                    .arg(totalDay) +
+                problems.mid(0, 8).join(QStringLiteral("\n  ")));
 }
