@@ -10,7 +10,7 @@ windows_build_packages=(
 # Running the Windows program and its tests: Wine, and for the desktop run a private X
 # server, a window manager, X input and the screen's pixels.
 windows_test_packages=(
-    wine64 xvfb openbox xdotool x11-utils imagemagick xclip fonts-noto-cjk
+    wine64 xvfb openbox xdotool x11-utils imagemagick xclip fonts-noto-cjk unzip
     libfaketime  # Wine and the programs it starts on a test's fixed day
 )
 

@@ -3,8 +3,9 @@
 # windows with _NET_WM_NAME), driven with X input as the Linux desktop test drives it: the
 # installer's pages, its silent install, the set-up window, a pasted Japanese name registered
 # into %APPDATA%, Enter to the chart, the chart's menu, a jump and a refused one, the end, the
-# command line of the installed program, and the silent uninstall. Screenshots of each window
-# go to build/windows/e2e/.
+# command line of the installed program, and the silent uninstall; then the install for the
+# current user alone and its uninstaller's pages, and the zip's program with its people in
+# HTL2DB.ini beside it. Screenshots of each window go to build/windows/e2e/.
 #   scripts/windows/e2e.sh
 set -euo pipefail
 
@@ -94,6 +95,9 @@ run "$setup_exe" >"$work/setup.log" 2>&1 &
 installer=$!
 pids+=("$installer")
 page="$(wait_for_window "バイオリズム セットアップ ")" || fail "the installer showed no window"
+sleep 1
+shot installer-users-page
+xdotool windowactivate --sync "$page" key Return # 次へ, for all users (Wine's user is an administrator)
 sleep 1
 shot installer-folder-page
 xdotool windowactivate --sync "$page" key Return # インストール
@@ -237,4 +241,64 @@ wait_uninstalled || true
 run reg query "$uninstall_key" >/dev/null 2>&1 && fail "the uninstaller is still registered"
 [ -e "$conf" ] || fail "the uninstall removed the user's register"
 pass "the silent uninstall, the register kept"
+
+# For the current user alone, as a user without an administrator's rights gets it: into
+# %LOCALAPPDATA%\Programs, registered under HKCU, the shortcut in the user's Start menu.
+all_users_installed="$installed"
+localappdata="$(run cmd /c echo '%LOCALAPPDATA%' | tr -d '\r')"
+installed="$(realpath "$(run winepath -u "$localappdata" | tr -d '\r')")/Programs/Biorhythm"
+shortcut="$appdata_unix/Microsoft/Windows/Start Menu/Programs/バイオリズム.lnk"
+uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\biorhythm'
+run "$setup_exe" /S /CurrentUser
+[ -x "$installed/biorhythm.exe" ] || fail "/S /CurrentUser put no biorhythm.exe into $installed"
+[ ! -e "$all_users_installed" ] || fail "/S /CurrentUser installed into Program Files"
+[ -e "$shortcut" ] || fail "no shortcut バイオリズム in the user's Start menu"
+run reg query "$uninstall_key" /v InstallLocation | grep -q 'Programs\\Biorhythm' ||
+    fail "no uninstaller registered under $uninstall_key"
+run reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\biorhythm' \
+    >/dev/null 2>&1 && fail "the install for the current user is registered for all users"
+pass "the silent install for the current user, in $localappdata\\Programs\\Biorhythm"
+
+# Its uninstaller as a user clicks through it, from Apps & features: the confirmation page,
+# whose button reads アンインストール in full-width letters.
+run "$installed/uninstall.exe" >"$work/uninstall.log" 2>&1 &
+pids+=("$!")
+page="$(wait_for_window "バイオリズム アンインストール ")" || fail "the uninstaller showed no window"
+sleep 1
+shot uninstaller-page
+xdotool windowactivate --sync "$page" key Return # アンインストール
+wait_uninstalled || fail "the uninstaller's pages left $installed"
+sleep 1
+shot uninstaller-last-page
+xdotool windowactivate --sync "$page" key Return # 閉じる
+wait_gone "バイオリズム アンインストール " || fail "the uninstaller's last page stayed open"
+pass "the uninstaller's pages for the current user's install"
+
+# The zip's program on a stick: HTL2DB.ini beside biorhythm.exe holds its people, and the
+# user's own file in %APPDATA% stays as it was.
+zip_file="$(ls "$out"/biorhythm-*-windows-x64.zip | head -n1)"
+unzip -q "$zip_file" -d "$work/stick"
+portable="$(dirname "$(ls "$work"/stick/*/biorhythm.exe)")"
+printf '[Born]\n0=1981/10/09\n\n[Name]\n0=持ち歩き\n' >"$portable/HTL2DB.ini"
+before="$(sha256sum <"$conf")"
+with_today "2026-12-20 10:00:00" "$here/scripts/windows/wine-run.sh" "$portable/biorhythm.exe" \
+    >"$work/portable.log" 2>&1 &
+program=$!
+pids+=("$program")
+# Its first start from a new folder may take Wine a while.
+setup="$(wait_for_window "バイオリズム [初期設定]" || wait_for_window "バイオリズム [初期設定]" ||
+    wait_for_window "バイオリズム [初期設定]")" ||
+    fail "the zip's set-up window did not appear: $(cat "$work/portable.log")"
+sleep 1
+fill_setup_window >/dev/null
+click_at "$setup" 900 1980 2415 375 # データベース登録/更新
+message="$(wait_for_window "新規登録完了")" || fail "no message 新規登録完了 in the zip's program"
+xdotool windowactivate --sync "$message" key Return
+wait_gone "新規登録完了" || fail "the message stayed open"
+grep -qx '0=持ち歩き' "$portable/HTL2DB.ini" && grep -qx '1=山田 花子' "$portable/HTL2DB.ini" ||
+    fail "HTL2DB.ini beside the program holds: $(cat "$portable/HTL2DB.ini")"
+[ "$(sha256sum <"$conf")" = "$before" ] || fail "the zip's program wrote %APPDATA%\\HTL2DB.ini"
+xdotool windowactivate --sync "$setup" key alt+F4
+wait_exit "$program" || fail "the zip's program did not end when its window closed"
+pass "the zip's program keeps its people in HTL2DB.ini beside it"
 echo "Screenshots in $shots"

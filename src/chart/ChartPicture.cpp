@@ -102,8 +102,12 @@ QImage ChartPicture::image(int scale, Content content)
     }
     if (!m_result.ok())
         return QImage();
-    // The file has pixels only; a ratio would make a reader show it smaller.
-    pixels.setDevicePixelRatio(1.0);
+    // The ratio as a resolution too, which a PNG keeps: a document or an image viewer
+    // shows the picture at its size on a 96 dpi screen, with `scale` times the detail.
+    constexpr qreal dotsPerMeterAt96Dpi = 96.0 / 0.0254;
+    pixels.setDevicePixelRatio(scale);
+    pixels.setDotsPerMeterX(qRound(dotsPerMeterAt96Dpi * scale));
+    pixels.setDotsPerMeterY(qRound(dotsPerMeterAt96Dpi * scale));
     return pixels;
 }
 
@@ -118,12 +122,30 @@ QByteArray ChartPicture::svg(int scale, Content content)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     const QSize size = content == Content::Chart ? ImageSurface::pictureSize : pageSize;
+    // The captions come out of the drawing, and the generator writes its title before
+    // anything is drawn: a first drawing onto one pixel gives them.
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    QPainter scratchPainter(&scratch);
+    drawChart(scratchPainter);
+    scratchPainter.end();
+    if (!m_result.ok())
+        return {};
     QSvgGenerator generator;
     generator.setOutputDevice(&buffer);
     generator.setSize(size * scale);
     generator.setViewBox(QRect(QPoint(0, 0), size));
     generator.setResolution(96);
-    generator.setTitle(QStringLiteral("Biorhythm"));
+    // Whose chart it is and for which days, for a file manager's or a browser's title.
+    QString title = m_result.captions.span;
+    QString description = m_result.captions.birth + u'\n' + m_result.captions.today;
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    // Qt 6.8 escapes them itself; 6.4 writes them as they are, and a name with "<" or "&"
+    // would break the XML.
+    title = title.toHtmlEscaped();
+    description = description.toHtmlEscaped();
+#endif
+    generator.setTitle(title);
+    generator.setDescription(description);
     QPainter painter(&generator);
     if (content == Content::Chart) {
         drawChart(painter);

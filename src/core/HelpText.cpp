@@ -26,6 +26,18 @@ QString messageTable()
            rows + QStringLiteral("</table>\n");
 }
 
+// Where a portable copy keeps its people.
+QString portableNote()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("<p>biorhythm.exe と同じフォルダーに HTL2DB.ini があると、一覧はその"
+                          "ファイルに保存されます。USB メモリーなどでプログラムを持ち歩くときは、"
+                          "そこに HTL2DB.ini（空のファイルでもかまいません）を置きます。</p>\n");
+#else
+    return QString();
+#endif
+}
+
 } // namespace
 
 namespace HelpText {
@@ -88,8 +100,12 @@ QString help(const ProgramInfo &program)
                "できます。</li>\n"
                "<li>年は西暦のほか、S56 や H1 のように和暦の頭文字と年でも入力できます。日付の欄は"
                "入力メソッドが切れるので、昭和56 のような年号は貼り付けます。</li>\n"
+               "<li>月の日数を超えた日や12を超えた月は、次の月や年へ繰り越します。1985/2/30 は"
+               "1985年3月2日、2027/14/2 は2028年2月2日になります。</li>\n"
                "<li>「データベース登録/更新」: 新しい人を登録します。一覧から選んだ人なら、その"
-               "生年月日を変更します。</li>\n"
+               "生年月日を変更します。登録した人は一覧で選ばれたままになり、欄には登録した"
+               "生年月日が入ります。続けて「表示」を押すとその人のグラフを開き、もう一度"
+               "「データベース登録/更新」を押すとその人の生年月日を変更します。</li>\n"
                "<li>「表示」か Enter: 欄の名前と生年月日のグラフを開きます。登録していない人でも"
                "表示できます。</li>\n"
                "<li>Tab、Shift+Tab: 欄とボタンの間を移ります。Esc は何もしません。</li>\n"
@@ -121,7 +137,9 @@ QString help(const ProgramInfo &program)
                "<li>画像として保存(S)…: 見出しの3行と凡例の付いたグラフを PNG か SVG のファイルに"
                "保存します。誰の、どの日のグラフかがファイルでわかります。</li>\n"
                "<li>印刷(P)…: 同じものを横向きの用紙に印刷します。</li>\n"
-               "<li>コピー(C): 同じ画像をクリップボードにコピーします。</li>\n"
+               "<li>コピー(C): 同じ画像をクリップボードにコピーします。画面の表示倍率が 200% なら、"
+               "PNG のファイルとコピーは2倍の画素（1234 × 434）で、文書には画面と同じ大きさで"
+               "くっきりと入ります。</li>\n"
                "<li>次の要注意日へ(N)、前の要注意日へ(B): Ctrl+→、Ctrl+← と同じです。</li>\n"
                "<li>要注意日を書き出す(E)…: これから1年の要注意日をカレンダーのファイル"
                "（iCalendar、.ics）に書き出します。</li>\n"
@@ -130,8 +148,9 @@ QString help(const ProgramInfo &program)
                "</ul>\n"
                "<h3>ジャンプのダイアログ「ジャンプ」</h3>\n"
                "<ul>\n"
-               "<li>表示したい40日の中心の日付を入力します。最初は「日」の欄にフォーカスが"
-               "あります。</li>\n"
+               "<li>表示したい40日の中心の日付を、日から入力します。最初は「日」の欄に"
+               "フォーカスがあり、Tab で「月」、「年」の順に移ります。月の日数を超えた日は"
+               "初期設定のウィンドウと同じく繰り越します。</li>\n"
                "<li>「ジャンプ」か Enter: その日を中心にした40日へ動きます。生年月日より前の日付"
                "でもかまいません。</li>\n"
                "<li>「中止」か Esc: グラフはそのままです。</li>\n"
@@ -145,7 +164,8 @@ QString help(const ProgramInfo &program)
                           "<p>バックアップするには、このファイルをコピーします。別のコンピューター"
                           "へ移すには、そちらの同じ場所にコピーします。<code>biorhythm --settings "
                           "ファイル</code> で起動すると、一覧をそのファイルに保存します。</p>\n")
-               .arg(program.registerFile.toHtmlEscaped());
+               .arg(program.registerFile.toHtmlEscaped()) +
+           portableNote();
 }
 
 QString about(const ProgramInfo &program)

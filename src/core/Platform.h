@@ -82,7 +82,9 @@ constexpr int standardErrorHandle = 2;
 void prepareStandardStreams();
 
 // Where QSettings keeps the INI file of `organization` for this user, worked out as it does
-// it: asking a QSettings would have it read the file, and block for ever on a FIFO.
+// it: asking a QSettings would have it read the file, and block for ever on a FIFO. On
+// Windows, `organization`.ini beside the program instead, where there is one (a portable
+// copy).
 QString userSettingsFile(const QString &organization);
 
 // An exclusive lock between processes, held on a file of its own beside what it guards. The

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QThread>
 
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <cwctype>
 #include <fcntl.h>
 #include <io.h>
+#include <string>
 #include <shlobj.h>
 #include <windows.h>
 
@@ -403,11 +405,30 @@ void prepareStandardStreams()
     _setmode(standardErrorHandle, _O_BINARY);
 }
 
-QString userSettingsFile(const QString &organization)
+namespace {
+
+// The folder of biorhythm.exe, from Windows itself: no application object is needed.
+QString programFolder()
 {
-    // QSettings' INI files of the user are in the roaming application data, %APPDATA%. The
-    // variable is taken where it is set, so that a test (or a portable launcher) can give
-    // another folder; it names the same folder otherwise.
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
+        if (length == 0)
+            return QString();
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2); // cut short: a longer path
+    }
+    return QFileInfo(QDir::fromNativeSeparators(QString::fromStdWString(path))).path();
+}
+
+// QSettings' INI files of the user are in the roaming application data, %APPDATA%. The
+// variable is taken where it is set, so that a test (or a portable launcher) can give
+// another folder; it names the same folder otherwise.
+QString roamingFolder()
+{
     QString folder = qEnvironmentVariable("APPDATA");
     if (folder.isEmpty() || QDir::isRelativePath(folder)) {
         wchar_t *path = nullptr;
@@ -416,8 +437,20 @@ QString userSettingsFile(const QString &organization)
             folder = QString::fromWCharArray(path);
         CoTaskMemFree(path);
     }
-    return QDir::fromNativeSeparators(folder) + QLatin1Char('/') + organization +
-           QStringLiteral(".ini");
+    return QDir::fromNativeSeparators(folder);
+}
+
+} // namespace
+
+QString userSettingsFile(const QString &organization)
+{
+    // A portable copy (unpacked onto a USB stick, say) keeps its people beside the program
+    // once the user has put the file there, and takes them from computer to computer.
+    const QString name = QLatin1Char('/') + organization + QStringLiteral(".ini");
+    const QString folder = programFolder();
+    if (!folder.isEmpty() && QFileInfo::exists(folder + name))
+        return folder + name;
+    return roamingFolder() + name;
 }
 
 ExclusiveLock::ExclusiveLock(const QString &lockFilePath)

@@ -58,6 +58,12 @@ ChartPicture ChartExport::picture(const ChartSpan &span) const
                         Module1::BirthDate);
 }
 
+int ChartExport::screenScale() const
+{
+    // As many pixels as the screen gives the picture box: a sharp picture on a high-DPI one.
+    return qBound(1, qCeil(window()->devicePixelRatioF()), 8);
+}
+
 bool ChartExport::stillOpen(const QPointer<ChartExport> &alive)
 {
     // A window closed meanwhile may have taken its export along.
@@ -76,7 +82,10 @@ void ChartExport::savePicture()
     const std::optional<SaveChoice> choice = m_dialogs->askSaveFile(window(), suggested);
     if (!stillOpen(alive) || !choice)
         return;
-    const QByteArray bytes = picture(*span).encode(choice->format, 1, ChartPicture::Content::Page);
+    // A PNG with the copy's pixels; an SVG is drawn at any size.
+    const int scale = choice->format == ChartPicture::Format::Png ? screenScale() : 1;
+    const QByteArray bytes =
+        picture(*span).encode(choice->format, scale, ChartPicture::Content::Page);
     const QString error = bytes.isEmpty() ? QStringLiteral("the picture could not be encoded")
                                           : writeFile(choice->path, bytes);
     if (!error.isEmpty())
@@ -124,9 +133,7 @@ void ChartExport::copyPicture()
     const std::optional<ChartSpan> span = shownSpan();
     if (!firstDay(span))
         return;
-    // As many pixels as the screen gives the picture box: a sharp copy on a high-DPI one.
-    const int scale = qBound(1, qCeil(window()->devicePixelRatioF()), 8);
-    const QImage image = picture(*span).image(scale, ChartPicture::Content::Page);
+    const QImage image = picture(*span).image(screenScale(), ChartPicture::Content::Page);
     if (!image.isNull())
         QGuiApplication::clipboard()->setImage(image);
 }

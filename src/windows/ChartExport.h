@@ -33,6 +33,9 @@ private:
     // The span shown; nothing while there is none.
     std::optional<ChartSpan> shownSpan() const;
     ChartPicture picture(const ChartSpan &span) const;
+    // The device pixel ratio of the window's screen, rounded up: the saved and the copied
+    // picture have that many times the pixels.
+    int screenScale() const;
     // Whether the export and its window are still there after a dialog's event loop.
     static bool stillOpen(const QPointer<ChartExport> &alive);
     QWidget *window() const;

@@ -143,7 +143,11 @@ void Form1::RefCom()
 
 void Form1::Combo1_LostFocus()
 {
-    const int entry = m_combo1->currentIndex();
+    fillStoredDate(m_combo1->currentIndex());
+}
+
+void Form1::fillStoredDate(int entry)
+{
     if (entry == -1)
         return;
     // A stored text that names no date leaves the fields as they are.
@@ -203,9 +207,33 @@ void Form1::Command2_Click()
         showMessage(MessageId::RegisterInvalidData);
         return;
     }
-    showMessage(entry == -1 ? MessageId::RegisterAdded : MessageId::RegisterUpdated,
-                m_combo1->currentText());
+    const QString name = m_combo1->currentText();
+    showMessage(entry == -1 ? MessageId::RegisterAdded : MessageId::RegisterUpdated, name);
+    const int listedBefore = m_combo1->count();
     RefCom();
+    pickStored(entry == -1 ? findAdded(name, listedBefore) : entry);
+}
+
+int Form1::findAdded(const QString &name, int listedBefore) const
+{
+    // A person is added at the end of the list, past what another copy of the program may
+    // have added meanwhile.
+    const QString listed = ListedName::of(name);
+    for (int entry = listedBefore; entry < m_combo1->count(); ++entry) {
+        if (m_combo1->itemText(entry) == listed)
+            return entry;
+    }
+    return -1;
+}
+
+void Form1::pickStored(int entry)
+{
+    // The person just stored stays picked, so that "表示" shows their chart and a second
+    // store updates them; the fields show the date as it was stored.
+    if (entry < 0 || entry >= m_combo1->count())
+        return;
+    m_combo1->setCurrentIndex(entry);
+    fillStoredDate(entry);
 }
 
 bool Form1::writeRegister(int entry, const CalendarDate &born)

@@ -41,6 +41,10 @@ private:
     void showMessage(MessageId id, const QString &name = QString());
     // Adds the typed person (entry -1) or rewrites the picked entry's birth date.
     bool writeRegister(int entry, const CalendarDate &born);
+    // The list entry of the person just added under `name`; -1 where it is not listed.
+    int findAdded(const QString &name, int listedBefore) const;
+    void pickStored(int entry);
+    void fillStoredDate(int entry);
 
     AppContext &m_context;
     NameBox *m_combo1 = nullptr;

@@ -1,6 +1,7 @@
 #include "windows/PictureBox.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
@@ -28,7 +29,8 @@ QLabel *readoutLabel(QWidget *parent)
     // Looks like a tooltip; a real one would vanish at the next key press.
     auto *label = new QLabel(parent);
     label->setObjectName(QStringLiteral("DayReadout"));
-    label->setPalette(QToolTip::palette());
+    label->setBackgroundRole(QPalette::ToolTipBase);
+    label->setForegroundRole(QPalette::ToolTipText);
     label->setFont(QToolTip::font());
     label->setFrameStyle(QFrame::Box | QFrame::Plain);
     label->setMargin(3);
@@ -54,7 +56,34 @@ PictureBox::PictureBox(QWidget *parent)
     setMouseTracking(true); // a tooltip that is up follows the pointer from day to day
     setFixedSize(ImageSurface::pictureSize);
     m_readout = readoutLabel(this);
+    followPalette();
 }
+
+QPalette PictureBox::readoutPalette(const QPalette &window, const QPalette &tooltip)
+{
+    // Some platform themes (GTK's in Qt 6.4) give a dark palette but leave tooltips in
+    // Qt's light yellow; such a tooltip takes the window's colours instead.
+    const auto isDark = [](const QPalette &palette, QPalette::ColorRole base,
+                           QPalette::ColorRole text) {
+        return palette.color(base).lightness() < palette.color(text).lightness();
+    };
+    QPalette readout = tooltip;
+    if (isDark(window, QPalette::Window, QPalette::WindowText) !=
+        isDark(tooltip, QPalette::ToolTipBase, QPalette::ToolTipText)) {
+        readout.setColor(QPalette::ToolTipBase, window.color(QPalette::Window));
+        readout.setColor(QPalette::ToolTipText, window.color(QPalette::WindowText));
+    }
+    return readout;
+}
+
+void PictureBox::followPalette()
+{
+    // The day's readout looks the same under the pointer (a tooltip) and beside the day
+    // cursor (the label), in the palette's colours.
+    QToolTip::setPalette(readoutPalette(QApplication::palette(), QToolTip::palette()));
+    m_readout->setPalette(QToolTip::palette());
+}
+
 
 void PictureBox::setSpan(const std::optional<ChartSpan> &span)
 {

@@ -34,6 +34,9 @@ public:
     std::optional<int> cursorLine() const { return m_cursor; }
     // Takes the focus and shows the day cursor on `line`, as the keys would.
     void showCursor(int line);
+    // The colours of the day's readout: the tooltip's, or the window's where the tooltip's
+    // are light in a dark palette or dark in a light one.
+    static QPalette readoutPalette(const QPalette &window, const QPalette &tooltip);
 
 signals:
     // The window is now on a screen of another device pixel ratio, and the image has
@@ -52,6 +55,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    void followPalette();
     int lineAt(qreal x) const;
     QString readoutText(int line) const;
     void showTooltip(const QPoint &position, const QPoint &globalPosition);

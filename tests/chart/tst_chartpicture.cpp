@@ -11,6 +11,7 @@
 #include <QSvgRenderer>
 #endif
 #include <QTest>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -37,6 +38,7 @@ bool isDark(QRgb pixel)
 } // namespace
 
 Q_DECLARE_METATYPE(ChartPicture::Format)
+Q_DECLARE_METATYPE(ChartPicture::Content)
 
 class TestChartPicture : public QObject
 {
@@ -72,8 +74,12 @@ private slots:
                  QStringLiteral("2024年4月26日～6月3日の 山田 さんのバイオリズムです。"));
         const QImage decoded = QImage::fromData(png, "PNG");
         QCOMPARE(decoded.size(), QSize(617, 161) * scale);
-        const QImage expected = pictureBox(calendar, totalDay, scale);
+        // Shown at the size of the picture box on a 96 dpi screen.
+        QCOMPARE(decoded.dotsPerMeterX(), qRound(96.0 / 0.0254 * scale));
+        QCOMPARE(decoded.dotsPerMeterY(), decoded.dotsPerMeterX());
+        QImage expected = pictureBox(calendar, totalDay, scale);
         QCOMPARE(decoded.convertToFormat(expected.format()), expected);
+        expected.setDevicePixelRatio(scale); // a Qt program draws the image at its own size
         QCOMPARE(chart.image(scale), expected);
     }
 
@@ -93,10 +99,47 @@ private slots:
         QVERIFY(renderer.isValid());
         QCOMPARE(renderer.viewBoxF(), QRectF(0, 0, 617, 161));
         QVERIFY(svg.contains("width=\"326.496mm\"")); // 1234 pixels at 96 dpi
-        QVERIFY(svg.contains("<title>Biorhythm</title>"));
         // The 39 day numbers of 26 April to 3 June, and the month numbers 5 and 6.
         QCOMPARE(svg.count("</text>"), 41);
         QVERIFY(svg.contains(">26</text>"));
+#endif
+    }
+
+    // A file manager or a browser shows the title: whose chart, for which days.
+    void svgTitleIsTheFirstCaptionLine_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<ChartPicture::Content>("content");
+        QTest::newRow("chart") << QStringLiteral("山田") << ChartPicture::Content::Chart;
+        QTest::newRow("page") << QStringLiteral("山田") << ChartPicture::Content::Page;
+        QTest::newRow("markup in the name")
+            << QStringLiteral("<b>&amp; \"山\"") << ChartPicture::Content::Page;
+    }
+    void svgTitleIsTheFirstCaptionLine()
+    {
+#ifndef BIORHYTHM_HAVE_SVG
+        QSKIP("this build writes no SVG");
+#else
+        QFETCH(QString, name);
+        QFETCH(ChartPicture::Content, content);
+        ChartPicture chart(calendar, totalDay, name, born);
+        const QByteArray svg = chart.encode(ChartPicture::Format::Svg, 1, content);
+        QVERIFY(QSvgRenderer(svg).isValid());
+        QString title;
+        QString description;
+        QXmlStreamReader xml(svg);
+        while (xml.readNextStartElement()) {
+            if (xml.name() == u"title")
+                title = xml.readElementText();
+            else if (xml.name() == u"desc")
+                description = xml.readElementText();
+            else if (xml.name() != u"svg")
+                xml.skipCurrentElement();
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QCOMPARE(title, QStringLiteral("2024年4月26日～6月3日の %1 さんのバイオリズムです。").arg(name));
+        QCOMPARE(description, chart.result().captions.birth + u'\n' +
+                                  QStringLiteral("今日は2024年5月15日です。"));
 #endif
     }
 
@@ -186,9 +229,11 @@ private slots:
         ChartPicture chart = picture();
         const QByteArray png =
             chart.encode(ChartPicture::Format::Png, scale, ChartPicture::Content::Page);
-        const QImage page = QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32);
+        QImage page = QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32);
         QCOMPARE(page.size(), QSize(617, 217) * scale);
+        page.setDevicePixelRatio(scale);
         QCOMPARE(chart.image(scale, ChartPicture::Content::Page), page);
+        page.setDevicePixelRatio(1.0);
         // The picture box's chart at the bottom, the captions and the legend above it.
         const QImage box = pictureBox(calendar, totalDay, scale);
         QCOMPARE(page.copy(QRect(QPoint(0, 56 * scale), box.size())), box);

@@ -84,6 +84,7 @@ bool DesktopDriver::startProgram(const Launch &launch)
     if (launch.today.isValid() && !QFile::exists(QStringLiteral(FAKETIME_LIBRARY)))
         return fail(
             QStringLiteral(FAKETIME_LIBRARY " is missing: scripts/setup.sh installs libfaketime"));
+    m_shownTotalDay.reset();
     m_program.setProcessEnvironment(environmentFor(launch));
     m_program.start(QStringLiteral(BIORHYTHM_EXECUTABLE), launch.arguments);
     if (!m_program.waitForStarted(waitMs))
@@ -104,11 +105,36 @@ bool DesktopDriver::fail(const QString &why)
     return false;
 }
 
+std::optional<QString> DesktopDriver::programEnded()
+{
+    if (m_program.state() != QProcess::NotRunning)
+        return std::nullopt;
+    return QStringLiteral("the program ended (exit code %1)").arg(m_program.exitCode());
+}
+
 bool DesktopDriver::waitForWindow(const QString &caption, Window *window, QRect *client)
 {
+    // A step that cannot hold any more fails at once: no window comes from a program that
+    // has ended, and a window of another caption (a message box) came instead.
+    const QList<Window> before = x().clientWindows();
     std::optional<Window> found;
-    if (!Waiting::until(waitMs, [&] { return (found = x().findWindow(caption)).has_value(); }))
-        return fail(QStringLiteral("no window captioned \"%1\" appeared").arg(caption));
+    std::optional<QString> instead;
+    const bool appeared = Waiting::until(waitMs, [&] {
+        found = x().findWindow(caption);
+        if (found)
+            return true;
+        instead = programEnded();
+        for (const Window other : x().clientWindows()) {
+            // Named as it maps, or not yet, or the one awaited just now.
+            const QString name = before.contains(other) ? QString() : x().windowName(other);
+            if (!instead && !name.isEmpty() && name != caption)
+                instead = QStringLiteral("the window \"%1\" appeared").arg(name);
+        }
+        return instead.has_value();
+    });
+    if (!appeared || !found)
+        return fail(QStringLiteral("no window captioned \"%1\" appeared").arg(caption) +
+                    (instead ? QStringLiteral(": ") + *instead : QString()));
     *window = *found;
     const auto area = x().clientArea(*found);
     if (!area)
@@ -127,8 +153,18 @@ bool DesktopDriver::waitForNoWindow(const QString &caption)
 
 bool DesktopDriver::waitUntilActive(Window window, const QString &caption)
 {
-    if (!Waiting::until(waitMs, [&] { return x().activeWindow() == window; }))
-        return fail(QStringLiteral("the window \"%1\" never got the focus").arg(caption));
+    std::optional<QString> gone;
+    const bool active = Waiting::until(waitMs, [&] {
+        if (x().activeWindow() == window)
+            return true;
+        gone = programEnded();
+        if (!gone && !x().clientWindows().contains(window))
+            gone = QStringLiteral("the window went");
+        return gone.has_value();
+    });
+    if (!active || gone)
+        return fail(QStringLiteral("the window \"%1\" never got the focus").arg(caption) +
+                    (gone ? QStringLiteral(": ") + *gone : QString()));
     return true;
 }
 
@@ -223,6 +259,20 @@ QString DesktopDriver::recordFailure()
     return step;
 }
 
+std::optional<QString> DesktopDriver::otherSpanShown(const QImage &picture, qint32 totalDay) const
+{
+    // A whole chart of another span stays as it is: the step cannot hold. The span shown
+    // before the step is still on the screen until the chart is drawn anew, and a chart half
+    // drawn is no span's.
+    constexpr int reach = 400; // days either way, as far as a key or a jump goes wrong
+    for (qint32 day = totalDay - reach; day <= totalDay + reach; ++day) {
+        if (day != totalDay && day != m_shownTotalDay &&
+            ChartCurves(day).mismatches(picture).isEmpty())
+            return QStringLiteral("it shows the span %1 days after the birth date").arg(day);
+    }
+    return std::nullopt;
+}
+
 bool DesktopDriver::waitForChart(const QRect &chartClient, qint32 totalDay)
 {
     const ChartCurves expected(totalDay);
@@ -230,14 +280,25 @@ bool DesktopDriver::waitForChart(const QRect &chartClient, qint32 totalDay)
                             QPoint(0, Layout::MainForm::picture1.top / Layout::twipsPerPixel),
                         QSize(ChartCurves::width, ChartCurves::height));
     QStringList problems;
+    std::optional<QString> cannotHold;
     const bool drawn = Waiting::until(waitMs, [&] {
         QString error;
         const QImage screen = x().grabScreen(&error);
         problems = screen.isNull() ? QStringList{error} : expected.mismatches(screen.copy(picture));
-        return problems.isEmpty();
+        if (problems.isEmpty())
+            return true;
+        cannotHold = programEnded();
+        if (!cannotHold && !screen.isNull())
+            cannotHold = otherSpanShown(screen.copy(picture), totalDay);
+        return cannotHold.has_value();
     });
-    return drawn || fail(QStringLiteral("the chart does not show the span %1 days after the birth "
-                                        "date:\n  ")
-                             .arg(totalDay) +
-                         problems.mid(0, 8).join(QStringLiteral("\n  ")));
+    if (cannotHold)
+        problems.prepend(*cannotHold);
+    if (drawn && !cannotHold)
+        m_shownTotalDay = totalDay;
+    return (drawn && !cannotHold) ||
+           fail(QStringLiteral("the chart does not show the span %1 days after the birth "
+                               "date:\n  ")
+                    .arg(totalDay) +
+                problems.mid(0, 8).join(QStringLiteral("\n  ")));
 }

@@ -87,6 +87,11 @@ public:
 private:
     static QString stepName();
     bool checkTools();
+    // Why no window of the program can come any more: it has ended.
+    std::optional<QString> programEnded();
+    // Where the picture is a whole chart of a span that is neither `totalDay` nor the one
+    // shown before, which span it is.
+    std::optional<QString> otherSpanShown(const QImage &picture, qint32 totalDay) const;
     QProcessEnvironment environmentFor(const Launch &launch) const;
     void killProgram();
 
@@ -94,5 +99,6 @@ private:
     std::unique_ptr<XDisplay> m_display;
     std::unique_ptr<XTools> m_tools;
     QProcess m_program;
+    std::optional<qint32> m_shownTotalDay; // the span the last waitForChart found
     QString m_why;
 };

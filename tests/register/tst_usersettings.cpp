@@ -5,6 +5,7 @@
 #include "RegisterTesting.h"
 #include "register/UserSettings.h"
 
+#include <QCoreApplication>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -70,6 +71,29 @@ private slots:
         QCOMPARE(settings.value("Name/0").toString(), QStringLiteral("山田"));
         QCOMPARE(QFileInfo(settings.fileName()).canonicalFilePath(),
                  QFileInfo(m_config.filePath(userFile)).canonicalFilePath());
+#endif
+    }
+
+    // A portable copy on Windows: HTL2DB.ini beside the program, once the user has put one
+    // there, holds the people; elsewhere, and without it, the user's own file does.
+    void aFileBesideTheProgramIsUsedOnWindows()
+    {
+        const QString besideProgram =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/HTL2DB.ini");
+        QVERIFY(!QFileInfo::exists(besideProgram));
+        QCOMPARE(openUserSettingsStore()->filePath(),
+                 QFileInfo(m_config.filePath(userFile)).absoluteFilePath());
+        QFile file(besideProgram);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Born]\n0=1981/10/09\n\n[Name]\n0=持ち歩き\n");
+        file.close();
+        const auto remove = qScopeGuard([&] { QFile::remove(besideProgram); });
+        const auto store = openUserSettingsStore();
+#ifdef Q_OS_WIN
+        QCOMPARE(store->filePath(), QFileInfo(besideProgram).absoluteFilePath());
+        QCOMPARE(store->read()->value("Name", "0", "-"), QStringLiteral("持ち歩き"));
+#else
+        QCOMPARE(store->filePath(), QFileInfo(m_config.filePath(userFile)).absoluteFilePath());
 #endif
     }
 

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtMath>
 #include <QTimer>
 
 #ifndef Q_OS_WIN
@@ -47,8 +49,9 @@ template <class T> void whenModalOpens(std::function<void(T *)> action)
 {
     auto *poll = new QTimer;
     QObject::connect(poll, &QTimer::timeout, [poll, action] {
+        // Open and active, as a user finds it: keys go to it from now on.
         auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
+        if (!dialog || !dialog->isVisible() || !dialog->isActiveWindow())
             return;
         poll->stop();
         poll->deleteLater();
@@ -57,6 +60,19 @@ template <class T> void whenModalOpens(std::function<void(T *)> action)
             dialog->reject();
     });
     poll->start(5);
+}
+
+// Types the name into the dialog's file name field, as a user does: what the dialog does
+// with its own line edit while it has the focus is left to it.
+void typeFileName(QFileDialog *dialog, const QString &name)
+{
+    auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(edit);
+    edit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, name);
+    QCOMPARE(edit->text(), name);
 }
 
 // Picks the filter in the dialog's list of file types with the keyboard, as a user does.
@@ -87,7 +103,7 @@ QList<QMenu *> openMenus()
 
 // What the built program writes for the span around `date`, with the captions, as the
 // chart window saves and copies it: on the fixture's today, which the captions name.
-QByteArray rendered(const QString &file, const QString &date)
+QByteArray rendered(const QString &file, const QString &date, int scale = 1)
 {
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -102,7 +118,7 @@ QByteArray rendered(const QString &file, const QString &date)
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(BIORHYTHM_EXECUTABLE),
                   {"--render", file, "--captions", "--name", "山田太郎", "--born", "1981-10-09",
-                   "--date", date});
+                   "--date", date, "--scale", QString::number(scale)});
     if (!program.waitForFinished(30000) || program.exitCode() != 0)
         return QByteArray();
     return TestFiles::contents(file);
@@ -177,6 +193,9 @@ private:
         QCoreApplication::sendPostedEvents(chart, QEvent::MetaCall);
     }
     void useSystemDialogs(SystemChartDialogs &system) { chart->setDialogs(&system); }
+    // The screen's ratio, which the saved and the copied picture are drawn at (a second run
+    // of this test has QT_SCALE_FACTOR=2).
+    int screenScale() const { return qCeil(chart->devicePixelRatioF()); }
 
 private slots:
     // The fonts the program's start-up gives the windows, in which the page's captions are
@@ -288,7 +307,7 @@ private slots:
         QCOMPARE(TestFiles::contents(file).startsWith("\x89PNG"), done == u"saved");
         QCOMPARE(dialogs->printOrientations.size(), done == u"printed" ? 1 : 0);
         QCOMPARE(QGuiApplication::clipboard()->image().size(),
-                 done == u"copied" ? QSize(617, 217) : QSize(0, 0));
+                 done == u"copied" ? QSize(617, 217) * screenScale() : QSize(0, 0));
         QVERIFY(f->messages.shown.isEmpty());
         QVERIFY(chart->isVisible()); // no key of the window's own went astray
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
@@ -323,8 +342,9 @@ private slots:
         QCOMPARE(dialogs->suggestedNames, QStringList{suggested});
         const QByteArray saved = TestFiles::contents(file);
         QVERIFY(!saved.isEmpty());
-        const QByteArray expected =
-            rendered(path(QStringLiteral("rendered.") + ChartPicture::suffix(format)), date);
+        const int scale = format == ChartPicture::Format::Png ? screenScale() : 1;
+        const QByteArray expected = rendered(
+            path(QStringLiteral("rendered.") + ChartPicture::suffix(format)), date, scale);
         QVERIFY(!expected.isEmpty());
         QCOMPARE(saved, expected);
         QVERIFY(f->messages.shown.isEmpty());
@@ -397,7 +417,7 @@ private slots:
         whenModalOpens<QFileDialog>([&](QFileDialog *dialog) {
             offered = QFileInfo(dialog->selectedFiles().value(0)).fileName();
             chooseFilter(dialog, filter);
-            dialog->selectFile(path(typed));
+            typeFileName(dialog, path(typed));
             if (!written.isEmpty())
                 QMetaObject::invokeMethod(dialog, "accept"); // as its Save button does
         });
@@ -428,7 +448,7 @@ private slots:
         QString offeredAgain;
         whenModalOpens<QFileDialog>([&](QFileDialog *dialog) {
             chooseFilter(dialog, SystemChartDialogs::nameFilter(ChartPicture::Format::Png));
-            dialog->selectFile(path(QStringLiteral("keep.v2")));
+            typeFileName(dialog, path(QStringLiteral("keep.v2")));
             whenModalOpens<QMessageBox>([&](QMessageBox *question) {
                 asked = question->text();
                 if (!replace) {
@@ -481,8 +501,8 @@ private slots:
     {
         QFETCH(QString, make);
         QFETCH(QString, refusal);
-        const QByteArray expected =
-            rendered(path(QStringLiteral("rendered.png")), QStringLiteral("2024-05-15"));
+        const QByteArray expected = rendered(path(QStringLiteral("rendered.png")),
+                                             QStringLiteral("2024-05-15"), screenScale());
 #ifdef Q_OS_WIN
         // A pipe's name is no file's; NUL, in any folder, is the null device.
         PathKinds::PipeReader pipe(
@@ -705,11 +725,37 @@ private slots:
         QGuiApplication::clipboard()->clear();
         choose("CopyPicture");
         const QImage copied = QGuiApplication::clipboard()->image();
-        QCOMPARE(copied.size(), QSize(617, 217));
-        const QImage expected = QImage::fromData(
-            rendered(path(QStringLiteral("rendered.png")), QStringLiteral("2024-05-15")), "PNG");
+        QCOMPARE(copied.size(), QSize(617, 217) * screenScale());
+        QImage expected = QImage::fromData(
+            rendered(path(QStringLiteral("rendered.png")), QStringLiteral("2024-05-15"),
+                     screenScale()),
+            "PNG");
+        expected.setDevicePixelRatio(screenScale()); // the copy says so to a Qt program
         QCOMPARE(copied.convertToFormat(QImage::Format_RGB32),
                  expected.convertToFormat(QImage::Format_RGB32));
+    }
+
+    // The file and the copy are the same picture: as many pixels as the screen gives the
+    // window, and a resolution that shows them at the window's size in a document.
+    void theSavedAndTheCopiedPictureAreTheSame()
+    {
+        if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) // the run at twice the density
+            QCOMPARE(screenScale(), qCeil(qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()));
+        const QString file = path(QStringLiteral("saved.png"));
+        dialogs->saveChoice = SaveChoice{file, ChartPicture::Format::Png};
+        choose("SavePicture");
+        QImage saved = QImage::fromData(TestFiles::contents(file), "PNG");
+        QGuiApplication::clipboard()->clear();
+        choose("CopyPicture");
+        const QImage copied = QGuiApplication::clipboard()->image();
+        QCOMPARE(saved.size(), QSize(617, 217) * screenScale());
+        QCOMPARE(copied.size(), saved.size());
+        QCOMPARE(saved.dotsPerMeterX(), qRound(96.0 / 0.0254 * screenScale()));
+        QCOMPARE(copied.dotsPerMeterX(), saved.dotsPerMeterX());
+        QCOMPARE(copied.devicePixelRatio(), qreal(screenScale()));
+        saved.setDevicePixelRatio(copied.devicePixelRatio()); // a file keeps the resolution only
+        QCOMPARE(copied.convertToFormat(QImage::Format_RGB32),
+                 saved.convertToFormat(QImage::Format_RGB32));
     }
 
     void nothingToSaveWhereNoChartIsDrawn()
@@ -835,7 +881,7 @@ private slots:
         whenModalOpens<QFileDialog>([&](QFileDialog *dialog) {
             offered = QFileInfo(dialog->selectedFiles().value(0)).fileName();
             filters = dialog->nameFilters();
-            dialog->selectFile(path(typed));
+            typeFileName(dialog, path(typed));
             if (!written.isEmpty())
                 QMetaObject::invokeMethod(dialog, "accept"); // as its Save button does
         });

@@ -12,6 +12,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolTip>
 
@@ -198,6 +199,64 @@ private slots:
     // Today, 15 May 2024, is the 15559th day; the span shows days 15540 to 15578. The
     // critical days about it are 15536, 15540, 15543, 15548, 15554, today, 15568, 15571,
     // 15576 and 15582.
+    // The readout under the pointer (a tooltip) and beside the cursor (a label) look the
+    // same, and follow the palette where a theme leaves tooltips in Qt's light yellow.
+    void theReadoutFollowsThePalette_data()
+    {
+        QTest::addColumn<QColor>("window");
+        QTest::addColumn<QColor>("windowText");
+        QTest::addColumn<QColor>("tipBase");
+        QTest::addColumn<QColor>("tipText");
+        QTest::addColumn<QColor>("expectedBase");
+        const QColor yellow(0xff, 0xff, 0xdc);
+        const QColor darkGrey(0x35, 0x35, 0x35);
+        const QColor tipGrey(0x20, 0x20, 0x20);
+        QTest::newRow("light, with light tooltips")
+            << QColor(Qt::white) << QColor(Qt::black) << yellow << QColor(Qt::black) << yellow;
+        QTest::newRow("dark, with light tooltips") << darkGrey << QColor(Qt::white) << yellow
+                                                   << QColor(Qt::black) << darkGrey;
+        QTest::newRow("dark, with dark tooltips") << darkGrey << QColor(Qt::white) << tipGrey
+                                                  << QColor(Qt::white) << tipGrey;
+        QTest::newRow("light, with dark tooltips")
+            << QColor(Qt::white) << QColor(Qt::black) << tipGrey << QColor(Qt::white)
+            << QColor(Qt::white);
+    }
+    void theReadoutFollowsThePalette()
+    {
+        QFETCH(QColor, window);
+        QFETCH(QColor, windowText);
+        QFETCH(QColor, tipBase);
+        QFETCH(QColor, tipText);
+        QFETCH(QColor, expectedBase);
+        const QPalette before = QApplication::palette();
+        const QPalette tooltipBefore = QToolTip::palette();
+        const auto restore = qScopeGuard([&] {
+            QToolTip::setPalette(tooltipBefore);
+            QApplication::setPalette(before);
+        });
+        QPalette tooltip = tooltipBefore;
+        tooltip.setColor(QPalette::ToolTipBase, tipBase);
+        tooltip.setColor(QPalette::ToolTipText, tipText);
+        QToolTip::setPalette(tooltip);
+        QPalette palette = before;
+        palette.setColor(QPalette::Window, window);
+        palette.setColor(QPalette::WindowText, windowText);
+        QApplication::setPalette(palette); // as the platform theme gives it at the start
+        chart->close();
+        openFor(born);
+        QCOMPARE(QToolTip::palette().color(QPalette::ToolTipBase), expectedBase);
+        QTest::keyClick(picture(), Qt::Key_Right);
+        QVERIFY(readoutLabel()->isVisible());
+        QCOMPARE(readoutLabel()->backgroundRole(), QPalette::ToolTipBase);
+        QCOMPARE(readoutLabel()->foregroundRole(), QPalette::ToolTipText);
+        QCOMPARE(readoutLabel()->palette().color(QPalette::ToolTipBase), expectedBase);
+        QCOMPARE(readoutLabel()->palette().color(QPalette::ToolTipText),
+                 QToolTip::palette().color(QPalette::ToolTipText));
+        // Drawn so: the label's inside shows the tooltip's colour.
+        const QImage drawn = readoutLabel()->grab().toImage();
+        QCOMPARE(drawn.pixelColor(drawn.width() / 2, 1), expectedBase);
+    }
+
     void keysMoveToTheCriticalDays_data()
     {
         QTest::addColumn<Keys>("keys");

@@ -296,32 +296,77 @@ private slots:
         QCOMPARE(fields(), QStringList({"", "", ""})); // no stored date filled in
     }
 
-    void storeLeavesTheNameBoxEmptyAndTheFieldsAsTyped_data()
+    // Store, then look: the person just stored is the one picked, with the date as
+    // stored, so that "表示" shows their chart and a second store updates them.
+    void storePicksThePersonJustStored_data()
     {
         QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("typed");
         QTest::addColumn<QStringList>("expectedList");
+        QTest::addColumn<QStringList>("shown"); // the fields after the store
         QTest::newRow("new person")
-            << QStringLiteral("鈴木") << QStringList({"山田太郎", "佐藤花子", "鈴木"});
+            << QStringLiteral("鈴木") << QStringList({" 1985", "7", "7.4 "})
+            << QStringList({"山田太郎", "佐藤花子", "鈴木"}) << QStringList({"1985", "7", "7"});
         QTest::newRow("blanks only")
-            << QStringLiteral("  ") << QStringList({"山田太郎", "佐藤花子", "  "});
+            << QStringLiteral("  ") << QStringList({"1985", "7", "7"})
+            << QStringList({"山田太郎", "佐藤花子", "  "}) << QStringList({"1985", "7", "7"});
+        QTest::newRow("a day past the month's end carries over")
+            << QStringLiteral("鈴木") << QStringList({"1985", "2", "30"})
+            << QStringList({"山田太郎", "佐藤花子", "鈴木"}) << QStringList({"1985", "3", "2"});
+        QTest::newRow("the same name as a listed one")
+            << QStringLiteral("佐藤花子") << QStringList({"1991", "4", "5"})
+            << QStringList({"山田太郎", "佐藤花子", "佐藤花子"})
+            << QStringList({"1991", "4", "5"});
     }
-    void storeLeavesTheNameBoxEmptyAndTheFieldsAsTyped()
+    void storePicksThePersonJustStored()
     {
         QFETCH(QString, name);
+        QFETCH(QStringList, typed);
         QFETCH(QStringList, expectedList);
+        QFETCH(QStringList, shown);
         typeName(name);
-        setFields(" 1985", "7", "7.4 ");
+        setFields(typed.at(0), typed.at(1), typed.at(2));
         f->messages.onShow = [&](const Message &) {
             QCOMPARE(combo()->currentText(), name); // the report comes before the refill
         };
         click(store());
         QCOMPARE(f->messages.shown, QList<Message>{message(MessageId::RegisterAdded, name)});
         QCOMPARE(listed(), expectedList);
-        QCOMPARE(combo()->currentText(), QString());
-        QCOMPARE(combo()->currentIndex(), -1);
-        QCOMPARE(fields(), QStringList({" 1985", "7", "7.4 "}));
+        QCOMPARE(combo()->currentIndex(), 2);
+        QCOMPARE(combo()->currentText(), name);
+        QCOMPARE(fields(), shown);
         QCOMPARE(f->storedName(2), name);
-        QCOMPARE(f->storedBirth(2), QStringLiteral("1985/07/07"));
+
+        f->messages.onShow = nullptr;
+        setFields("1986", "8", "8");
+        click(store());
+        QCOMPARE(lastMessage(), message(MessageId::RegisterUpdated, name));
+        QCOMPARE(f->storedBirth(2), QStringLiteral("1986/08/08"));
+        QCOMPARE(f->storedName(3), QStringLiteral("<missing>"));
+        QCOMPARE(combo()->currentIndex(), 2);
+
+        click(display());
+        QCOMPARE(f->messages.shown.size(), 2);
+        QCOMPARE(Module1::PersonName, name);
+        QCOMPARE(Module1::BirthDate, *CalendarDate::fromYmd(1986, 8, 8));
+        deleteClosedWindows();
+        QCOMPARE(f->chartWindows().size(), 1);
+    }
+
+    // Another copy of the program stored someone meanwhile: the list shows them too, and
+    // the person stored here is the one picked.
+    void storePicksTheAddedPersonPastAnotherCopysOne()
+    {
+        typeName(QStringLiteral("鈴木"));
+        setFields("1985", "7", "7");
+        f->messages.onShow = [&](const Message &) {
+            f->addPerson(QStringLiteral("他の人"), QDate(1970, 1, 1));
+        };
+        f->addPerson(QStringLiteral("先の人"), QDate(1971, 1, 1)); // before the store
+        click(store());
+        QCOMPARE(listed(), QStringList({"山田太郎", "佐藤花子", "先の人", "鈴木", "他の人"}));
+        QCOMPARE(combo()->currentIndex(), 3);
+        QCOMPARE(combo()->currentText(), QStringLiteral("鈴木"));
     }
 
     // Japanese forms ask for the year in the era; it is stored as the Western date.
@@ -349,8 +394,9 @@ private slots:
         QCOMPARE(f->storedBirth(1), QStringLiteral("1990/03/20"));
         QCOMPARE(f->storedBirth(0), QStringLiteral("1981/10/09"));
         QCOMPARE(f->storedName(2), QStringLiteral("<missing>"));
-        QCOMPARE(combo()->currentIndex(), -1);
-        QCOMPARE(combo()->currentText(), QString());
+        QCOMPARE(combo()->currentIndex(), 1);
+        QCOMPARE(combo()->currentText(), QStringLiteral("佐藤花子"));
+        QCOMPARE(fields(), QStringList({"1990", "3", "20"}));
     }
 
     void refusals_data()
@@ -510,6 +556,42 @@ private slots:
         QCOMPARE(fields(), QStringList({"1985", "7", "7"}));
         form->close();
         deleteClosedWindows();
+    }
+
+    // The window manager draws the title beside the title bar's icon and buttons: a box
+    // whose text is shorter than its title is widened for it.
+    void aMessageBoxIsWideEnoughForItsTitle_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("the program's shortest text") << QStringLiteral("表示エラー")
+                                                     << QStringLiteral("日付が無効です。");
+        QTest::newRow("a title longer than its text")
+            << QStringLiteral("とても長いタイトルのメッセージボックス") << QStringLiteral("短い");
+    }
+    void aMessageBoxIsWideEnoughForItsTitle()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        int width = 0;
+        int titleWidth = 0;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            auto *shown = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!shown || !shown->isVisible())
+                return;
+            poll.stop();
+            width = shown->width();
+            QFont bold = shown->font();
+            bold.setBold(true);
+            titleWidth = QFontMetrics(bold).horizontalAdvance(shown->windowTitle());
+            QTest::keyClick(shown, Qt::Key_Return);
+        });
+        poll.start(10);
+        MessageBoxPresenter().show(form, Message{text, title});
+        QVERIFY(titleWidth > 0);
+        QVERIFY2(width >= titleWidth + 150,
+                 qPrintable(QStringLiteral("%1 for a title of %2").arg(width).arg(titleWidth)));
     }
 
     void theRealMessageBoxShowsTheMessage()

@@ -181,6 +181,7 @@ private slots:
         f.reset();
         f = std::make_unique<WindowsFixture>();
         chart = f->openChartWindow(QStringLiteral("赤ちゃん"), WindowsFixture::today);
+        QVERIFY(chart); // a refused window gives none
         QCOMPARE(chart->totalDay(), -20);
         click(button("Command1_0"));
         QCOMPARE(chart->totalDay(), -58);

@@ -38,13 +38,6 @@ private:
         });
         return surface.image();
     }
-    // The image of chartAt(ratio), as plain pixels.
-    QImage pixelsAt(qreal ratio) const
-    {
-        QImage image = chartAt(ratio);
-        image.setDevicePixelRatio(1.0);
-        return image;
-    }
 
 private slots:
     void initTestCase()
@@ -106,7 +99,8 @@ private slots:
         // The page, its chart in the screen's pixels below the captions.
         const QImage copied = QGuiApplication::clipboard()->image();
         QCOMPARE(copied.size(), QSize(1234, 434));
-        const QImage expected = pixelsAt(2.0);
+        QCOMPARE(copied.devicePixelRatio(), 2.0); // drawn by a Qt program at the page's size
+        const QImage expected = chartAt(2.0);
         QCOMPARE(
             copied.copy(QRect(QPoint(0, 112), expected.size())).convertToFormat(expected.format()),
             expected);
