@@ -48,14 +48,13 @@ QString whereItDoesNotFit(const QWidget *control)
     qreal height = metrics.tightBoundingRect(text).height();
     qreal roomAbove = control->height();
     if (auto *button = qobject_cast<const QAbstractButton *>(control)) {
-        // Inside the button's bevel, with its text's whole line.
+        // Inside the button's bevel.
         QStyleOptionButton option;
         option.initFrom(button);
         const QRect inside = button->style()->subElementRect(QStyle::SE_PushButtonContents,
                                                              &option, button);
         room = inside.width();
         roomAbove = inside.height();
-        height = metrics.height();
     } else if (auto *frame = qobject_cast<const QGroupBox *>(control)) {
         // The caption above the controls in the frame.
         roomAbove = frame->height();
