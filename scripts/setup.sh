@@ -14,8 +14,8 @@ packages=(
     qt6-qpa-plugins
     fonts-noto-cjk
     # Qt's own texts in Japanese, which the program loads; the platform themes of GNOME and
-    # Xfce (gtk3) and of the desktop portal, under which the desktop test runs its keys.
-    qt6-translations-l10n qt6-gtk-platformtheme qt6-xdgdesktopportal-platformtheme
+    # Xfce (gtk3), of the desktop portal and qt6ct's, under which the tests run the windows.
+    qt6-translations-l10n qt6-gtk-platformtheme qt6-xdgdesktopportal-platformtheme qt6ct
     libbenchmark-dev
     util-linux
     poppler-utils  # pdftoppm: the print test reads the printed page
@@ -32,6 +32,12 @@ packages=(
     # The desktop benchmark's own X client: map and paint events, XTest input.
     libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev
 )
+
+# KDE Plasma 6's platform theme for Qt 6, which Debian has from 13 on (12's is Qt 5's).
+# shellcheck disable=SC1091
+if (. /etc/os-release && [ "$ID" = debian ] && [ "${VERSION_ID:-0}" -ge 13 ]); then
+    packages+=(plasma-integration)
+fi
 
 install_missing "${packages[@]}"
 

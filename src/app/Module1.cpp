@@ -94,8 +94,9 @@ int Main(int argc, char **argv)
     // So that a desktop matches the windows to the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(BIORHYTHM_APP_ID));
     QtTranslation::install(application);
+    // The application keeps the desktop's font, for the menus, the message boxes and the
+    // help; the fixed windows set their own.
     UiFont::installSubstitutions();
-    QApplication::setFont(UiFont::defaultFont());
     // The program ends when its last window has been destroyed (OpenWindows), not when
     // Qt sees no visible window for a moment.
     QApplication::setQuitOnLastWindowClosed(false);

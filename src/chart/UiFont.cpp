@@ -61,23 +61,26 @@ void installSubstitutions()
     if (gothics.isEmpty())
         return; // nothing better to offer; the platform's fallback fonts take over
     QStringList aliases = windowsGothics();
+    // The desktop's font keeps its own Latin letters and takes its Japanese from the
+    // Gothic, not from whatever font the fallback would find first.
     aliases << QGuiApplication::font().family()
             << QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
     for (const QString &alias : std::as_const(aliases)) {
         if (!gothics.contains(alias))
             QFont::insertSubstitutions(alias, gothics);
     }
-    QGuiApplication::setFont(defaultFont());
 }
 
 QFont defaultFont()
 {
-    QFont font;
-    const QStringList gothics = installedGothics();
-    if (!gothics.isEmpty())
-        font.setFamilies(gothics);
+    // Built from nothing, not from the application's font: no weight, slant, stretch or
+    // spacing of the desktop's font reaches it.
+    QFont font(installedGothics(), -1, QFont::Normal);
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(uiPixelSize);
+    // Every attribute counts as set, so that a widget given this font inherits none from
+    // the font a platform theme hands the application.
+    font.setResolveMask(QFont::AllPropertiesResolved);
     return font;
 }
 

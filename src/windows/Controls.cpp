@@ -1,5 +1,6 @@
 #include "windows/Controls.h"
 
+#include "chart/UiFont.h"
 #include "windows/FormFrame.h"
 #include "windows/FormLabel.h"
 #include "windows/Twips.h"
@@ -88,6 +89,7 @@ void setColours(QWidget *widget, Colour background, Colour text)
 void fixClientSize(QWidget *window, int widthTwips, int heightTwips)
 {
     window->setFixedSize(Twips::size(widthTwips, heightTwips));
+    window->setFont(UiFont::defaultFont());
 }
 
 void centreOnScreen(QWidget *window)

@@ -45,7 +45,9 @@ void setColours(QWidget *widget, Colour background, Colour text);
 // The rectangle in device-independent pixels for a rectangle in twips.
 QRect place(const QRect &twips);
 
-// Fixes the window's client size and keeps it from being resized.
+// Fixes the window's client size and keeps it from being resized, and gives it the font its
+// layout is drawn for (its controls inherit it), whatever font the desktop hands the
+// application; the windows it opens keep the desktop's.
 void fixClientSize(QWidget *window, int widthTwips, int heightTwips);
 // Puts the window's client area in the middle of its screen's available area.
 void centreOnScreen(QWidget *window);

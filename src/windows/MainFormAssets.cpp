@@ -1,7 +1,8 @@
 #include "windows/MainFormAssets.h"
 
+#include "chart/UiFont.h"
+
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
@@ -51,7 +52,7 @@ void MainFormAssets::prepare()
     // The caption font as the label has it, taking what it does not set from the window's;
     // kept, so that Qt's font cache keeps what was found for it however long the user
     // takes.
-    m_preparedCaptionFont = m_captionFont.resolve(QGuiApplication::font());
+    m_preparedCaptionFont = m_captionFont.resolve(UiFont::defaultFont());
     drawOnce(m_preparedCaptionFont, captionSample);
-    drawOnce(QGuiApplication::font(), uiSample);
+    drawOnce(UiFont::defaultFont(), uiSample);
 }

@@ -1,8 +1,10 @@
 #include "chart/UiFont.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QRawFont>
 #include <QTest>
 
 namespace {
@@ -58,11 +60,28 @@ private slots:
         QVERIFY2(isGothic(font), qPrintable(QFontInfo(font).family()));
     }
 
-    void applicationFontIsTheDefaultFont()
+    // The desktop's font stays the application's (the menus and dialogs follow it), with its
+    // Japanese in the Gothic.
+    void desktopFontDrawsJapaneseInTheGothic()
     {
-        QVERIFY2(isGothic(QGuiApplication::font()),
-                 qPrintable(QFontInfo(QGuiApplication::font()).family()));
-        QCOMPARE(QGuiApplication::font().pixelSize(), 12);
+        const QFont desktop = QGuiApplication::font();
+        QVERIFY(desktop.pixelSize() != 12 || desktop.family() != UiFont::defaultFont().family());
+        const QRawFont japanese = QRawFont::fromFont(desktop, QFontDatabase::Japanese);
+        QVERIFY2(gothics.contains(japanese.familyName(), Qt::CaseInsensitive),
+                 qPrintable(japanese.familyName()));
+    }
+
+    // Nothing of the font a desktop hands the application reaches the fixed layouts' font.
+    void defaultFontTakesNothingFromTheDesktop()
+    {
+        QFont desktop(QStringLiteral("DejaVu Serif"), 20, QFont::Bold, true);
+        desktop.setStretch(QFont::Expanded);
+        desktop.setLetterSpacing(QFont::AbsoluteSpacing, 3);
+        const QFont inherited = UiFont::defaultFont().resolve(desktop);
+        QCOMPARE(inherited, UiFont::defaultFont());
+        QCOMPARE(QFontInfo(inherited).pixelSize(), 12);
+        QVERIFY(!QFontInfo(inherited).bold() && !QFontInfo(inherited).italic());
+        QVERIFY(isGothic(inherited));
     }
 };
 

@@ -1,7 +1,7 @@
 // The real program's keyboard roads under the platform themes its users' desktops load:
-// none, gtk3 (which Qt picks on GNOME and Xfce), xdgdesktopportal, and KDE's, which Qt
-// has built in. Each road runs through the three windows from a fresh start, with the keys
-// alone. And Qt's own texts in a date field's menu, as a screen reader reads them.
+// none, gtk3 (which Qt picks on GNOME and Xfce), xdgdesktopportal, KDE Plasma 6's and
+// qt6ct's. Each road runs through the three windows from a fresh start, with the keys alone.
+// And Qt's own texts in a date field's menu, as a screen reader reads them.
 #include "AtSpiBus.h"
 #include "DesktopDriver.h"
 #include "Waiting.h"
@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,8 +27,15 @@ const QString chartCaption = QStringLiteral("バイオリズム for Hartlume Ver
 const QString jumpCaption = QStringLiteral("ジャンプ");
 
 // The platform theme plugins a run may load.
-const QStringList themePlugins = {QStringLiteral("libqgtk3.so"),
-                                  QStringLiteral("libqxdgdesktopportal.so")};
+const QStringList themePlugins = {
+    QStringLiteral("libqgtk3.so"), QStringLiteral("libqxdgdesktopportal.so"),
+    QStringLiteral("KDEPlasmaPlatformTheme6.so"), QStringLiteral("libqt6ct.so")};
+
+bool isInstalled(const QString &themePlugin)
+{
+    return QFile::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                         QStringLiteral("/platformthemes/") + themePlugin);
+}
 
 qint32 totalDayAround(const QDate &day)
 {
@@ -125,14 +133,24 @@ void TestDesktopKeys::keyboardRoad_data()
     QTest::addColumn<QString>("desktop"); // XDG_CURRENT_DESKTOP
     QTest::addColumn<QString>("theme");   // QT_QPA_PLATFORMTHEME
     QTest::addColumn<QStringList>("plugins");
+    QTest::addColumn<QString>("missing"); // why the theme may not be installed
 
-    QTest::newRow("no theme") << QString() << QString() << QStringList();
-    QTest::newRow("GNOME: gtk3") << "GNOME" << QString() << QStringList{"libqgtk3.so"};
+    QTest::newRow("no theme") << QString() << QString() << QStringList() << QString();
+    QTest::newRow("GNOME: gtk3") << "GNOME" << QString() << QStringList{"libqgtk3.so"}
+                                 << QString();
     // The portal's theme hands on to the one of the desktop beneath it, gtk3 here.
     QTest::newRow("Xfce: xdgdesktopportal")
         << "XFCE"
-        << "xdgdesktopportal" << QStringList{"libqgtk3.so", "libqxdgdesktopportal.so"};
-    QTest::newRow("KDE") << "KDE" << QString() << QStringList();
+        << "xdgdesktopportal" << QStringList{"libqgtk3.so", "libqxdgdesktopportal.so"}
+        << QString();
+    // Plasma's theme, with its own font and the Breeze style.
+    QTest::newRow("KDE Plasma 6")
+        << "KDE" << QString() << QStringList{"KDEPlasmaPlatformTheme6.so"}
+        << "Plasma 6's theme for Qt 6 (plasma-integration) comes with Debian 13 on; Debian "
+           "12's is Plasma 5's, for Qt 5";
+    // qt6ct at its own defaults: a 12-point font.
+    QTest::newRow("qt6ct") << QString() << "qt6ct" << QStringList{"libqt6ct.so"}
+                           << "qt6ct is not installed";
 }
 
 void TestDesktopKeys::keyboardRoad()
@@ -140,11 +158,18 @@ void TestDesktopKeys::keyboardRoad()
     QFETCH(QString, desktop);
     QFETCH(QString, theme);
     QFETCH(QStringList, plugins);
+    QFETCH(QString, missing);
+    for (const QString &plugin : std::as_const(plugins)) {
+        if (!missing.isEmpty() && !isInstalled(plugin))
+            QSKIP(qPrintable(missing));
+    }
 
     // A session bus, as on a desktop: the portal's theme asks it for the desktop's settings.
     QProcessEnvironment environment = m_atSpi.programEnvironment(false);
     if (!desktop.isEmpty())
         environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), desktop);
+    if (desktop == QLatin1String("KDE"))
+        environment.insert(QStringLiteral("KDE_SESSION_VERSION"), QStringLiteral("6"));
     if (!theme.isEmpty())
         environment.insert(QStringLiteral("QT_QPA_PLATFORMTHEME"), theme);
     Window setup = 0;

@@ -3,6 +3,7 @@
 #include "WindowsFixture.h"
 
 #include "chart/DrawingSurface.h"
+#include "chart/UiFont.h"
 #include "windows/Form1.h"
 #include "windows/Form2.h"
 #include "windows/MainForm.h"
@@ -205,7 +206,7 @@ private slots:
         QCOMPARE(label1.family(), QStringLiteral("ＭＳ Ｐゴシック"));
         QCOMPARE(label1.pointSizeF(), 11.25);
         QVERIFY(label1.bold());
-        QCOMPARE(control<QLabel>(mainForm, "Label2")->font(), QApplication::font());
+        QCOMPARE(control<QLabel>(mainForm, "Label2")->font(), UiFont::defaultFont());
     }
 
     void windowSettings()
