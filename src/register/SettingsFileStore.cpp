@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QScopeGuard>
-#include <QTemporaryDir>
 #include <QThread>
 
 using Platform::Kind;
@@ -78,14 +77,6 @@ bool holds(const QFileInfo &copy, const QByteArray &bytes)
     QFile file(copy.filePath());
     return copy.size() == bytes.size() && file.open(QIODevice::ReadOnly) &&
            file.readAll() == bytes && file.error() == QFileDevice::NoError;
-}
-
-// Where QSettings' own form of the texts is had: it writes only files. A folder that the
-// system empties (a memory file system, where there is one) spares the disk these writes.
-QString scratchBase()
-{
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return !runtime.isEmpty() && QFileInfo(runtime).isWritable() ? runtime : QDir::tempPath();
 }
 
 } // namespace
@@ -166,17 +157,18 @@ bool SettingsFileStore::write(const Change &change)
 
 bool SettingsFileStore::lockedWrite(const Change &change)
 {
-    // What a writer killed before left: its draft, and its scratch folders (see below).
+    // What a writer killed before left: its draft, and its scratch files, named after the
+    // file so that only writers of this one, which hold its lock, remove them.
     QFile::remove(m_filePath + QStringLiteral(".writer-draft"));
     const QString scratchName =
         QStringLiteral("biorhythm-writer-") +
         QString::fromLatin1(QCryptographicHash::hash(m_filePath.toUtf8(), QCryptographicHash::Sha1)
                                 .toHex()
                                 .left(16));
-    const QDir base(scratchBase());
-    for (const QString &left : base.entryList({scratchName + QStringLiteral("-*")},
-                                              QDir::Dirs | QDir::NoSymLinks | QDir::Hidden))
-        QDir(base.filePath(left)).removeRecursively();
+    const QDir scratch(SettingsTexts::scratchFolder());
+    for (const QString &left :
+         scratch.entryList({scratchName + QStringLiteral("-*")}, QDir::Files | QDir::Hidden))
+        QFile::remove(scratch.filePath(left));
 
     // Checked through the descriptor it is read from: whatever took the file's place since the
     // last look is neither waited for (a FIFO) nor read without end.
@@ -193,15 +185,14 @@ bool SettingsFileStore::lockedWrite(const Change &change)
         return fail(QStringLiteral("cannot read the settings file: ") + file.errorString());
     file.close();
 
-    // QSettings' version is made in a scratch folder of this store's own, gone when the write is.
-    const QTemporaryDir scratch(base.filePath(scratchName + QStringLiteral("-XXXXXX")));
-    if (!scratch.isValid())
-        return fail(QStringLiteral("cannot save the settings: ") + scratch.errorString());
-    // Nor is a file replaced that the user may not write.
-    if (exists && !QFileInfo(m_filePath).isWritable())
+    // Nor is a file replaced that the user may not write, nor one without the write permission
+    // of its owner, which root could write all the same.
+    if (exists && (!QFileInfo(m_filePath).isWritable() ||
+                   !QFile::permissions(m_filePath).testFlag(QFileDevice::WriteOwner)))
         return fail(QStringLiteral("cannot write the settings file: it is read-only"));
     const SettingsTexts::Rewrite next = SettingsTexts::rewrite(
-        current, change, scratch.path(), exists && current != m_knownClean, maxFileSize);
+        current, change, scratch.filePath(scratchName + QStringLiteral("-XXXXXX")), exists,
+        maxFileSize);
     if (!next.error.isEmpty())
         return fail(next.error);
     // A file that QSettings could not read in full, or that it writes back otherwise than it
@@ -271,14 +262,6 @@ bool SettingsFileStore::replaceFile(const QByteArray &bytes)
     // A version the disk could not keep never counts as written.
     if (const QString error = Platform::syncFile(draft); !error.isEmpty())
         return failed(QStringLiteral("cannot write the settings: ") + error);
-    // QSettings decides whether to read a file again by its size and its time of change in
-    // milliseconds. Giving every new version a later time than the one it replaces keeps two
-    // versions written within one tick from looking alike to another process.
-    const QDateTime replacedTime = file.exists() ? file.lastModified() : QDateTime();
-    if (replacedTime.isValid() &&
-        draft.fileTime(QFileDevice::FileModificationTime) <= replacedTime &&
-        !draft.setFileTime(replacedTime.addMSecs(1), QFileDevice::FileModificationTime))
-        return failed(QStringLiteral("cannot date the settings: ") + draft.errorString());
     draft.close();
     if (const QString error = Platform::replaceFile(draftPath, m_filePath); !error.isEmpty())
         return failed(QStringLiteral("cannot replace the settings file: ") + error);
@@ -287,7 +270,6 @@ bool SettingsFileStore::replaceFile(const QByteArray &bytes)
     // cut; reporting that as a failed write would have the caller store the person a second
     // time, so it counts as success. The first write into folders it made syncs each of them
     // in the folder that holds it.
-    m_knownClean = bytes;
     m_lastError.clear();
     Platform::syncFolder(file.absolutePath());
     for (const QString &made : std::as_const(m_newFolders))

@@ -211,6 +211,6 @@ void Form1::Command2_Click()
 bool Form1::writeRegister(int entry, const CalendarDate &born)
 {
     if (entry == -1)
-        return m_context.people.AddPerson(m_combo1->count(), m_combo1->currentText(), born);
+        return m_context.people.AddPerson(m_combo1->currentText(), born);
     return m_context.people.UpdateBirthDate(qint16(entry), born);
 }
