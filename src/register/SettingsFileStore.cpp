@@ -72,6 +72,20 @@ QString withNumber(const QString &stem, int n)
     return n == 1 ? stem : stem + QLatin1Char('-') + QString::number(n);
 }
 
+// For a file opened unbuffered: a short write names no cause, and the write of the rest fails
+// with one (a full disk, say). Through Qt's buffer, the failure would come at the flush,
+// which names none.
+bool writeAll(QFileDevice &file, const QByteArray &bytes)
+{
+    for (qint64 done = 0; done < bytes.size();) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
 bool holds(const QFileInfo &copy, const QByteArray &bytes)
 {
     QFile file(copy.filePath());
@@ -224,12 +238,11 @@ bool SettingsFileStore::copyAside(const QByteArray &current)
     const QString draftPath = m_filePath + QStringLiteral(".writer-draft");
     QFile draft(draftPath);
     QString error;
-    if (!draft.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    if (!draft.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
         error = draft.errorString();
     } else {
         draft.setPermissions(file.permissions()); // the copy is as private as the file
-        error = draft.write(current) == current.size() ? Platform::syncFile(draft)
-                                                       : draft.errorString();
+        error = writeAll(draft, current) ? Platform::syncFile(draft) : draft.errorString();
     }
     draft.close();
     if (error.isEmpty() && !draft.rename(withNumber(stem, n)))
@@ -253,11 +266,11 @@ bool SettingsFileStore::replaceFile(const QByteArray &bytes)
         QFile::remove(draftPath);
         return fail(reason);
     };
-    if (!draft.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (!draft.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         return failed(QStringLiteral("cannot write the settings file: ") + draft.errorString());
     if (file.exists())
         draft.setPermissions(file.permissions());
-    if (draft.write(bytes) != bytes.size())
+    if (!writeAll(draft, bytes))
         return failed(QStringLiteral("cannot write the settings: ") + draft.errorString());
     // A version the disk could not keep never counts as written.
     if (const QString error = Platform::syncFile(draft); !error.isEmpty())

@@ -195,8 +195,9 @@ private slots:
         QTest::newRow("stray quote")
             << "[Name]\n0=Al\"ice\n1=Bob\n" + born
             << QStringList{"Alice\n1=Bob\n[Born]\n0=1990/01/02\n1=1991/02/03\n"} << true;
-        QTest::newRow("not UTF-8") << "[Name]\n0=Al\xff\xfeice\n1=Bob\n" + born
-                                   << QStringList{QStringLiteral("Al\uFFFD\uFFFDice"), "Bob"} << true;
+        QTest::newRow("not UTF-8")
+            << "[Name]\n0=Al\xff\xfeice\n1=Bob\n" + born
+            << QStringList{QStringLiteral("Al\uFFFD\uFFFDice"), "Bob"} << true;
         // QSettings writes these back as they are: nothing in them is lost.
         QTest::newRow("empty file") << QByteArray() << QStringList{} << false;
         QTest::newRow("names whose birth dates vanished")
@@ -272,8 +273,7 @@ private slots:
             datesBefore.append(people.ReadBirthDate(qint16(i)));
 
         QVERIFY(damagedCopies(m_path).isEmpty());
-        QVERIFY2(people.AddPerson("New", date(2000, 1, 1)),
-                 qPrintable(store.lastError()));
+        QVERIFY2(people.AddPerson("New", date(2000, 1, 1)), qPrintable(store.lastError()));
         QVERIFY(people.AddPerson("Newer", date(2000, 1, 2)));
 
         const QStringList copies = damagedCopies(m_path);
@@ -438,8 +438,7 @@ private slots:
         {
             SettingsFileStore store(m_path);
             PersonRegister people(store, m_calendar);
-            QVERIFY2(people.AddPerson("New", date(2000, 1, 1)),
-                     qPrintable(store.lastError()));
+            QVERIFY2(people.AddPerson("New", date(2000, 1, 1)), qPrintable(store.lastError()));
         }
         QVERIFY(QFileInfo(m_path).isSymLink());
         if (!secondLink.isEmpty())
@@ -672,26 +671,34 @@ private slots:
         QTest::addColumn<QFile::Permissions>("filePermissions");
         QTest::addColumn<QFile::Permissions>("folderPermissions");
         QTest::addColumn<bool>("succeeds");
+        QTest::addColumn<bool>("lockFileThere");
+        QTest::addColumn<QString>("reason"); // in the child's message
         const QFile::Permissions all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                        QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                        QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
         const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
         const QFile::Permissions folderReadOnly =
             readOnly | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
-        QTest::newRow("writable (the child can write at all)") << all << all << true;
-        QTest::newRow("read-only file") << readOnly << all << false;
-        QTest::newRow("folder without write permission") << all << folderReadOnly << false;
+        QTest::newRow("writable (the child can write at all)") << all << all << true << true << "";
+        QTest::newRow("read-only file") << readOnly << all << false << true << "read-only";
+        QTest::newRow("folder without write permission")
+            << all << folderReadOnly << false << true << "Permission denied";
+        QTest::newRow("folder without write permission, no lock file yet")
+            << all << folderReadOnly << false << false << "Permission denied";
         // The renamed file is in place, though the folder cannot be opened to sync it: a
         // failure reported then would have the caller add the person a second time.
         const QFile::Permissions folderUnreadable =
             all & ~(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-        QTest::newRow("folder that cannot be opened") << all << folderUnreadable << true;
+        QTest::newRow("folder that cannot be opened")
+            << all << folderUnreadable << true << true << "";
     }
     void failedWritesKeepWhatWasStored()
     {
         QFETCH(QFile::Permissions, filePermissions);
         QFETCH(QFile::Permissions, folderPermissions);
         QFETCH(bool, succeeds);
+        QFETCH(bool, lockFileThere);
+        QFETCH(QString, reason);
 
         QStringList asUser;
 #ifdef Q_OS_WIN
@@ -717,6 +724,8 @@ private slots:
         m_path = folder + QStringLiteral("/HTL2DB.conf");
         const QStringList names = writeSomePeople(3);
         QCOMPARE(names.size(), 3);
+        if (!lockFileThere)
+            QVERIFY(QFile::remove(m_path + QStringLiteral(".writer-lock")));
         const QByteArray before = contents(m_path);
         const QStringList filesBefore = QDir(folder).entryList(QDir::Files | QDir::Hidden);
         const QString child = outside.filePath(QStringLiteral("register_child"));
@@ -733,6 +742,7 @@ private slots:
         QFile::setPermissions(m_path, QFile::Permissions(0x7777));
         QCOMPARE(process.exitCode(), succeeds ? 0 : 1);
         QVERIFY2(!output.isEmpty(), "the child said nothing");
+        QVERIFY2(output.contains(reason), qPrintable(output));
 
         QCOMPARE(storedNames(m_path), names);
         if (succeeds) {
@@ -765,6 +775,8 @@ private slots:
         // Nothing of a failed write may linger in this process either, to be listed or
         // saved with the next write.
         QVERIFY(!people.AddPerson(QStringLiteral("no room"), date(2000, 1, 1)));
+        QVERIFY2(store.lastError().contains(QStringLiteral("No space left on device")),
+                 qPrintable(store.lastError()));
         QVERIFY(!people.UpdateBirthDate(3, date(2000, 1, 1)));
         QCOMPARE(contents(m_path), before);
         QCOMPARE(people.ReadNames(), names);
@@ -952,7 +964,8 @@ private slots:
         QVERIFY2(store.lastError().contains(QStringLiteral("read-only")),
                  qPrintable(store.lastError()));
         QCOMPARE(contents(m_path), before);
-        QCOMPARE(QFile::permissions(m_path), readOnly);
+        // Without the bits that tell what this user may do.
+        QCOMPARE(QFile::permissions(m_path) & ~QFile::Permissions(0x0F00), readOnly);
         QVERIFY(QFile::setPermissions(m_path, readOnly | QFile::WriteOwner));
         QVERIFY(people.AddPerson(QStringLiteral("Ann"), date(2000, 1, 1)));
     }
@@ -997,7 +1010,8 @@ private slots:
     {
         QVERIFY(writeContents(m_path, "[Name]\n0=Alice\n\n[Born]\n0=1990/01/02\n"));
         SettingsFileStore store(m_path);
-        QVERIFY(PersonRegister(store, m_calendar).AddPerson(QStringLiteral("Bob"), date(2000, 1, 1)));
+        QVERIFY(
+            PersonRegister(store, m_calendar).AddPerson(QStringLiteral("Bob"), date(2000, 1, 1)));
         QCOMPARE(contents(m_path),
                  QByteArray("[Born]\n0=1990/01/02\n1=2000/01/01\n\n[Name]\n0=Alice\n1=Bob\n"));
         QVERIFY(damagedCopies(m_path).isEmpty());
