@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSettings>
 #include <QStringDecoder>
@@ -213,9 +214,13 @@ Rewrite rewrite(const QByteArray &current, const SettingsStore::Change &change,
         return failed(QStringLiteral("cannot save the settings (disk full or no permission)"));
     };
     QTemporaryFile currentCopy(scratchTemplate);
-    QTemporaryFile nextCopy(scratchTemplate);
-    if (!writeScratch(currentCopy, current) || !writeScratch(nextCopy, {}))
+    // QSettings' save over a file that QTemporaryFile made fails on Windows: the new version
+    // goes to a name of its own beside it, which QSettings creates.
+    QTemporaryFile nextName(scratchTemplate);
+    if (!writeScratch(currentCopy, current) || !writeScratch(nextName, {}))
         return savingFailed();
+    const QString nextPath = nextName.fileName() + QStringLiteral(".next");
+    const auto removeNext = qScopeGuard([&] { QFile::remove(nextPath); });
     const QSettings stored(currentCopy.fileName(), fileFormat);
     // QSettings keeps the first error it met: a text it could not read in full says nothing
     // of its saves.
@@ -224,7 +229,7 @@ Rewrite rewrite(const QByteArray &current, const SettingsStore::Change &change,
     // its own order, the same on every system, whatever order the file had. Each text goes in
     // as the store reads it, in the form QSettings writes for it: the form in which what the
     // store wrote reads back, and in which a file edited by hand is written again.
-    QSettings next(nextCopy.fileName(), fileFormat);
+    QSettings next(nextPath, fileFormat);
     const QStringList keys = stored.allKeys();
     for (const QString &key : keys)
         next.setValue(key, storedForm(valueText(stored.value(key))));
@@ -256,7 +261,7 @@ Rewrite rewrite(const QByteArray &current, const SettingsStore::Change &change,
     for (auto text = written.cbegin(); text != written.cend(); ++text)
         next.setValue(text.key(), storedForm(text.value()));
     next.sync();
-    std::optional<QByteArray> bytes = readWhole(nextCopy.fileName());
+    std::optional<QByteArray> bytes = readWhole(nextPath);
 #ifdef Q_OS_WIN
     // QSettings ends its lines with \r\n here, and escapes every \r of a text: the file is
     // written as on other systems, to read the same carried from one to the other.
