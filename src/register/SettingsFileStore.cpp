@@ -93,6 +93,13 @@ bool holds(const QFileInfo &copy, const QByteArray &bytes)
            file.readAll() == bytes && file.error() == QFileDevice::NoError;
 }
 
+// The names of the scratch copies of one settings file begin with this.
+QString scratchStem(const QString &filePath)
+{
+    const QByteArray hash = QCryptographicHash::hash(filePath.toUtf8(), QCryptographicHash::Sha1);
+    return QStringLiteral("biorhythm-") + QString::fromLatin1(hash.toHex().left(16));
+}
+
 } // namespace
 
 SettingsFileStore::SettingsFileStore(const QString &filePath, LockWait wait)
@@ -130,7 +137,10 @@ std::unique_ptr<const StoredTexts> SettingsFileStore::read()
         m_unusable = unusableKind(found);
     if (found.kind != Kind::RegularFile || !m_unusable.isEmpty())
         return SettingsTexts::none();
-    return SettingsTexts::read(file.readAll(), m_filePath);
+    return SettingsTexts::read(
+        file.readAll(), m_filePath,
+        QDir(SettingsTexts::scratchFolder())
+            .filePath(scratchStem(m_filePath) + QStringLiteral("-reader-XXXXXX")));
 }
 
 bool SettingsFileStore::write(const Change &change)
@@ -171,18 +181,21 @@ bool SettingsFileStore::write(const Change &change)
 
 bool SettingsFileStore::lockedWrite(const Change &change)
 {
-    // What a writer killed before left: its draft, and its scratch files, named after the
-    // file so that only writers of this one, which hold its lock, remove them.
+    // What a process killed before left: a writer's draft and scratch files, which only
+    // writers of this file, holding its lock, make; and a reader's scratch copy, which lives
+    // for milliseconds, once it is older than any reading.
     QFile::remove(m_filePath + QStringLiteral(".writer-draft"));
-    const QString scratchName =
-        QStringLiteral("biorhythm-writer-") +
-        QString::fromLatin1(QCryptographicHash::hash(m_filePath.toUtf8(), QCryptographicHash::Sha1)
-                                .toHex()
-                                .left(16));
     const QDir scratch(SettingsTexts::scratchFolder());
+    const QString stem = scratchStem(m_filePath);
     for (const QString &left :
-         scratch.entryList({scratchName + QStringLiteral("-*")}, QDir::Files | QDir::Hidden))
+         scratch.entryList({stem + QStringLiteral("-writer-*")}, QDir::Files | QDir::Hidden))
         QFile::remove(scratch.filePath(left));
+    const QDateTime readerLimit = QDateTime::currentDateTimeUtc().addSecs(-60);
+    for (const QFileInfo &left :
+         scratch.entryInfoList({stem + QStringLiteral("-reader-*")}, QDir::Files | QDir::Hidden)) {
+        if (left.lastModified() < readerLimit)
+            QFile::remove(left.filePath());
+    }
 
     // Checked through the descriptor it is read from: whatever took the file's place since the
     // last look is neither waited for (a FIFO) nor read without end.
@@ -205,7 +218,7 @@ bool SettingsFileStore::lockedWrite(const Change &change)
                    !QFile::permissions(m_filePath).testFlag(QFileDevice::WriteOwner)))
         return fail(QStringLiteral("cannot write the settings file: it is read-only"));
     const SettingsTexts::Rewrite next = SettingsTexts::rewrite(
-        current, change, scratch.filePath(scratchName + QStringLiteral("-XXXXXX")), exists,
+        current, change, scratch.filePath(stem + QStringLiteral("-writer-XXXXXX")), exists,
         maxFileSize);
     if (!next.error.isEmpty())
         return fail(next.error);

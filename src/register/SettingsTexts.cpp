@@ -186,11 +186,12 @@ QString scratchFolder()
     return !runtime.isEmpty() && QFileInfo(runtime).isWritable() ? runtime : QDir::tempPath();
 }
 
-std::unique_ptr<const StoredTexts> read(const QByteArray &bytes, const QString &path)
+std::unique_ptr<const StoredTexts> read(const QByteArray &bytes, const QString &path,
+                                        const QString &scratchTemplate)
 {
     if (bytes.isEmpty())
         return none();
-    QTemporaryFile copy(scratchFolder() + QStringLiteral("/biorhythm-read-XXXXXX"));
+    QTemporaryFile copy(scratchTemplate);
     // Without room for the copy, the file itself: exact unless its size and time are those
     // of a version this process read before.
     const QString source = writeScratch(copy, bytes) ? copy.fileName() : path;

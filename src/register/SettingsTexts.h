@@ -19,8 +19,10 @@ bool isPlainName(QStringView name);
 // session's runtime folder, in memory), else the temporary folder.
 QString scratchFolder();
 
-// The texts of the file at `path`, which was found to hold `bytes`.
-std::unique_ptr<const StoredTexts> read(const QByteArray &bytes, const QString &path);
+// The texts of the file at `path`, which was found to hold `bytes`, read from a scratch copy
+// named after `scratchTemplate` (a QTemporaryFile template).
+std::unique_ptr<const StoredTexts> read(const QByteArray &bytes, const QString &path,
+                                        const QString &scratchTemplate);
 // The texts of no file.
 std::unique_ptr<const StoredTexts> none();
 

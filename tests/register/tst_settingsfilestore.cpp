@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QScopeGuard>
 
@@ -60,6 +61,7 @@ class TestSettingsFileStore : public QObject
 
 private:
     QTemporaryDir m_dir;
+    QTemporaryDir m_runtime;
     QString m_path;
     Calendar m_calendar{RegisterTesting::clock(), RegisterTesting::locale()};
 
@@ -77,6 +79,13 @@ private:
     }
 
 private slots:
+    // The scratch copies of readers killed in the tests go with the tests' own folder.
+    void initTestCase()
+    {
+        QVERIFY(m_runtime.isValid());
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+    }
+
     void init()
     {
         QVERIFY(m_dir.isValid());
@@ -889,6 +898,39 @@ private slots:
         }
         other.closeWriteChannel();
         QVERIFY(other.waitForFinished(30000));
+    }
+
+    // A reader killed while it read leaves its scratch copy; a later write removes it once it
+    // is older than any reading, and leaves a younger one, which a reader may be using.
+    void aKilledReadersCopyGoesWithALaterWrite()
+    {
+        const QString runtime = m_dir.filePath(QStringLiteral("runtime"));
+        QVERIFY(QDir().mkpath(runtime));
+        const QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        const auto restore = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", runtimeBefore); });
+        writeSomePeople(1);
+        SettingsFileStore store(m_path);
+        const QString stem = QStringLiteral("biorhythm-") +
+                             QString::fromLatin1(QCryptographicHash::hash(store.filePath().toUtf8(),
+                                                                          QCryptographicHash::Sha1)
+                                                     .toHex()
+                                                     .left(16));
+        const QString old = QDir(runtime).filePath(stem + QStringLiteral("-reader-Old123"));
+        const QString young = QDir(runtime).filePath(stem + QStringLiteral("-reader-New123"));
+        const QString other = QDir(runtime).filePath(QStringLiteral("biorhythm-0-reader-Old123"));
+        for (const QString &path : {old, young, other})
+            QVERIFY(writeContents(path, contents(m_path)));
+        for (const QString &path : {old, other}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-120),
+                                     QFileDevice::FileModificationTime));
+        }
+        QVERIFY(PersonRegister(store, m_calendar).UpdateBirthDate(0, date(2000, 1, 1)));
+        QVERIFY(!QFile::exists(old));
+        QVERIFY(QFile::exists(young));
+        QVERIFY(QFile::exists(other)); // another register's
     }
 
     // A birth date changed by another copy keeps the file's size, and on a file system with a
