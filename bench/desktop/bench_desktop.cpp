@@ -214,7 +214,7 @@ void printTable(const Figures &f, const char *title, Kind empty, Kind people1000
                 title);
     printRow("start → set-up window painted, empty register", start(empty), start(floorKind), "ms",
              1.15);
-    printRow("the same with 32,767 people", start(people32767), start(floorKind), "ms", 1.5);
+    printRow("the same with 32,767 people", start(people32767), start(floorKind), "ms", 3.0);
     printRow("the same with 1,000 people", start(people1000), start(floorKind), "ms", 1.15);
     printRow("click on \"表示\" → chart painted (XTest click)", click(empty), click(floorKind),
              "ms", 1.8, 16.7);

@@ -123,9 +123,9 @@ struct Measurer
             freshWork(forAdding);
             const auto store = openSettingsFile(work());
             PersonRegister register_(*store, calendar);
-            const int count = int(register_.ReadNames().size());
+            register_.ReadNames();
             timer.start();
-            const bool added = register_.AddPerson(count, QStringLiteral("新しい 人"),
+            const bool added = register_.AddPerson(QStringLiteral("新しい 人"),
                                                    *CalendarDate::fromYmd(2000, 1, 1));
             const double ms = elapsed();
             return added ? ms : -1;

@@ -194,10 +194,14 @@ ExclusiveLock::ExclusiveLock(const QString &lockFilePath)
     // stale time, seconds. A lock file that cannot be written (another user's) still locks.
     const QByteArray path = QFile::encodeName(lockFilePath);
     int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
+    if (fd < 0) {
+        // The first failure names the cause: a lock file that is not there yet in a folder
+        // that cannot be written fails the second open with ENOENT.
+        const int createError = errno;
         fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        m_error = qt_error_string(errno);
+        if (fd < 0)
+            m_error = qt_error_string(errno == ENOENT ? createError : errno);
+    }
     m_handle = fd;
 }
 

@@ -25,6 +25,20 @@ QString storedDate(const CalendarDate &date)
         .arg(date.day(), 2, 10, QLatin1Char('0'));
 }
 
+// Names of entries 0, 1, 2, ... up to the first missing key; the name list holds no more
+// than maxEntries.
+QStringList namesIn(const StoredTexts &stored)
+{
+    QStringList names;
+    for (int entry = 0; entry < PersonRegister::maxEntries; ++entry) {
+        QString name = stored.value(nameSection, keyOf(entry), missingName);
+        if (name == missingName)
+            break;
+        names.append(std::move(name));
+    }
+    return names;
+}
+
 } // namespace
 
 PersonRegister::PersonRegister(SettingsStore &store, const Calendar &calendar)
@@ -33,16 +47,7 @@ PersonRegister::PersonRegister(SettingsStore &store, const Calendar &calendar)
 
 QStringList PersonRegister::ReadNames() const
 {
-    const std::unique_ptr<const StoredTexts> stored = m_store.read();
-    QStringList names;
-    // The name list cannot hold more entries than this.
-    for (int entry = 0; entry < maxEntries; ++entry) {
-        QString name = stored->value(nameSection, keyOf(entry), missingName);
-        if (name == missingName)
-            break;
-        names.append(std::move(name));
-    }
-    return names;
+    return namesIn(*m_store.read());
 }
 
 std::optional<CalendarDate> PersonRegister::ReadBirthDate(qint16 entry) const
@@ -53,24 +58,17 @@ std::optional<CalendarDate> PersonRegister::ReadBirthDate(qint16 entry) const
         m_store.read()->value(bornSection, keyOf(entry), defaultBirthDate));
 }
 
-bool PersonRegister::AddPerson(int entry, const QString &name, const CalendarDate &birthDate)
+bool PersonRegister::AddPerson(const QString &name, const CalendarDate &birthDate)
 {
     // Stored, that name would read as the end of the list.
-    if (entry < 0 || name == missingName)
+    if (name == missingName)
         return false;
     const QString born = storedDate(birthDate);
     return m_store.write([&](const StoredTexts &stored) -> QList<SettingsWrite> {
-        // Another copy of the program may have stored someone under this key since the
-        // list was read: that person must stay, so the new one takes the next free key.
-        // Taken as the list reads it: a key holding the missing-name text reads as missing,
-        // so a person written past it would never be listed.
-        int key = entry;
-        while (key < maxEntries &&
-               stored.value(nameSection, keyOf(key), missingName) != missingName)
-            ++key;
+        const qsizetype key = namesIn(stored).size();
         if (key >= maxEntries)
             return {};
-        return {{nameSection, keyOf(key), name}, {bornSection, keyOf(key), born}};
+        return {{nameSection, keyOf(int(key)), name}, {bornSection, keyOf(int(key)), born}};
     });
 }
 

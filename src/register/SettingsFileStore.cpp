@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QScopeGuard>
-#include <QTemporaryDir>
 #include <QThread>
 
 using Platform::Kind;
@@ -73,6 +72,20 @@ QString withNumber(const QString &stem, int n)
     return n == 1 ? stem : stem + QLatin1Char('-') + QString::number(n);
 }
 
+// For a file opened unbuffered: a short write names no cause, and the write of the rest fails
+// with one (a full disk, say). Through Qt's buffer, the failure would come at the flush,
+// which names none.
+bool writeAll(QFileDevice &file, const QByteArray &bytes)
+{
+    for (qint64 done = 0; done < bytes.size();) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
 bool holds(const QFileInfo &copy, const QByteArray &bytes)
 {
     QFile file(copy.filePath());
@@ -80,12 +93,11 @@ bool holds(const QFileInfo &copy, const QByteArray &bytes)
            file.readAll() == bytes && file.error() == QFileDevice::NoError;
 }
 
-// Where QSettings' own form of the texts is had: it writes only files. A folder that the
-// system empties (a memory file system, where there is one) spares the disk these writes.
-QString scratchBase()
+// The names of the scratch copies of one settings file begin with this.
+QString scratchStem(const QString &filePath)
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return !runtime.isEmpty() && QFileInfo(runtime).isWritable() ? runtime : QDir::tempPath();
+    const QByteArray hash = QCryptographicHash::hash(filePath.toUtf8(), QCryptographicHash::Sha1);
+    return QStringLiteral("biorhythm-") + QString::fromLatin1(hash.toHex().left(16));
 }
 
 } // namespace
@@ -125,7 +137,10 @@ std::unique_ptr<const StoredTexts> SettingsFileStore::read()
         m_unusable = unusableKind(found);
     if (found.kind != Kind::RegularFile || !m_unusable.isEmpty())
         return SettingsTexts::none();
-    return SettingsTexts::read(file.readAll(), m_filePath);
+    return SettingsTexts::read(
+        file.readAll(), m_filePath,
+        QDir(SettingsTexts::scratchFolder())
+            .filePath(scratchStem(m_filePath) + QStringLiteral("-reader-XXXXXX")));
 }
 
 bool SettingsFileStore::write(const Change &change)
@@ -166,17 +181,21 @@ bool SettingsFileStore::write(const Change &change)
 
 bool SettingsFileStore::lockedWrite(const Change &change)
 {
-    // What a writer killed before left: its draft, and its scratch folders (see below).
+    // What a process killed before left: a writer's draft and scratch files, which only
+    // writers of this file, holding its lock, make; and a reader's scratch copy, which lives
+    // for milliseconds, once it is older than any reading.
     QFile::remove(m_filePath + QStringLiteral(".writer-draft"));
-    const QString scratchName =
-        QStringLiteral("biorhythm-writer-") +
-        QString::fromLatin1(QCryptographicHash::hash(m_filePath.toUtf8(), QCryptographicHash::Sha1)
-                                .toHex()
-                                .left(16));
-    const QDir base(scratchBase());
-    for (const QString &left : base.entryList({scratchName + QStringLiteral("-*")},
-                                              QDir::Dirs | QDir::NoSymLinks | QDir::Hidden))
-        QDir(base.filePath(left)).removeRecursively();
+    const QDir scratch(SettingsTexts::scratchFolder());
+    const QString stem = scratchStem(m_filePath);
+    for (const QString &left :
+         scratch.entryList({stem + QStringLiteral("-writer-*")}, QDir::Files | QDir::Hidden))
+        QFile::remove(scratch.filePath(left));
+    const QDateTime readerLimit = QDateTime::currentDateTimeUtc().addSecs(-60);
+    for (const QFileInfo &left :
+         scratch.entryInfoList({stem + QStringLiteral("-reader-*")}, QDir::Files | QDir::Hidden)) {
+        if (left.lastModified() < readerLimit)
+            QFile::remove(left.filePath());
+    }
 
     // Checked through the descriptor it is read from: whatever took the file's place since the
     // last look is neither waited for (a FIFO) nor read without end.
@@ -193,15 +212,14 @@ bool SettingsFileStore::lockedWrite(const Change &change)
         return fail(QStringLiteral("cannot read the settings file: ") + file.errorString());
     file.close();
 
-    // QSettings' version is made in a scratch folder of this store's own, gone when the write is.
-    const QTemporaryDir scratch(base.filePath(scratchName + QStringLiteral("-XXXXXX")));
-    if (!scratch.isValid())
-        return fail(QStringLiteral("cannot save the settings: ") + scratch.errorString());
-    // Nor is a file replaced that the user may not write.
-    if (exists && !QFileInfo(m_filePath).isWritable())
+    // Nor is a file replaced that the user may not write, nor one without the write permission
+    // of its owner, which root could write all the same.
+    if (exists && (!QFileInfo(m_filePath).isWritable() ||
+                   !QFile::permissions(m_filePath).testFlag(QFileDevice::WriteOwner)))
         return fail(QStringLiteral("cannot write the settings file: it is read-only"));
     const SettingsTexts::Rewrite next = SettingsTexts::rewrite(
-        current, change, scratch.path(), exists && current != m_knownClean, maxFileSize);
+        current, change, scratch.filePath(stem + QStringLiteral("-writer-XXXXXX")), exists,
+        maxFileSize);
     if (!next.error.isEmpty())
         return fail(next.error);
     // A file that QSettings could not read in full, or that it writes back otherwise than it
@@ -233,12 +251,11 @@ bool SettingsFileStore::copyAside(const QByteArray &current)
     const QString draftPath = m_filePath + QStringLiteral(".writer-draft");
     QFile draft(draftPath);
     QString error;
-    if (!draft.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    if (!draft.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
         error = draft.errorString();
     } else {
         draft.setPermissions(file.permissions()); // the copy is as private as the file
-        error = draft.write(current) == current.size() ? Platform::syncFile(draft)
-                                                       : draft.errorString();
+        error = writeAll(draft, current) ? Platform::syncFile(draft) : draft.errorString();
     }
     draft.close();
     if (error.isEmpty() && !draft.rename(withNumber(stem, n)))
@@ -262,23 +279,15 @@ bool SettingsFileStore::replaceFile(const QByteArray &bytes)
         QFile::remove(draftPath);
         return fail(reason);
     };
-    if (!draft.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (!draft.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         return failed(QStringLiteral("cannot write the settings file: ") + draft.errorString());
     if (file.exists())
         draft.setPermissions(file.permissions());
-    if (draft.write(bytes) != bytes.size())
+    if (!writeAll(draft, bytes))
         return failed(QStringLiteral("cannot write the settings: ") + draft.errorString());
     // A version the disk could not keep never counts as written.
     if (const QString error = Platform::syncFile(draft); !error.isEmpty())
         return failed(QStringLiteral("cannot write the settings: ") + error);
-    // QSettings decides whether to read a file again by its size and its time of change in
-    // milliseconds. Giving every new version a later time than the one it replaces keeps two
-    // versions written within one tick from looking alike to another process.
-    const QDateTime replacedTime = file.exists() ? file.lastModified() : QDateTime();
-    if (replacedTime.isValid() &&
-        draft.fileTime(QFileDevice::FileModificationTime) <= replacedTime &&
-        !draft.setFileTime(replacedTime.addMSecs(1), QFileDevice::FileModificationTime))
-        return failed(QStringLiteral("cannot date the settings: ") + draft.errorString());
     draft.close();
     if (const QString error = Platform::replaceFile(draftPath, m_filePath); !error.isEmpty())
         return failed(QStringLiteral("cannot replace the settings file: ") + error);
@@ -287,7 +296,6 @@ bool SettingsFileStore::replaceFile(const QByteArray &bytes)
     // cut; reporting that as a failed write would have the caller store the person a second
     // time, so it counts as success. The first write into folders it made syncs each of them
     // in the folder that holds it.
-    m_knownClean = bytes;
     m_lastError.clear();
     Platform::syncFolder(file.absolutePath());
     for (const QString &made : std::as_const(m_newFolders))

@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
-#include <optional>
 
 // What a write does while another copy of the program holds the settings file.
 struct LockWait
@@ -16,13 +15,13 @@ struct LockWait
 };
 
 // The store in one settings file of QSettings' INI format (on Linux its native one).
-// QSettings reads and writes the file (a file in QSettings' plain form is read in one pass of
-// this store's own, for the start-up's sake); around it, nothing stored is ever lost:
+// QSettings reads and writes the file, each version through a scratch copy of its own, so
+// that no reading answers from an older one; around it, nothing stored is ever lost:
 // - every write replaces the file as a whole through "<file>.writer-draft" and counts only
 //   once the new version has reached the disk; a failed write leaves the file as it was;
 // - writes from several processes are serialised by a lock on "<file>.writer-lock", and each
 //   starts from the file as it is then; what a writer killed before left, its draft and its
-//   scratch folder (QSettings writes only files), the next one removes;
+//   scratch files, the next one removes;
 // - a file that QSettings would write back otherwise than it is (damaged, or edited by hand)
 //   is first copied aside as "<file>.damaged-<date-time>", once for each such content.
 // A file given as a link is written where the link points, so that the link stays.
@@ -64,7 +63,5 @@ private:
     QString m_unusable; // why m_filePath is no register file; empty while it is one
     LockWait m_wait;
     QStringList m_newFolders; // made for the first write, which syncs them
-    // A version that needs no copy: the last one this store wrote or found as QSettings writes.
-    std::optional<QByteArray> m_knownClean;
     QString m_lastError;
 };

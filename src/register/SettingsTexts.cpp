@@ -2,10 +2,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSettings>
 #include <QStringDecoder>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <optional>
@@ -22,13 +25,6 @@ bool isPlainChar(char16_t c)
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
            c == '-' || c == '.';
 }
-
-bool isPlainName(QByteArrayView name)
-{
-    return !name.isEmpty() &&
-           std::all_of(name.begin(), name.end(), [](char c) { return isPlainChar(uchar(c)); });
-}
-using SettingsTexts::isPlainName;
 
 // The text of a value as QSettings read it: a file edited by hand may hold lists and typed
 // values.
@@ -86,103 +82,15 @@ private:
     const QSettings *m_settings;
 };
 
-// The texts of a file in the form in which QSettings writes plain texts, read in one pass.
-// QSettings' own reading takes some 70 ms for the 32,767 names of a full register, which makes
-// the start-up with it more than twice as slow as a bare Qt program's (bench_desktop): this is
-// the one part of the file's reading done by hand. Anything else in the file (quotes, escapes,
-// comments, lists and typed values, blanks around a text, carriage returns) leaves the whole
-// file to QSettings.
-class PlainTexts final : public StoredTexts
+// A scratch copy of a version of the file: QSettings answers from what it read before for a
+// file of the same name, size and time, which two versions written within one tick of the
+// clock of a coarse file system share (FAT's is two seconds). A name of its own for each
+// version keeps every reading exact.
+bool writeScratch(QTemporaryFile &file, const QByteArray &bytes)
 {
-public:
-    static std::unique_ptr<PlainTexts> of(QByteArray bytes)
-    {
-        auto texts = std::unique_ptr<PlainTexts>(new PlainTexts(std::move(bytes)));
-        return texts->scan() ? std::move(texts) : nullptr;
-    }
-
-    QString value(const QString &section, const QString &key,
-                  const QString &defaultText) const override
-    {
-        // Plain names are ASCII: looked up without making a byte array of them.
-        char sectionName[64];
-        char keyName[64];
-        const auto ascii = [](const QString &name, char *to) {
-            if (name.size() > 64 || !isPlainName(name))
-                return QByteArrayView();
-            std::transform(name.begin(), name.end(), to, [](QChar c) { return char(c.unicode()); });
-            return QByteArrayView(to, name.size());
-        };
-        const auto entries = m_sections.find(ascii(section, sectionName));
-        if (entries == m_sections.end())
-            return defaultText;
-        // Each section's entries are looked up by key once they are asked for.
-        if (entries->byKey.isEmpty() && !entries->lines.isEmpty()) {
-            entries->byKey.reserve(entries->lines.size());
-            for (const QByteArrayView line : std::as_const(entries->lines)) {
-                const qsizetype equals = line.indexOf('=');
-                entries->byKey.insert(line.first(equals), line.sliced(equals + 1));
-            }
-        }
-        const auto text = entries->byKey.constFind(ascii(key, keyName));
-        return text == entries->byKey.cend() ? defaultText : QString::fromUtf8(*text);
-    }
-
-private:
-    explicit PlainTexts(QByteArray bytes) : m_bytes(std::move(bytes)) {}
-
-    // A text that QSettings reads as it stands: its reading drops blanks around a text, takes
-    // quotes, escapes, comments, lists and typed values, and ends a line at a carriage return.
-    // (A byte order mark that begins it, and bytes that are not UTF-8, QString::fromUtf8()
-    // reads as QSettings does.)
-    static bool isPlainText(QByteArrayView text)
-    {
-        return !text.startsWith('@') && !text.startsWith(' ') && !text.endsWith(' ') &&
-               std::none_of(text.begin(), text.end(), [](char c) {
-                   return uchar(c) < 0x20 || c == '"' || c == '\\' || c == ';' || c == ',';
-               });
-    }
-
-    // Sections and entries as QSettings reads them: a section given twice is one, and the
-    // last text given for a key is its text.
-    bool scan()
-    {
-        QList<QByteArrayView> *lines = &m_sections[QByteArrayView()].lines;
-        for (QByteArrayView rest = m_bytes; !rest.isEmpty();) {
-            const qsizetype end = rest.indexOf('\n');
-            const QByteArrayView line = end < 0 ? rest : rest.first(end);
-            rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
-            if (line.isEmpty())
-                continue;
-            if (line.startsWith('[')) {
-                if (!line.endsWith(']') || !isPlainName(line.sliced(1).chopped(1)))
-                    return false;
-                lines = &m_sections[line.sliced(1).chopped(1)].lines;
-                continue;
-            }
-            const qsizetype equals = line.indexOf('=');
-            if (equals < 1 || !isPlainName(line.first(equals)) ||
-                !isPlainText(line.sliced(equals + 1)))
-                return false;
-            lines->append(line);
-        }
-        return true;
-    }
-
-    struct Section
-    {
-        QList<QByteArrayView> lines;                 // its entries' lines, in order
-        QHash<QByteArrayView, QByteArrayView> byKey; // made from them at the first look
-    };
-
-    const QByteArray m_bytes;
-    mutable QHash<QByteArrayView, Section> m_sections; // views of m_bytes
-};
-
-bool writeWhole(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+    const bool written = file.open() && file.write(bytes) == bytes.size() && file.flush();
+    file.close(); // kept until destroyed; QSettings opens it by name
+    return written;
 }
 
 // QSettings writes no file for no keys.
@@ -272,11 +180,22 @@ bool isPlainName(QStringView name)
            std::all_of(name.begin(), name.end(), [](QChar c) { return isPlainChar(c.unicode()); });
 }
 
-std::unique_ptr<const StoredTexts> read(QByteArray bytes, const QString &path)
+QString scratchFolder()
 {
-    if (std::unique_ptr<PlainTexts> plain = PlainTexts::of(std::move(bytes)))
-        return plain;
-    return std::make_unique<QSettingsTexts>(std::make_unique<QSettings>(path, fileFormat));
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFileInfo(runtime).isWritable() ? runtime : QDir::tempPath();
+}
+
+std::unique_ptr<const StoredTexts> read(const QByteArray &bytes, const QString &path,
+                                        const QString &scratchTemplate)
+{
+    if (bytes.isEmpty())
+        return none();
+    QTemporaryFile copy(scratchTemplate);
+    // Without room for the copy, the file itself: exact unless its size and time are those
+    // of a version this process read before.
+    const QString source = writeScratch(copy, bytes) ? copy.fileName() : path;
+    return std::make_unique<QSettingsTexts>(std::make_unique<QSettings>(source, fileFormat));
 }
 
 std::unique_ptr<const StoredTexts> none()
@@ -285,7 +204,7 @@ std::unique_ptr<const StoredTexts> none()
 }
 
 Rewrite rewrite(const QByteArray &current, const SettingsStore::Change &change,
-                const QString &scratchFolder, bool compare, qint64 maxSize)
+                const QString &scratchTemplate, bool compare, qint64 maxSize)
 {
     Rewrite result;
     const auto failed = [&](const QString &why) {
@@ -295,23 +214,28 @@ Rewrite rewrite(const QByteArray &current, const SettingsStore::Change &change,
     const auto savingFailed = [&] {
         return failed(QStringLiteral("cannot save the settings (disk full or no permission)"));
     };
-    const QString scratchFile = QDir(scratchFolder).filePath(QStringLiteral("settings.conf"));
-    if (!writeWhole(scratchFile, current))
+    QTemporaryFile currentCopy(scratchTemplate);
+    // QSettings' save over a file that QTemporaryFile made fails on Windows: the new version
+    // goes to a name of its own beside it, which QSettings creates.
+    QTemporaryFile nextName(scratchTemplate);
+    if (!writeScratch(currentCopy, current) || !writeScratch(nextName, {}))
         return savingFailed();
-    QSettings settings(scratchFile, fileFormat);
-    const QStringList keys = settings.allKeys();
+    const QString nextPath = nextName.fileName() + QStringLiteral(".next");
+    const auto removeNext = qScopeGuard([&] { QFile::remove(nextPath); });
+    const QSettings stored(currentCopy.fileName(), fileFormat);
     // QSettings keeps the first error it met: a text it could not read in full says nothing
     // of its saves.
-    const bool readable = settings.status() == QSettings::NoError;
-    // Each text as the store reads it, in the form QSettings writes for it: the form in which
-    // what the store wrote reads back, and in which a file edited by hand is written again.
-    for (const QString &key : keys) {
-        const QVariant value = settings.value(key);
-        if (const QVariant form = storedForm(valueText(value)); value != form)
-            settings.setValue(key, form);
-    }
+    const bool readable = stored.status() == QSettings::NoError;
+    // The new version starts from no file, so that QSettings writes its sections and keys in
+    // its own order, the same on every system, whatever order the file had. Each text goes in
+    // as the store reads it, in the form QSettings writes for it: the form in which what the
+    // store wrote reads back, and in which a file edited by hand is written again.
+    QSettings next(nextPath, fileFormat);
+    const QStringList keys = stored.allKeys();
+    for (const QString &key : keys)
+        next.setValue(key, storedForm(valueText(stored.value(key))));
 
-    const QList<SettingsWrite> writes = change(QSettingsTexts(&settings));
+    const QList<SettingsWrite> writes = change(QSettingsTexts(&stored));
     if (writes.isEmpty())
         return failed(QStringLiteral("nothing to store"));
     QHash<QString, QString> written; // the last text of each key
@@ -336,28 +260,27 @@ Rewrite rewrite(const QByteArray &current, const SettingsStore::Change &change,
         return failed(tooLarge);
 
     for (auto text = written.cbegin(); text != written.cend(); ++text)
-        settings.setValue(text.key(), storedForm(text.value()));
-    settings.sync();
-    std::optional<QByteArray> next = readWhole(scratchFile);
+        next.setValue(text.key(), storedForm(text.value()));
+    next.sync();
+    std::optional<QByteArray> bytes = readWhole(nextPath);
 #ifdef Q_OS_WIN
     // QSettings ends its lines with \r\n here, and escapes every \r of a text: the file is
-    // written as on other systems, to read the same carried from one to the other, and in one
-    // pass (PlainTexts).
-    if (next)
-        next->replace("\r\n", "\n");
+    // written as on other systems, to read the same carried from one to the other.
+    if (bytes)
+        bytes->replace("\r\n", "\n");
 #endif
-    if ((readable && settings.status() != QSettings::NoError) || !next || next->isEmpty())
+    if (next.status() != QSettings::NoError || !bytes || bytes->isEmpty())
         return savingFailed();
-    if (next->size() > maxSize)
+    if (bytes->size() > maxSize)
         return failed(tooLarge);
 
-    // Read back under a name of its own (QSettings would answer from what it wrote). QSettings'
-    // save can lose its end unnoticed on a full disk, which leaves it without its last line
-    // break or without lines; and every text written must read back as it was given.
-    const QString checkFile = QDir(scratchFolder).filePath(QStringLiteral("check.conf"));
-    if (!next->endsWith('\n') || !writeWhole(checkFile, *next))
+    // Read back under a name of its own. QSettings' save can lose its end unnoticed on a full
+    // disk, which leaves it without its last line break or without lines; and every text
+    // written must read back as it was given.
+    QTemporaryFile checkCopy(scratchTemplate);
+    if (!bytes->endsWith('\n') || !writeScratch(checkCopy, *bytes))
         return savingFailed();
-    const QSettings check(checkFile, fileFormat);
+    const QSettings check(checkCopy.fileName(), fileFormat);
     QStringList expected = keys + written.keys();
     expected.removeDuplicates();
     if (check.allKeys().size() != expected.size())
@@ -367,8 +290,8 @@ Rewrite rewrite(const QByteArray &current, const SettingsStore::Change &change,
             return failed(QStringLiteral("the text for %1 would not read back as it is written")
                               .arg(text.key()));
     }
-    result.next = *next;
-    result.changesMore = compare && (!readable || significantForm(*next, writes) !=
+    result.next = *bytes;
+    result.changesMore = compare && (!readable || significantForm(*bytes, writes) !=
                                                       significantForm(current, writes));
     return result;
 }

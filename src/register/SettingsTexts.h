@@ -8,15 +8,21 @@
 
 // The texts of a settings file as QSettings reads and writes them. QSettings reads and writes
 // only files, and answers from what it read before for a file of the same size and time: each
-// version handed to it here goes into a file of a new name.
+// version handed to it here goes into a scratch file of a new name.
 namespace SettingsTexts {
 
 // Section names and keys that QSettings writes and reads as they are (it reads '/' as a group
 // and escapes such as "%31" in others).
 bool isPlainName(QStringView name);
 
-// The texts of the file at `path`, which was found to hold `bytes`.
-std::unique_ptr<const StoredTexts> read(QByteArray bytes, const QString &path);
+// Where the scratch files go: a folder that the system empties where there is one (the
+// session's runtime folder, in memory), else the temporary folder.
+QString scratchFolder();
+
+// The texts of the file at `path`, which was found to hold `bytes`, read from a scratch copy
+// named after `scratchTemplate` (a QTemporaryFile template).
+std::unique_ptr<const StoredTexts> read(const QByteArray &bytes, const QString &path,
+                                        const QString &scratchTemplate);
 // The texts of no file.
 std::unique_ptr<const StoredTexts> none();
 
@@ -28,10 +34,10 @@ struct Rewrite
     bool changesMore = false;
     QString error; // why there is no version, in English
 };
-// QSettings' version of `current` with the texts that `change` gives for it, made in
-// `scratchFolder` and read back there; with `compare`, whether it changes more than those.
-// None that would be larger than `maxSize`.
+// QSettings' version of `current` with the texts that `change` gives for it, made in scratch
+// files named after `scratchTemplate` (a QTemporaryFile template) and read back; with
+// `compare`, whether it changes more than those. None that would be larger than `maxSize`.
 Rewrite rewrite(const QByteArray &current, const SettingsStore::Change &change,
-                const QString &scratchFolder, bool compare, qint64 maxSize);
+                const QString &scratchTemplate, bool compare, qint64 maxSize);
 
 } // namespace SettingsTexts

@@ -239,6 +239,6 @@ void Form1::pickStored(int entry)
 bool Form1::writeRegister(int entry, const CalendarDate &born)
 {
     if (entry == -1)
-        return m_context.people.AddPerson(m_combo1->count(), m_combo1->currentText(), born);
+        return m_context.people.AddPerson(m_combo1->currentText(), born);
     return m_context.people.UpdateBirthDate(qint16(entry), born);
 }

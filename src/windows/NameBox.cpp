@@ -1,7 +1,5 @@
 #include "windows/NameBox.h"
 
-#include "windows/NameListModel.h"
-
 #include <QLineEdit>
 #include <limits>
 
@@ -21,8 +19,6 @@ NameBox::NameBox(QWidget *parent) : QComboBox(parent)
     // No inline completion: Enter must keep exactly what was typed. (setLineEdit() has
     // just given the line edit a completer of its own.)
     setCompleter(nullptr);
-    m_names = new NameListModel(this);
-    setModel(m_names);
     // QLineEdit would cut a pasted name at 32,767 characters without a word; the store
     // holds names of any length (up to the size of its file, past which it refuses them).
     lineEdit()->setMaxLength(std::numeric_limits<int>::max());
@@ -33,8 +29,9 @@ NameBox::NameBox(QWidget *parent) : QComboBox(parent)
 
 void NameBox::setNames(const QStringList &names)
 {
-    m_names->setNames(names);
-    setCurrentIndex(-1); // the reset made the first name the current one
+    clear();
+    addItems(names);
+    setCurrentIndex(-1); // the first name added became the current one
     clearEditText();
 }
 

@@ -2,8 +2,6 @@
 
 #include <QComboBox>
 
-class NameListModel;
-
 // The set-up window's editable name box. Typing leaves no list entry selected (even when
 // the typed text equals a listed name), Enter never adds the text to the list and goes
 // on to the window's default button, and emptying the list empties the text too. The
@@ -15,9 +13,7 @@ class NameBox : public QComboBox
 public:
     explicit NameBox(QWidget *parent = nullptr);
 
-    // The list becomes `names`, in one step; the text is empty and no entry selected. The
-    // only way to fill the list: its model takes no single items (insertItem() and the
-    // like do nothing).
+    // The list becomes `names`; the text is empty and no entry selected.
     void setNames(const QStringList &names);
     // True for the box itself and its line edit.
     bool owns(const QWidget *widget) const;
@@ -27,9 +23,6 @@ private:
     void noteBeforeMatching();
     void undoMatching();
 
-    // Filled at once rather than a row at a time, with an item of its own for each name
-    // (QComboBox's model): a full register lists 32,767 names.
-    NameListModel *m_names = nullptr;
     // The box as it stood when editing finished, before QComboBox looked for the text.
     int m_indexBeforeMatching = -1;
     QString m_textBeforeMatching;

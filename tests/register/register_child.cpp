@@ -28,12 +28,12 @@ int addMany(PersonRegister &people, SettingsFileStore &store, const QStringList 
     const int count = args[3].toInt();
     const int relistEvery = qMax(1, args[4].toInt());
     const CalendarDate born = RegisterTesting::date(2000, 1, args[5].toInt());
-    int listed = 0;
     for (int i = 0; i < count; ++i) {
+        // Reads between the writes, as the window does after each.
         if (i % relistEvery == 0)
-            listed = int(people.ReadNames().size());
+            people.ReadNames();
         const QString name = prefix + QLatin1Char('-') + QString::number(i);
-        if (!people.AddPerson(listed + i % relistEvery, name, born)) {
+        if (!people.AddPerson(name, born)) {
             std::printf("failed %s\n", qPrintable(store.lastError()));
             return 1;
         }
@@ -48,8 +48,7 @@ bool runCommand(PersonRegister &people, const QString &command, const QString &a
 {
     if (command == QLatin1String("update"))
         return people.UpdateBirthDate(qint16(argument.toInt()), RegisterTesting::date(2001, 2, 3));
-    return people.AddPerson(int(people.ReadNames().size()), argument,
-                            RegisterTesting::date(2001, 2, 3));
+    return people.AddPerson(argument, RegisterTesting::date(2001, 2, 3));
 }
 
 int serve(PersonRegister &people, SettingsFileStore &store)

@@ -49,7 +49,7 @@ private slots:
     void emptyStoreGivesEmptyListAndFirstAddUsesKeyZero()
     {
         QVERIFY(m_people->ReadNames().isEmpty());
-        QVERIFY(m_people->AddPerson(0, QStringLiteral("山田太郎"), date(1981, 10, 9)));
+        QVERIFY(m_people->AddPerson(QStringLiteral("山田太郎"), date(1981, 10, 9)));
         QCOMPARE(stored(nameSection, 0), QStringLiteral("山田太郎"));
         QCOMPARE(stored(bornSection, 0), QStringLiteral("1981/10/09"));
     }
@@ -58,7 +58,7 @@ private slots:
     {
         const QStringList names = {QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("B")};
         for (int i = 0; i < names.size(); ++i)
-            QVERIFY(m_people->AddPerson(i, names[i], date(1990, 1, i + 1)));
+            QVERIFY(m_people->AddPerson(names[i], date(1990, 1, i + 1)));
         QCOMPARE(m_people->ReadNames(), names);
         for (int i = 0; i < names.size(); ++i) {
             QCOMPARE(stored(nameSection, i), names[i]);
@@ -70,7 +70,7 @@ private slots:
     void updateRewritesOnlyThatBirthDate()
     {
         for (int i = 0; i < 3; ++i)
-            QVERIFY(m_people->AddPerson(i, QStringLiteral("P%1").arg(i), date(1990, 1, 1)));
+            QVERIFY(m_people->AddPerson(QStringLiteral("P%1").arg(i), date(1990, 1, 1)));
         QVERIFY(m_people->UpdateBirthDate(1, date(1970, 5, 6)));
         QCOMPARE(stored(bornSection, 1), QStringLiteral("1970/05/06"));
         QCOMPARE(stored(nameSection, 1), QStringLiteral("P1"));
@@ -81,8 +81,8 @@ private slots:
 
     void sameNameTwiceIsTwoEntries()
     {
-        QVERIFY(m_people->AddPerson(0, QStringLiteral("Ann"), date(1990, 1, 1)));
-        QVERIFY(m_people->AddPerson(1, QStringLiteral("Ann"), date(1991, 1, 1)));
+        QVERIFY(m_people->AddPerson(QStringLiteral("Ann"), date(1990, 1, 1)));
+        QVERIFY(m_people->AddPerson(QStringLiteral("Ann"), date(1991, 1, 1)));
         QCOMPARE(m_people->ReadNames(), (QStringList{"Ann", "Ann"}));
         QCOMPARE(m_people->ReadBirthDate(1), date(1991, 1, 1));
     }
@@ -122,11 +122,11 @@ private slots:
     // key further.
     void aKeyHoldingTheMissingNameTextIsFree()
     {
-        QVERIFY(m_people->AddPerson(0, QStringLiteral("Alice"), date(1990, 1, 1)));
+        QVERIFY(m_people->AddPerson(QStringLiteral("Alice"), date(1990, 1, 1)));
         put(nameSection, 1, QStringLiteral("sdflbmhblrthblbnlg"));
         put(bornSection, 1, QStringLiteral("1991/01/01"));
         QCOMPARE(m_people->ReadNames(), (QStringList{"Alice"}));
-        QVERIFY(m_people->AddPerson(1, QStringLiteral("Bob"), date(1992, 1, 1)));
+        QVERIFY(m_people->AddPerson(QStringLiteral("Bob"), date(1992, 1, 1)));
         QCOMPARE(m_people->ReadNames(), (QStringList{"Alice", "Bob"}));
         QCOMPARE(m_people->ReadBirthDate(1), date(1992, 1, 1));
         QCOMPARE(stored(nameSection, 2), missing);
@@ -151,11 +151,10 @@ private slots:
         QFETCH(bool, stored);
         MemorySettingsStore memory;
         PersonRegister people(memory, m_calendar);
-        QVERIFY(people.AddPerson(0, QStringLiteral("Alice"), date(1990, 1, 1)));
-        QCOMPARE(people.AddPerson(1, name, date(1991, 1, 1)), stored);
+        QVERIFY(people.AddPerson(QStringLiteral("Alice"), date(1990, 1, 1)));
+        QCOMPARE(people.AddPerson(name, date(1991, 1, 1)), stored);
         QCOMPARE(memory.writeCount(), stored ? 4 : 2);
-        QVERIFY(people.AddPerson(int(people.ReadNames().size()), QStringLiteral("Bob"),
-                                 date(1992, 1, 1)));
+        QVERIFY(people.AddPerson(QStringLiteral("Bob"), date(1992, 1, 1)));
         QCOMPARE(people.ReadNames(),
                  stored ? (QStringList{"Alice", name, "Bob"}) : (QStringList{"Alice", "Bob"}));
     }
@@ -184,8 +183,8 @@ private slots:
         const CalendarDate birthDate = *CalendarDate::fromQDate(born);
         const Calendar writing(RegisterTesting::clock(), QLocale(writtenUnder));
         PersonRegister people(*m_store, writing);
-        QVERIFY(people.AddPerson(0, QStringLiteral("Added"), birthDate));
-        QVERIFY(people.AddPerson(1, QStringLiteral("Updated"), date(2000, 1, 1)));
+        QVERIFY(people.AddPerson(QStringLiteral("Added"), birthDate));
+        QVERIFY(people.AddPerson(QStringLiteral("Updated"), date(2000, 1, 1)));
         QVERIFY(people.UpdateBirthDate(1, birthDate));
         QCOMPARE(stored(bornSection, 0), storedText);
         QCOMPARE(stored(bornSection, 1), storedText);
@@ -201,7 +200,7 @@ private slots:
     void keysArePlainDecimal()
     {
         for (int i = 0; i <= 10; ++i)
-            QVERIFY(m_people->AddPerson(i, QStringLiteral("P%1").arg(i), date(2000, 1, 1)));
+            QVERIFY(m_people->AddPerson(QStringLiteral("P%1").arg(i), date(2000, 1, 1)));
         QCOMPARE(stored(nameSection, 10), QStringLiteral("P10"));
         QCOMPARE(stored(bornSection, 10), QStringLiteral("2000/01/01"));
         for (const QString odd : {"010", "+10", "01"})
@@ -214,33 +213,26 @@ private slots:
     // count 1. The second must not overwrite the first one's addition.
     void aTakenKeyMovesTheNewPersonToTheNextFreeKey()
     {
-        QVERIFY(m_people->AddPerson(0, QStringLiteral("Zero"), date(1990, 1, 1)));
+        QVERIFY(m_people->AddPerson(QStringLiteral("Zero"), date(1990, 1, 1)));
         SettingsFileStore otherStore(m_path);
         PersonRegister other(otherStore, m_calendar);
         QCOMPARE(other.ReadNames().size(), 1);
-        QVERIFY(m_people->AddPerson(1, QStringLiteral("Mine"), date(1991, 1, 1)));
-        QVERIFY(other.AddPerson(1, QStringLiteral("Theirs"), date(1992, 1, 1)));
+        QVERIFY(m_people->AddPerson(QStringLiteral("Mine"), date(1991, 1, 1)));
+        QVERIFY(other.AddPerson(QStringLiteral("Theirs"), date(1992, 1, 1)));
         QCOMPARE(m_people->ReadNames(), (QStringList{"Zero", "Mine", "Theirs"}));
         QCOMPARE(m_people->ReadBirthDate(1), date(1991, 1, 1));
         QCOMPARE(m_people->ReadBirthDate(2), date(1992, 1, 1));
     }
 
-    void theRegisterHoldsAtMost32767People_data()
-    {
-        QTest::addColumn<int>("entry");
-        QTest::newRow("the next entry, 32767") << 32767;
-        QTest::newRow("a taken entry, whose next free key is 32767") << 32766;
-    }
     void theRegisterHoldsAtMost32767People()
     {
-        QFETCH(int, entry);
         QByteArray text = "[Name]\n";
         for (int i = 0; i < PersonRegister::maxEntries; ++i)
             text += QByteArray::number(i) + "=P" + QByteArray::number(i) + '\n';
         text += "[Born]\n0=2000/01/01\n";
         QVERIFY(RegisterTesting::writeContents(m_path, text));
         QCOMPARE(m_people->ReadNames().size(), 32767);
-        QVERIFY(!m_people->AddPerson(entry, QStringLiteral("One more"), date(2000, 1, 1)));
+        QVERIFY(!m_people->AddPerson(QStringLiteral("One more"), date(2000, 1, 1)));
         // Nor is a birth date written for an entry the list cannot have.
         for (const qint16 outside : {qint16(32767), qint16(-1)})
             QVERIFY(!m_people->UpdateBirthDate(outside, date(2000, 1, 1)));
@@ -266,13 +258,13 @@ private slots:
         QFETCH(QStringList, written);
         MemorySettingsStore memory;
         PersonRegister people(memory, m_calendar);
-        QVERIFY(people.AddPerson(0, QStringLiteral("A"), date(1990, 1, 1)));
+        QVERIFY(people.AddPerson(QStringLiteral("A"), date(1990, 1, 1)));
         QCOMPARE(memory.writeOrder(), (QStringList{"Name/0", "Born/0"}));
 
         if (failingWrite > 0)
             memory.failOnlyWrite(failingWrite);
         // Entry 0 is taken by now: "B" goes to the next free key.
-        QCOMPARE(people.AddPerson(0, QStringLiteral("B"), date(1991, 2, 3)), failingWrite == 0);
+        QCOMPARE(people.AddPerson(QStringLiteral("B"), date(1991, 2, 3)), failingWrite == 0);
         QCOMPARE(memory.writeOrder().mid(2), written);
         QCOMPARE(people.ReadNames(),
                  written.isEmpty() ? QStringList{"A"} : (QStringList{"A", "B"}));
@@ -281,7 +273,7 @@ private slots:
         QCOMPARE(people.ReadBirthDate(1), failingWrite == 0 ? date(1991, 2, 3) : date(1981, 10, 9));
 
         memory.setFailWrites(true);
-        QVERIFY(!people.AddPerson(2, QStringLiteral("C"), date(1990, 1, 1)));
+        QVERIFY(!people.AddPerson(QStringLiteral("C"), date(1990, 1, 1)));
         QVERIFY(!people.UpdateBirthDate(0, date(1990, 1, 1)));
         QCOMPARE(memory.writeOrder().mid(2), written);
         QCOMPARE(people.ReadBirthDate(0), date(1990, 1, 1));

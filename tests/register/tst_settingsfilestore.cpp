@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QScopeGuard>
 
@@ -60,6 +61,7 @@ class TestSettingsFileStore : public QObject
 
 private:
     QTemporaryDir m_dir;
+    QTemporaryDir m_runtime;
     QString m_path;
     Calendar m_calendar{RegisterTesting::clock(), RegisterTesting::locale()};
 
@@ -70,13 +72,20 @@ private:
         QStringList names;
         for (int i = 0; i < count; ++i) {
             names.append(QStringLiteral("登録された人 %1").arg(i));
-            if (!people.AddPerson(i, names.last(), date(1980, 1, 1 + i % 28)))
+            if (!people.AddPerson(names.last(), date(1980, 1, 1 + i % 28)))
                 return {};
         }
         return names;
     }
 
 private slots:
+    // The scratch copies of readers killed in the tests go with the tests' own folder.
+    void initTestCase()
+    {
+        QVERIFY(m_runtime.isValid());
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+    }
+
     void init()
     {
         QVERIFY(m_dir.isValid());
@@ -158,9 +167,9 @@ private slots:
         QFETCH(QString, name);
         // Each by a store of its own, which checks the file it did not write before its
         // first write: what one store wrote must never look damaged to the next.
-        const auto addAlone = [&](int entry, const QString &person, const CalendarDate &born) {
+        const auto addAlone = [&](const QString &person, const CalendarDate &born) {
             SettingsFileStore store(m_path);
-            return PersonRegister(store, m_calendar).AddPerson(entry, person, born);
+            return PersonRegister(store, m_calendar).AddPerson(person, born);
         };
         // A clean file has its lines edited; a damaged one (here a comment) is written
         // by QSettings.
@@ -168,8 +177,8 @@ private slots:
             QFile::remove(m_path);
             if (!start.isEmpty())
                 QVERIFY(writeContents(m_path, start));
-            QVERIFY(addAlone(0, name, date(1981, 10, 9)));
-            QVERIFY(addAlone(1, QStringLiteral("after"), date(1982, 1, 2)));
+            QVERIFY(addAlone(name, date(1981, 10, 9)));
+            QVERIFY(addAlone(QStringLiteral("after"), date(1982, 1, 2)));
             // Added by another process, so nothing cached in this one can hide the file.
             const ChildResult child = runChild({"addone", m_path, "third"});
             QCOMPARE(child.exitCode, 0);
@@ -195,8 +204,9 @@ private slots:
         QTest::newRow("stray quote")
             << "[Name]\n0=Al\"ice\n1=Bob\n" + born
             << QStringList{"Alice\n1=Bob\n[Born]\n0=1990/01/02\n1=1991/02/03\n"} << true;
-        QTest::newRow("not UTF-8") << "[Name]\n0=Al\xff\xfeice\n1=Bob\n" + born
-                                   << QStringList{QStringLiteral("Al\uFFFD\uFFFDice"), "Bob"} << true;
+        QTest::newRow("not UTF-8")
+            << "[Name]\n0=Al\xff\xfeice\n1=Bob\n" + born
+            << QStringList{QStringLiteral("Al\uFFFD\uFFFDice"), "Bob"} << true;
         // QSettings writes these back as they are: nothing in them is lost.
         QTest::newRow("empty file") << QByteArray() << QStringList{} << false;
         QTest::newRow("names whose birth dates vanished")
@@ -272,9 +282,8 @@ private slots:
             datesBefore.append(people.ReadBirthDate(qint16(i)));
 
         QVERIFY(damagedCopies(m_path).isEmpty());
-        QVERIFY2(people.AddPerson(int(before.size()), "New", date(2000, 1, 1)),
-                 qPrintable(store.lastError()));
-        QVERIFY(people.AddPerson(int(before.size()) + 1, "Newer", date(2000, 1, 2)));
+        QVERIFY2(people.AddPerson("New", date(2000, 1, 1)), qPrintable(store.lastError()));
+        QVERIFY(people.AddPerson("Newer", date(2000, 1, 2)));
 
         const QStringList copies = damagedCopies(m_path);
         QCOMPARE(copies.size(), copied ? 1 : 0);
@@ -305,7 +314,7 @@ private slots:
         QVERIFY(writeContents(m_path, fixture));
         SettingsFileStore store(m_path);
         PersonRegister people(store, m_calendar);
-        QVERIFY2(people.AddPerson(1, name, date(2000, 1, 1)), qPrintable(store.lastError()));
+        QVERIFY2(people.AddPerson(name, date(2000, 1, 1)), qPrintable(store.lastError()));
         QCOMPARE(storedNames(m_path), QStringList({"Smith, John", name}));
         QCOMPARE(damagedCopies(m_path).size(), 1);
     }
@@ -315,7 +324,7 @@ private slots:
         QVERIFY(writeContents(m_path, "[Born]\n0=not a date\n\n[Name]\n0=Alice\n"));
         SettingsFileStore store(m_path);
         PersonRegister people(store, m_calendar);
-        QVERIFY(people.AddPerson(1, "Bob", date(2000, 1, 1)));
+        QVERIFY(people.AddPerson("Bob", date(2000, 1, 1)));
         QCOMPARE(store.read()->value("Born", "0", "-"), QStringLiteral("not a date"));
         QCOMPARE(people.ReadBirthDate(0), std::nullopt);
     }
@@ -438,8 +447,7 @@ private slots:
         {
             SettingsFileStore store(m_path);
             PersonRegister people(store, m_calendar);
-            QVERIFY2(people.AddPerson(int(people.ReadNames().size()), "New", date(2000, 1, 1)),
-                     qPrintable(store.lastError()));
+            QVERIFY2(people.AddPerson("New", date(2000, 1, 1)), qPrintable(store.lastError()));
         }
         QVERIFY(QFileInfo(m_path).isSymLink());
         if (!secondLink.isEmpty())
@@ -474,7 +482,7 @@ private slots:
         const QByteArray before = contents(m_path);
         SettingsFileStore store(m_path);
         PersonRegister people(store, m_calendar);
-        QVERIFY(!people.AddPerson(2, text, date(1980, 2, 3)));
+        QVERIFY(!people.AddPerson(text, date(1980, 2, 3)));
         QVERIFY2(store.lastError().contains(reason), qPrintable(store.lastError()));
         QVERIFY(!store.write({{"Born", "0", text}}));
         QCOMPARE(contents(m_path), before);
@@ -547,7 +555,7 @@ private slots:
         PersonRegister people(store, m_calendar);
         QCOMPARE(people.ReadNames(), QStringList());
         QCOMPARE(store.read()->value("Name", "0", "-"), QStringLiteral("-"));
-        QVERIFY(!people.AddPerson(0, QStringLiteral("Ann"), date(1980, 2, 3)));
+        QVERIFY(!people.AddPerson(QStringLiteral("Ann"), date(1980, 2, 3)));
         QVERIFY2(store.lastError().contains(reason), qPrintable(store.lastError()));
         QVERIFY(!people.UpdateBirthDate(0, date(1980, 2, 3)));
         QVERIFY(!store.write({{"Born", "0", "1980/02/03"}}));
@@ -583,7 +591,7 @@ private slots:
             return; // reading 64 MiB of zeros shows nothing more
         PersonRegister people(store, m_calendar);
         const QStringList before = people.ReadNames();
-        QVERIFY2(people.AddPerson(int(before.size()), QStringLiteral("Ann"), date(1980, 2, 3)),
+        QVERIFY2(people.AddPerson(QStringLiteral("Ann"), date(1980, 2, 3)),
                  qPrintable(store.lastError()));
         QCOMPARE(storedNames(target), before + QStringList{"Ann"});
     }
@@ -608,7 +616,7 @@ private slots:
         const QString before = PathKinds::fingerprint(m_path);
         QTest::qWait(60); // past the time within which reads see the version last read
         QCOMPARE(people.ReadNames(), QStringList());
-        QVERIFY(!people.AddPerson(0, QStringLiteral("Ann"), date(1980, 2, 3)));
+        QVERIFY(!people.AddPerson(QStringLiteral("Ann"), date(1980, 2, 3)));
         QVERIFY(!people.UpdateBirthDate(0, date(1980, 2, 3)));
         QVERIFY2(store.unusableReason().contains(QStringLiteral("named pipe")),
                  qPrintable(store.unusableReason()));
@@ -619,7 +627,7 @@ private slots:
         QTest::qWait(60);
         QCOMPARE(people.ReadNames(), names);
         QCOMPARE(store.unusableReason(), QString());
-        QVERIFY(people.AddPerson(2, QStringLiteral("Ann"), date(1980, 2, 3)));
+        QVERIFY(people.AddPerson(QStringLiteral("Ann"), date(1980, 2, 3)));
 #endif
     }
 
@@ -651,7 +659,7 @@ private slots:
         QElapsedTimer waited;
         waited.start();
         PersonRegister people(store, m_calendar);
-        const bool stored = people.AddPerson(1, QStringLiteral("Bob"), date(1980, 2, 3));
+        const bool stored = people.AddPerson(QStringLiteral("Bob"), date(1980, 2, 3));
         QCOMPARE(stored, letGoAfter > 0);
         QCOMPARE(ends, 1); // the windows stop waiting once, either way
         if (stored) {
@@ -672,26 +680,34 @@ private slots:
         QTest::addColumn<QFile::Permissions>("filePermissions");
         QTest::addColumn<QFile::Permissions>("folderPermissions");
         QTest::addColumn<bool>("succeeds");
+        QTest::addColumn<bool>("lockFileThere");
+        QTest::addColumn<QString>("reason"); // in the child's message
         const QFile::Permissions all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                        QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                        QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
         const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
         const QFile::Permissions folderReadOnly =
             readOnly | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
-        QTest::newRow("writable (the child can write at all)") << all << all << true;
-        QTest::newRow("read-only file") << readOnly << all << false;
-        QTest::newRow("folder without write permission") << all << folderReadOnly << false;
+        QTest::newRow("writable (the child can write at all)") << all << all << true << true << "";
+        QTest::newRow("read-only file") << readOnly << all << false << true << "read-only";
+        QTest::newRow("folder without write permission")
+            << all << folderReadOnly << false << true << "Permission denied";
+        QTest::newRow("folder without write permission, no lock file yet")
+            << all << folderReadOnly << false << false << "Permission denied";
         // The renamed file is in place, though the folder cannot be opened to sync it: a
         // failure reported then would have the caller add the person a second time.
         const QFile::Permissions folderUnreadable =
             all & ~(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-        QTest::newRow("folder that cannot be opened") << all << folderUnreadable << true;
+        QTest::newRow("folder that cannot be opened")
+            << all << folderUnreadable << true << true << "";
     }
     void failedWritesKeepWhatWasStored()
     {
         QFETCH(QFile::Permissions, filePermissions);
         QFETCH(QFile::Permissions, folderPermissions);
         QFETCH(bool, succeeds);
+        QFETCH(bool, lockFileThere);
+        QFETCH(QString, reason);
 
         QStringList asUser;
 #ifdef Q_OS_WIN
@@ -717,6 +733,8 @@ private slots:
         m_path = folder + QStringLiteral("/HTL2DB.conf");
         const QStringList names = writeSomePeople(3);
         QCOMPARE(names.size(), 3);
+        if (!lockFileThere)
+            QVERIFY(QFile::remove(m_path + QStringLiteral(".writer-lock")));
         const QByteArray before = contents(m_path);
         const QStringList filesBefore = QDir(folder).entryList(QDir::Files | QDir::Hidden);
         const QString child = outside.filePath(QStringLiteral("register_child"));
@@ -733,6 +751,7 @@ private slots:
         QFile::setPermissions(m_path, QFile::Permissions(0x7777));
         QCOMPARE(process.exitCode(), succeeds ? 0 : 1);
         QVERIFY2(!output.isEmpty(), "the child said nothing");
+        QVERIFY2(output.contains(reason), qPrintable(output));
 
         QCOMPARE(storedNames(m_path), names);
         if (succeeds) {
@@ -764,14 +783,16 @@ private slots:
         PersonRegister people(store, m_calendar);
         // Nothing of a failed write may linger in this process either, to be listed or
         // saved with the next write.
-        QVERIFY(!people.AddPerson(count, QStringLiteral("no room"), date(2000, 1, 1)));
+        QVERIFY(!people.AddPerson(QStringLiteral("no room"), date(2000, 1, 1)));
+        QVERIFY2(store.lastError().contains(QStringLiteral("No space left on device")),
+                 qPrintable(store.lastError()));
         QVERIFY(!people.UpdateBirthDate(3, date(2000, 1, 1)));
         QCOMPARE(contents(m_path), before);
         QCOMPARE(people.ReadNames(), names);
         QCOMPARE(storedNames(m_path), names);
 
         QVERIFY(disk.makeRoom());
-        QVERIFY2(people.AddPerson(count, QStringLiteral("room again"), date(2000, 1, 1)),
+        QVERIFY2(people.AddPerson(QStringLiteral("room again"), date(2000, 1, 1)),
                  qPrintable(store.lastError()));
         QCOMPARE(storedNames(m_path), names + QStringList({"room again"}));
     }
@@ -804,12 +825,12 @@ private slots:
         QVERIFY(before.size() > 2 * 4096);
 
         QVERIFY(disk.fillLeaving(freePages * 4096));
-        if (people.AddPerson(count, QStringLiteral("Ann"), date(2000, 1, 1)))
+        if (people.AddPerson(QStringLiteral("Ann"), date(2000, 1, 1)))
             QCOMPARE(storedNames(m_path), names + QStringList{"Ann"});
         else
             QCOMPARE(contents(m_path), before);
         QVERIFY(disk.makeRoom());
-        QVERIFY2(people.AddPerson(count + 1, QStringLiteral("Bob"), date(2000, 1, 1)),
+        QVERIFY2(people.AddPerson(QStringLiteral("Bob"), date(2000, 1, 1)),
                  qPrintable(store.lastError()));
         QCOMPARE(storedNames(m_path).mid(0, count), names);
     }
@@ -837,13 +858,13 @@ private slots:
 
         SettingsFileStore store(m_path);
         PersonRegister people(store, m_calendar);
-        QVERIFY(!people.AddPerson(300, QStringLiteral("no room"), date(2000, 1, 1)));
+        QVERIFY(!people.AddPerson(QStringLiteral("no room"), date(2000, 1, 1)));
         QVERIFY(!people.UpdateBirthDate(1, date(2000, 1, 1)));
         QCOMPARE(contents(m_path), fixture);
         QCOMPARE(damagedCopies(m_path).size(), 1);
 
         QVERIFY(disk.makeRoom());
-        QVERIFY2(people.AddPerson(300, QStringLiteral("room again"), date(2000, 1, 1)),
+        QVERIFY2(people.AddPerson(QStringLiteral("room again"), date(2000, 1, 1)),
                  qPrintable(store.lastError()));
         const QStringList copies = damagedCopies(m_path);
         QCOMPARE(copies.size(), 1);
@@ -877,6 +898,165 @@ private slots:
         }
         other.closeWriteChannel();
         QVERIFY(other.waitForFinished(30000));
+    }
+
+    // A reader killed while it read leaves its scratch copy; a later write removes it once it
+    // is older than any reading, and leaves a younger one, which a reader may be using.
+    void aKilledReadersCopyGoesWithALaterWrite()
+    {
+        const QString runtime = m_dir.filePath(QStringLiteral("runtime"));
+        QVERIFY(QDir().mkpath(runtime));
+        const QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        const auto restore = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", runtimeBefore); });
+        writeSomePeople(1);
+        SettingsFileStore store(m_path);
+        const QString stem = QStringLiteral("biorhythm-") +
+                             QString::fromLatin1(QCryptographicHash::hash(store.filePath().toUtf8(),
+                                                                          QCryptographicHash::Sha1)
+                                                     .toHex()
+                                                     .left(16));
+        const QString old = QDir(runtime).filePath(stem + QStringLiteral("-reader-Old123"));
+        const QString young = QDir(runtime).filePath(stem + QStringLiteral("-reader-New123"));
+        const QString other = QDir(runtime).filePath(QStringLiteral("biorhythm-0-reader-Old123"));
+        for (const QString &path : {old, young, other})
+            QVERIFY(writeContents(path, contents(m_path)));
+        for (const QString &path : {old, other}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-120),
+                                     QFileDevice::FileModificationTime));
+        }
+        QVERIFY(PersonRegister(store, m_calendar).UpdateBirthDate(0, date(2000, 1, 1)));
+        QVERIFY(!QFile::exists(old));
+        QVERIFY(QFile::exists(young));
+        QVERIFY(QFile::exists(other)); // another register's
+    }
+
+    // A birth date changed by another copy keeps the file's size, and on a file system with a
+    // coarse clock (FAT's two seconds) its time too: a reading must see it all the same, for
+    // names that QSettings must unquote as for plain ones.
+    void aChangeKeepingSizeAndTimeIsSeen_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << QStringLiteral("Sato Ichiro");
+        QTest::newRow("comma") << QStringLiteral("Sato, Ichiro");
+        QTest::newRow("semicolon") << QStringLiteral("Sato; Ichiro");
+        QTest::newRow("quote") << QStringLiteral("Sato \"Ichiro\"");
+        QTest::newRow("backslash") << QStringLiteral("Sato\\Ichiro");
+        QTest::newRow("blanks at its ends") << QStringLiteral(" Sato ");
+        QTest::newRow("at sign first") << QStringLiteral("@Sato");
+    }
+    void aChangeKeepingSizeAndTimeIsSeen()
+    {
+        QFETCH(QString, name);
+        SettingsFileStore store(m_path);
+        PersonRegister people(store, m_calendar);
+        QVERIFY(people.AddPerson(name, date(2000, 1, 5)));
+        QCOMPARE(people.ReadNames(), QStringList{name});
+        QCOMPARE(people.ReadBirthDate(0), date(2000, 1, 5));
+
+        const QFileInfo before(m_path);
+        const QDateTime time = before.lastModified();
+        SettingsFileStore otherStore(m_path);
+        QVERIFY(PersonRegister(otherStore, m_calendar).UpdateBirthDate(0, date(2001, 2, 3)));
+        QFile file(m_path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
+        file.close();
+        const QFileInfo after(m_path);
+        QCOMPARE(after.size(), before.size());
+        QCOMPARE(after.lastModified(), time);
+
+        QCOMPARE(people.ReadBirthDate(0), date(2001, 2, 3));
+        QVERIFY(people.UpdateBirthDate(0, date(2002, 3, 4)));
+        QCOMPARE(PersonRegister(otherStore, m_calendar).ReadBirthDate(0), date(2002, 3, 4));
+    }
+
+    // The file replaced by a shorter one (a backup copied back) while the window lists more:
+    // a new person goes where the next reading lists them.
+    void anAddAfterTheFileShrankIsListed()
+    {
+        QStringList names = writeSomePeople(2);
+        const QByteArray backup = contents(m_path);
+        SettingsFileStore store(m_path);
+        PersonRegister people(store, m_calendar);
+        QVERIFY(people.AddPerson(QStringLiteral("Third"), date(2000, 1, 1)));
+        QVERIFY(people.AddPerson(QStringLiteral("Fourth"), date(2000, 1, 1)));
+        QCOMPARE(people.ReadNames().size(), 4);
+        QVERIFY(writeContents(m_path, backup));
+        QVERIFY(people.AddPerson(QStringLiteral("New Person"), date(2000, 1, 1)));
+        QCOMPARE(people.ReadNames(), names + QStringList{"New Person"});
+        QCOMPARE(store.read()->value("Name", "2", "-"), QStringLiteral("New Person"));
+        QCOMPARE(store.read()->value("Name", "4", "-"), QStringLiteral("-"));
+    }
+
+    // Root may write any file; the register takes a file without its owner's write permission
+    // as read-only all the same, and leaves its bytes and its mode.
+    void aReadOnlyFileIsRefusedToEveryone()
+    {
+        writeSomePeople(2);
+        const QByteArray before = contents(m_path);
+        const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+        QVERIFY(QFile::setPermissions(m_path, readOnly));
+        SettingsFileStore store(m_path);
+        PersonRegister people(store, m_calendar);
+        QVERIFY(!people.AddPerson(QStringLiteral("Ann"), date(2000, 1, 1)));
+        QVERIFY(!people.UpdateBirthDate(0, date(2000, 1, 1)));
+        QVERIFY2(store.lastError().contains(QStringLiteral("read-only")),
+                 qPrintable(store.lastError()));
+        QCOMPARE(contents(m_path), before);
+        // Without the bits that tell what this user may do.
+        QCOMPARE(QFile::permissions(m_path) & ~QFile::Permissions(0x0F00), readOnly);
+        QVERIFY(QFile::setPermissions(m_path, readOnly | QFile::WriteOwner));
+        QVERIFY(people.AddPerson(QStringLiteral("Ann"), date(2000, 1, 1)));
+    }
+
+    // One reading of a file whatever was read before: a name whose UTF-8 the end of the file
+    // cuts off reads the same before and after a write.
+    void aNameCutOffAtTheEndReadsTheSameAfterAWrite()
+    {
+        QVERIFY(writeContents(m_path, "[Born]\n0=1990/01/02\n\n[Name]\n0=\xe5\xb1\xb1\xe7\x94"));
+        SettingsFileStore store(m_path);
+        PersonRegister people(store, m_calendar);
+        const QStringList before = people.ReadNames();
+        QCOMPARE(before.size(), 1);
+        QVERIFY(before.first().startsWith(u'山'));
+        QVERIFY(people.AddPerson(QStringLiteral("Ann"), date(2000, 1, 1)));
+        QCOMPARE(people.ReadNames(), before + QStringList{"Ann"});
+    }
+
+    // Each distinct damaged content is copied once: a second damage after the first copy
+    // has one of its own.
+    void successiveDamagesHaveACopyEach()
+    {
+        const QList<QByteArray> damages = {"; first\n[Name]\n0=Alice\n[Born]\n0=1990/01/02\n",
+                                           "; second\n[Name]\n0=Bob\n[Born]\n0=1991/02/03\n"};
+        SettingsFileStore store(m_path);
+        PersonRegister people(store, m_calendar);
+        for (qsizetype i = 0; i < damages.size(); ++i) {
+            QVERIFY(writeContents(m_path, damages[i]));
+            QVERIFY(people.AddPerson(QStringLiteral("New"), date(2000, 1, 1)));
+            QVERIFY(people.AddPerson(QStringLiteral("Newer"), date(2000, 1, 1)));
+            const QStringList copies = damagedCopies(m_path);
+            QCOMPARE(copies.size(), i + 1);
+            QSet<QByteArray> kept;
+            for (const QString &copy : copies)
+                kept.insert(contents(m_dir.filePath(copy)));
+            QVERIFY(kept.contains(damages[i]));
+        }
+    }
+
+    // QSettings' own order, whatever order the file had, and so the same on every system.
+    void aWriteOrdersTheSectionsAlphabetically()
+    {
+        QVERIFY(writeContents(m_path, "[Name]\n0=Alice\n\n[Born]\n0=1990/01/02\n"));
+        SettingsFileStore store(m_path);
+        QVERIFY(
+            PersonRegister(store, m_calendar).AddPerson(QStringLiteral("Bob"), date(2000, 1, 1)));
+        QCOMPARE(contents(m_path),
+                 QByteArray("[Born]\n0=1990/01/02\n1=2000/01/01\n\n[Name]\n0=Alice\n1=Bob\n"));
+        QVERIFY(damagedCopies(m_path).isEmpty());
     }
 
     // The first write into folders that did not exist makes each of them last in the folder

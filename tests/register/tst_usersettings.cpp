@@ -45,7 +45,7 @@ private slots:
     {
         const auto store = openUserSettingsStore();
         QCOMPARE(store->filePath(), QFileInfo(m_config.filePath(userFile)).absoluteFilePath());
-        QVERIFY(store->write({{"Name", "0", "山田"}}));
+        QVERIFY2(store->write({{"Name", "0", "山田"}}), qPrintable(store->lastError()));
         const QByteArray text = RegisterTesting::contents(m_config.filePath(userFile));
         // The same text as on every system: a file carried from one to the other reads alike.
         QCOMPARE(text, QByteArray("[Name]\n0=山田\n"));

@@ -42,8 +42,7 @@ WindowsFixture::~WindowsFixture()
 
 void WindowsFixture::addPerson(const QString &name, const QDate &born)
 {
-    const int entry = people.ReadNames().size();
-    QVERIFY(people.AddPerson(entry, name, *CalendarDate::fromQDate(born)));
+    QVERIFY(people.AddPerson(name, *CalendarDate::fromQDate(born)));
 }
 
 QString WindowsFixture::storedName(int entry)

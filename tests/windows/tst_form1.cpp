@@ -98,8 +98,7 @@ private slots:
         f.reset();
         f = std::make_unique<WindowsFixture>();
         for (const QString &name : names)
-            QVERIFY(f->people.AddPerson(int(f->people.ReadNames().size()), name,
-                                        *CalendarDate::fromYmd(2000, 1, 1)));
+            QVERIFY(f->people.AddPerson(name, *CalendarDate::fromYmd(2000, 1, 1)));
         form = f->openSetUpWindow();
         QCOMPARE(listed(), names);
         for (int i = 0; i < names.size(); ++i)
