@@ -209,17 +209,16 @@ void Form1::Command2_Click()
     }
     const QString name = m_combo1->currentText();
     showMessage(entry == -1 ? MessageId::RegisterAdded : MessageId::RegisterUpdated, name);
-    const int listedBefore = m_combo1->count();
     RefCom();
-    pickStored(entry == -1 ? findAdded(name, listedBefore) : entry);
+    pickStored(entry == -1 ? findAdded(name) : entry);
 }
 
-int Form1::findAdded(const QString &name, int listedBefore) const
+int Form1::findAdded(const QString &name) const
 {
-    // A person is added at the end of the list, past what another copy of the program may
-    // have added meanwhile.
+    // A person is added at the end of the list as the file stood under the lock: the last
+    // entry of that name, wherever another copy or a restored backup left the list's end.
     const QString listed = ListedName::of(name);
-    for (int entry = listedBefore; entry < m_combo1->count(); ++entry) {
+    for (int entry = m_combo1->count() - 1; entry >= 0; --entry) {
         if (m_combo1->itemText(entry) == listed)
             return entry;
     }

@@ -42,7 +42,7 @@ private:
     // Adds the typed person (entry -1) or rewrites the picked entry's birth date.
     bool writeRegister(int entry, const CalendarDate &born);
     // The list entry of the person just added under `name`; -1 where it is not listed.
-    int findAdded(const QString &name, int listedBefore) const;
+    int findAdded(const QString &name) const;
     void pickStored(int entry);
     void fillStoredDate(int entry);
 

@@ -368,6 +368,21 @@ private slots:
         QCOMPARE(combo()->currentText(), QStringLiteral("鈴木"));
     }
 
+    // The file was replaced by a shorter one (a backup copied back) since the list was read:
+    // the person is stored at the end of the shorter list, and picked there.
+    void storePicksTheAddedPersonInAListThatShrank()
+    {
+        typeName(QStringLiteral("鈴木"));
+        setFields("1985", "7", "7");
+        // The text of a missing name ends the list at entry 1.
+        f->store.write({{QStringLiteral("Name"), QStringLiteral("1"),
+                         QStringLiteral("sdflbmhblrthblbnlg")}});
+        click(store());
+        QCOMPARE(listed(), QStringList({"山田太郎", "鈴木"}));
+        QCOMPARE(combo()->currentIndex(), 1);
+        QCOMPARE(combo()->currentText(), QStringLiteral("鈴木"));
+    }
+
     // Japanese forms ask for the year in the era; it is stored as the Western date.
     void anEraYearIsStoredAsTheWesternDate()
     {
