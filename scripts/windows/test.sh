@@ -11,6 +11,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 source "$here/scripts/lib/common.sh"
 # shellcheck source=scripts/windows/common.sh
 source "$here/scripts/windows/common.sh"
+in_debian13 "$@"
 
 install_missing "${windows_test_packages[@]}"
 "$here/scripts/windows/build.sh"

@@ -7,9 +7,7 @@
 
 #include <QBuffer>
 #include <QPainter>
-#ifdef BIORHYTHM_HAVE_SVG
 #include <QSvgRenderer>
-#endif
 #include <QTest>
 
 namespace {
@@ -79,13 +77,6 @@ private slots:
 
     void svgDrawsTheSameChart()
     {
-#ifndef BIORHYTHM_HAVE_SVG
-        // Nothing, rather than a file that is no SVG.
-        QVERIFY(!ChartPicture::supports(ChartPicture::Format::Svg));
-        QVERIFY(picture().encode(ChartPicture::Format::Svg, 2).isEmpty());
-        QSKIP("this build writes no SVG");
-#else
-        QVERIFY(ChartPicture::supports(ChartPicture::Format::Svg));
         ChartPicture chart = picture();
         const QByteArray svg = chart.encode(ChartPicture::Format::Svg, 2);
         QVERIFY(chart.result().ok());
@@ -97,15 +88,13 @@ private slots:
         // The 39 day numbers of 26 April to 3 June, and the month numbers 5 and 6.
         QCOMPARE(svg.count("</text>"), 41);
         QVERIFY(svg.contains(">26</text>"));
-#endif
     }
 
     void aSpanOutsideTheCalendarGivesNothing_data()
     {
         QTest::addColumn<ChartPicture::Format>("format");
         QTest::newRow("png") << ChartPicture::Format::Png;
-        if (ChartPicture::supports(ChartPicture::Format::Svg))
-            QTest::newRow("svg") << ChartPicture::Format::Svg;
+        QTest::newRow("svg") << ChartPicture::Format::Svg;
     }
     void aSpanOutsideTheCalendarGivesNothing()
     {
@@ -203,11 +192,6 @@ private slots:
 
     void thePageAsSvg()
     {
-#ifndef BIORHYTHM_HAVE_SVG
-        QVERIFY(
-            picture().encode(ChartPicture::Format::Svg, 1, ChartPicture::Content::Page).isEmpty());
-        QSKIP("this build writes no SVG");
-#else
         const QByteArray svg =
             picture().encode(ChartPicture::Format::Svg, 2, ChartPicture::Content::Page);
         QSvgRenderer renderer(svg);
@@ -226,7 +210,6 @@ private slots:
         painter.end();
         QCOMPARE(drawn.pixel(2, 2), qRgb(255, 255, 255));
         QCOMPARE(drawn.pixel(300, 200), qRgb(0, 0, 0));
-#endif
     }
 
     void withSuffix_data()
