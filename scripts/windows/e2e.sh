@@ -3,8 +3,8 @@
 # windows with _NET_WM_NAME), driven with X input as the Linux desktop test drives it: the
 # installer's pages, its silent install, the set-up window, a pasted Japanese name registered
 # into %APPDATA%, Enter to the chart, the chart's menu, a jump and a refused one, the end, the
-# command line of the installed program, and the silent uninstall. Screenshots of each window
-# go to build/windows/e2e/.
+# windows again in dark mode, the command line of the installed program, and the silent
+# uninstall. Screenshots of each window go to build/windows/e2e/.
 #   scripts/windows/e2e.sh
 set -euo pipefail
 
@@ -123,7 +123,7 @@ with_today "2026-12-20 10:00:00" "$here/scripts/windows/wine-run.sh" "$installed
     >"$work/program.log" 2>&1 &
 program=$!
 pids+=("$program")
-setup="$(wait_for_window "バイオリズム [初期設定]")" || fail "the set-up window did not appear"
+setup="$(wait_for_window "バイオリズム [初期設定]" 300)" || fail "the set-up window did not appear"
 sleep 1
 shot setup-window
 pass "the set-up window"
@@ -193,17 +193,26 @@ if wait_exit "$program"; then code=0; else code=$?; fi
 [ "$code" = 0 ] || fail "the program did not end with 0 after 終了 ($code): $(cat "$work/program.log")"
 pass "終了 ends the program"
 
-# Windows 11 in dark mode, as its Settings leave the registry: Qt draws its Windows 11 style
-# with a dark palette. Each window's screenshot (dark-*) is there to be looked at; the chart
-# keeps its own colours, the same pixels as in the light run.
-run winecfg /v win11
+# Dark mode, as Windows' Settings leave it in the registry. On Windows 10 Qt keeps its light
+# Vista style; on Windows 11 it draws its Windows 11 style with a dark palette. Each window's
+# screenshot (dark-*) is there to be looked at; the chart keeps its own colours, the same
+# pixels as in the light run.
 run reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize' \
     /v AppsUseLightTheme /t REG_DWORD /d 0 /f >/dev/null
+"$here/scripts/windows/wine-run.sh" "$installed/biorhythm.exe" >"$work/program.log" 2>&1 &
+program=$!
+pids+=("$program")
+setup="$(wait_for_window "バイオリズム [初期設定]" 300)" || fail "no set-up window in Windows 10's dark mode"
+sleep 1
+shot dark-windows10-setup-window
+xdotool windowactivate --sync "$setup" key alt+F4
+wait_exit "$program" || fail "the set-up window did not close in Windows 10's dark mode"
+run winecfg /v win11
 with_today "2026-12-20 10:00:00" "$here/scripts/windows/wine-run.sh" "$installed/biorhythm.exe" \
     >"$work/program.log" 2>&1 &
 program=$!
 pids+=("$program")
-setup="$(wait_for_window "バイオリズム [初期設定]")" || fail "the set-up window did not appear in dark mode"
+setup="$(wait_for_window "バイオリズム [初期設定]" 300)" || fail "the set-up window did not appear in dark mode"
 sleep 1
 shot dark-setup-window
 xdotool windowactivate --sync "$setup" key F1
@@ -228,8 +237,22 @@ click_at "$chart" 3660 3360 975 315 # ジャンプ
 jump="$(wait_for_window "ジャンプ")" || fail "no jump dialog in dark mode"
 sleep 0.5
 shot dark-jump-dialog
+click_at "$jump" 2820 1020 1335 315 # ジャンプ, with no date
+refused="$(wait_for_window "入力ミス")" || fail "no message 入力ミス in dark mode"
+shot dark-refused-message
+xdotool windowactivate --sync "$refused" key Return
+wait_gone "入力ミス" || fail "the message stayed open"
 xdotool windowactivate --sync "$jump" key Escape
 wait_gone "ジャンプ" || fail "Esc left the jump dialog open"
+xdotool windowactivate --sync "$chart"
+click_at "$chart" 0 840 9255 2415 3
+sleep 1
+xdotool key a # バージョン情報(A)
+about="$(wait_for_window "バージョン情報")" || fail "no version information in dark mode"
+sleep 1
+shot dark-about-window
+xdotool windowactivate --sync "$about" key Escape
+wait_gone "バージョン情報" || fail "Esc left the version information open"
 # The picture box: 617 x 161 pixels at (0, 56) of the window.
 for run_name in light dark; do
     convert "$work/$run_name-chart.png" -crop 617x161+0+56 +repage "$work/$run_name-box.png"
@@ -240,7 +263,7 @@ xdotool windowactivate --sync "$chart"
 click_at "$chart" 7800 3360 1395 315 # 終了
 if wait_exit "$program"; then code=0; else code=$?; fi
 [ "$code" = 0 ] || fail "the program did not end with 0 in dark mode ($code)"
-pass "Windows 11 in dark mode: the windows' screenshots, the chart in its own colours"
+pass "dark mode on Windows 10 and 11: the windows' screenshots, the chart in its own colours"
 
 # The installed program's command line, its output as a script reads it.
 version="$(run "$installed/biorhythm.exe" --version | tr -d '\r')"
