@@ -50,22 +50,27 @@ qt_prefix="$cache_root/qt-$qt_version-windows-x64-$qt_key"
 
 # Fetches the source package $1 at version $2 into $work/src and unpacks it with Debian's
 # patches applied; prints the folder. The package comes through a private apt state, with
-# deb-src lines for the suites the system's apt reads (trixie and trixie-security): the
-# system's apt configuration stays as it is.
+# deb-src lines for the Debian suites the system's apt reads (trixie, trixie-updates and
+# trixie-security): the system's apt configuration stays as it is.
 fetch_source() {
     local apt=(apt-get -qq -o "Dir::Etc::SourceList=$work/apt/sources.list"
         -o Dir::Etc::SourceParts=/dev/null -o "Dir::State::Lists=$work/apt/lists"
         -o "Dir::Cache=$work/apt/cache" -o APT::Sandbox::User=root)
     if [ ! -e "$work/apt/sources.list" ]; then
         mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial"
-        apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 'Identifier: Packages' |
-            sort -u |
+        local label
+        for label in Debian Debian-Security; do
+            apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 'Identifier: Packages' \
+                "Label: $label"
+        done | sort -u |
             sed 's|.*|deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] & main|' \
                 >"$work/apt/sources.list"
         "${apt[@]}" update >&2
     fi
     mkdir -p "$work/src/$1"
     (cd "$work/src/$1" && "${apt[@]}" source --download-only "$1=$2" >&2)
+    # apt has checked the files against the archive's signed index; dpkg-source, without
+    # the keyring of Debian's uploaders, says it cannot check the .dsc's own signature.
     (cd "$work/src/$1" && dpkg-source -x ./*.dsc tree >&2)
     echo "$work/src/$1/tree"
 }
@@ -74,6 +79,10 @@ build_qt() {
     local work qtbase qtsvg start=$SECONDS
     mkdir -p "$cache_root"
     work="$(mktemp -d "$cache_root/qt-build.XXXXXX")"
+    # Debian's patches all apply, and are kept: its fixes of security and other faults hold
+    # on Windows too; the rest concern other systems (Hurd, hppa, ARMv4, SuperH, X11, CUPS)
+    # or Debian's packaging (no build path in the CMake files; the plugins' targets left out
+    # unless asked for, which the windows preset asks).
     qtbase="$(fetch_source qt6-base "$qt_debian_version")"
     qtsvg="$(fetch_source qt6-svg "$svg_debian_version")"
 
