@@ -2,11 +2,13 @@
 
 # Windows is built and tested in Debian 13, whose Qt gives the host tools of the Qt built for
 # Windows: elsewhere the script runs itself again, with its arguments, in the Debian 13 root of
-# scripts/debian13.sh (where build/ is build/debian13 of the clone).
+# scripts/debian13.sh (where build/ is build/debian13 of the clone), with the parallelism
+# asked for.
 in_debian13() {
     [ "$(. /etc/os-release && echo "$VERSION_CODENAME")" = trixie ] && return 0
     exec "$here/scripts/debian13.sh" env \
         ${CMAKE_BUILD_PARALLEL_LEVEL:+CMAKE_BUILD_PARALLEL_LEVEL="$CMAKE_BUILD_PARALLEL_LEVEL"} \
+        ${CTEST_PARALLEL_LEVEL:+CTEST_PARALLEL_LEVEL="$CTEST_PARALLEL_LEVEL"} \
         "$(realpath "$0")" "$@"
 }
 
