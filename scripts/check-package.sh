@@ -1,33 +1,60 @@
 #!/usr/bin/env bash
-# Installs the Debian package into a clean Debian 12 root and starts the program there:
-#   scripts/check-package.sh      (run on demand; needs root for debootstrap and chroot)
+# Installs the Debian package into a clean Debian root and starts the program there:
+#   scripts/check-package.sh [bookworm|trixie] [DEB]
+# (run on demand; needs root for debootstrap and chroot). bookworm, Debian 12, is the
+# default and takes the package scripts/package.sh builds on this machine; trixie, Debian
+# 13, the one it builds in the Debian 13 root of scripts/debian13.sh. DEB installs that
+# package instead: the Debian 12 one into Debian 13, say.
 # apt-get resolves the package's Depends in the fresh root, so a missing one shows as a
 # program that does not start. The X server runs outside the root; the program reaches
 # it through the abstract socket, which the chroot shares. Passes when the set-up window
-# is shown; its screenshot is left in build/check-package/setup-window.png.
+# is shown; its screenshot is left in build/check-package/RELEASE/setup-window.png.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # shellcheck source=scripts/lib/common.sh
 source "$here/scripts/lib/common.sh"
 if [ "$(id -u)" -ne 0 ]; then exec sudo "$0" "$@"; fi
 
+release="${1:-bookworm}"
+case "$release" in
+bookworm | trixie) ;;
+*)
+    echo "usage: $0 [bookworm|trixie] [DEB]" >&2
+    exit 2
+    ;;
+esac
 mirror="${MIRROR:-http://deb.debian.org/debian}"
-work="$here/build/check-package"
+work="$here/build/check-package/$release"
 base="$work/base"
 root="$work/root"
 title="バイオリズム [初期設定]"
 
 install_missing debootstrap xvfb x11-utils imagemagick
 
-deb="$("$here/scripts/package.sh" | tail -n1)"
+if [ -n "${2:-}" ]; then
+    deb="$(realpath "$2")"
+elif [ "$release" = trixie ]; then
+    # The root's build/ is this clone's build/debian13.
+    built="$("$here/scripts/debian13.sh" scripts/package.sh | tail -n1)"
+    deb="$here/build/debian13/${built#"$here/build/"}"
+else
+    deb="$("$here/scripts/package.sh" | tail -n1)"
+fi
+[ -f "$deb" ] || { echo "no package at $deb" >&2; exit 1; }
 mkdir -p "$work"
 
-# A minimal Debian 12, made once and copied afresh for every run.
+# A minimal Debian with its updates and security fixes, made once and copied afresh for
+# every run.
 if [ ! -e "$base/.complete" ]; then
     rm -rf "$base" "$base.partial"
-    echo "debootstrap bookworm into $base"
-    debootstrap --variant=minbase bookworm "$base.partial" "$mirror" >"$work/debootstrap.log" 2>&1 ||
+    echo "debootstrap $release into $base"
+    debootstrap --variant=minbase "$release" "$base.partial" "$mirror" >"$work/debootstrap.log" 2>&1 ||
         { tail -n 20 "$work/debootstrap.log"; exit 1; }
+    cat >"$base.partial/etc/apt/sources.list" <<EOF
+deb $mirror $release main
+deb $mirror $release-updates main
+deb ${mirror%/debian}/debian-security $release-security main
+EOF
     touch "$base.partial/.complete"
     mv "$base.partial" "$base"
 fi
@@ -49,7 +76,7 @@ cp /etc/resolv.conf "$root/etc/resolv.conf"
 cp "$deb" "$root/tmp/"
 in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 "$@"; }
 
-echo "apt-get install $(basename "$deb") into the clean root"
+echo "apt-get install $deb into a clean $release root"
 in_root apt-get update -qq
 in_root env DEBIAN_FRONTEND=noninteractive \
     apt-get install -y -qq --no-install-recommends "/tmp/$(basename "$deb")" >"$work/apt.log" 2>&1 ||

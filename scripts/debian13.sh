@@ -46,10 +46,13 @@ if [ "${1:-}" = --in-namespace ]; then
 fi
 
 # Made once: a minimal Debian 13 with what the scripts themselves use; the rest is
-# installed by the scripts run inside, as on any Debian machine.
+# installed by the scripts run inside, as on any Debian machine. Under a lock, so that
+# runs started together make it once.
+mkdir -p "$cache_root"
+exec 9>"$cache_root/debian13-root.lock"
+flock 9
 if [ ! -e "$root/.complete" ]; then
     install_missing debootstrap
-    mkdir -p "$cache_root"
     rm -rf "$root" "$root.partial"
     echo "debootstrap trixie into $root"
     debootstrap --variant=minbase --include=ca-certificates,git,sudo \
@@ -64,5 +67,6 @@ EOF
     touch "$root.partial/.complete"
     mv "$root.partial" "$root"
 fi
+exec 9>&-
 
 exec unshare --mount --propagation private "$0" --in-namespace "$@"

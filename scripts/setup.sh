@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what the build, the program and its tests need on Debian 12, then
+# Installs what the build, the program and its tests need on Debian 12 or 13, then
 # configures and builds. Quick when everything is already there.
 #   scripts/setup.sh [preset]      (preset: default or sanitize; default: default)
 set -euo pipefail
