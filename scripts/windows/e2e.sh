@@ -73,6 +73,14 @@ wait_exit() {
     wait "$1"
 }
 
+# The installed program's windows, started in the background as the Start menu starts it,
+# with no arguments; the caller takes $! for wait_exit. Through start /wait, so that the exit
+# status is the one Windows gives: wineserver kills a Unix process that takes over a second
+# to go after its exit (a busy machine), and its own status is then lost.
+printf '@start "" /wait "C:\\Program Files\\Biorhythm\\biorhythm.exe"\r\n@exit %%errorlevel%%\r\n' \
+    >"$work/program.bat"
+start_program() { (cd "$work" && exec "$here/scripts/windows/wine-run.sh" cmd /c program.bat); }
+
 c_drive="$(realpath "$WINEPREFIX/drive_c")"
 installed="$c_drive/Program Files/Biorhythm"
 shortcut="$c_drive/ProgramData/Microsoft/Windows/Start Menu/Programs/バイオリズム.lnk"
@@ -119,8 +127,7 @@ run reg query "$uninstall_key" /v UninstallString | grep -q 'uninstall.exe' ||
 pass "the installer's silent install"
 
 # Started from the installed folder with nothing else on the path; today fixed.
-with_today "2026-12-20 10:00:00" "$here/scripts/windows/wine-run.sh" "$installed/biorhythm.exe" \
-    >"$work/program.log" 2>&1 &
+with_today "2026-12-20 10:00:00" start_program >"$work/program.log" 2>&1 &
 program=$!
 pids+=("$program")
 setup="$(wait_for_window "バイオリズム [初期設定]" 300)" || fail "the set-up window did not appear"
@@ -199,7 +206,7 @@ pass "終了 ends the program"
 # pixels as in the light run.
 run reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize' \
     /v AppsUseLightTheme /t REG_DWORD /d 0 /f >/dev/null
-"$here/scripts/windows/wine-run.sh" "$installed/biorhythm.exe" >"$work/program.log" 2>&1 &
+start_program >"$work/program.log" 2>&1 &
 program=$!
 pids+=("$program")
 setup="$(wait_for_window "バイオリズム [初期設定]" 300)" || fail "no set-up window in Windows 10's dark mode"
@@ -208,8 +215,7 @@ shot dark-windows10-setup-window
 xdotool windowactivate --sync "$setup" key alt+F4
 wait_exit "$program" || fail "the set-up window did not close in Windows 10's dark mode"
 run winecfg /v win11
-with_today "2026-12-20 10:00:00" "$here/scripts/windows/wine-run.sh" "$installed/biorhythm.exe" \
-    >"$work/program.log" 2>&1 &
+with_today "2026-12-20 10:00:00" start_program >"$work/program.log" 2>&1 &
 program=$!
 pids+=("$program")
 setup="$(wait_for_window "バイオリズム [初期設定]" 300)" || fail "the set-up window did not appear in dark mode"
