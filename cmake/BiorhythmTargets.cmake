@@ -2,6 +2,9 @@
 add_library(biorhythm_warnings INTERFACE)
 target_compile_options(biorhythm_warnings INTERFACE
     -Wall -Wextra $<$<BOOL:${BIORHYTHM_WERROR}>:-Werror>)
+# What Qt 6.8 deprecates is left out of Qt's headers, so that a use of it fails to build
+# on the older Qt as well, not only warns on the newer.
+target_compile_definitions(biorhythm_warnings INTERFACE QT_DISABLE_DEPRECATED_UP_TO=0x060800)
 
 # biorhythm_add_library(TARGET SOURCES ... [PUBLIC libs...] [PRIVATE libs...])
 #

@@ -73,6 +73,8 @@ void TestCalendarRoundTrip::sampledDays_data()
     QTest::newRow("ar_EG") << QLocale(QLocale::Arabic, QLocale::Egypt);
     // Dots in the time of day as in the date.
     QTest::newRow("da_DK") << QLocale(QLocale::Danish, QLocale::Denmark);
+    // Quoted text after the year, behind a narrow no-break space in newer locale data.
+    QTest::newRow("bg_BG") << QLocale(QLocale::Bulgarian, QLocale::Bulgaria);
 }
 
 void TestCalendarRoundTrip::sampledDays()
