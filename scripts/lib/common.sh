@@ -79,9 +79,10 @@ window_named() {
     return 1
 }
 
+# Waits for that window, 10 s or the given tenths of a second; prints its id.
 wait_for_window() {
     local id _
-    for _ in $(seq 100); do
+    for _ in $(seq "${2:-100}"); do
         if id="$(window_named "$1")"; then echo "$id"; return 0; fi
         sleep 0.1
     done

@@ -1,9 +1,22 @@
 # What the Windows scripts share; sourced, not run.
 
+# Windows is built and tested in Debian 13, whose Qt gives the host tools of the Qt built for
+# Windows: elsewhere the script runs itself again, with its arguments, in the Debian 13 root of
+# scripts/debian13.sh (where build/ is build/debian13 of the clone), with the parallelism
+# asked for.
+in_debian13() {
+    [ "$(. /etc/os-release && echo "$VERSION_CODENAME")" = trixie ] && return 0
+    exec "$here/scripts/debian13.sh" env \
+        ${CMAKE_BUILD_PARALLEL_LEVEL:+CMAKE_BUILD_PARALLEL_LEVEL="$CMAKE_BUILD_PARALLEL_LEVEL"} \
+        ${CTEST_PARALLEL_LEVEL:+CTEST_PARALLEL_LEVEL="$CTEST_PARALLEL_LEVEL"} \
+        "$(realpath "$0")" "$@"
+}
+
 # The cross compiler, the installer's compiler, the icon's and the zip's tools.
 windows_build_packages=(
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
     nsis imagemagick zip xz-utils
+    dpkg-dev  # dpkg-source, which unpacks Qt's source packages with Debian's patches
     qt6-translations-l10n  # Qt's own texts in Japanese, carried beside the program
 )
 

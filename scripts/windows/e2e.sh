@@ -3,9 +3,10 @@
 # windows with _NET_WM_NAME), driven with X input as the Linux desktop test drives it: the
 # installer's pages, its silent install, the set-up window, a pasted Japanese name registered
 # into %APPDATA%, Enter to the chart, the chart's menu, a jump and a refused one, the end, the
-# command line of the installed program, and the silent uninstall; then the install for the
-# current user alone and its uninstaller's pages, and the zip's program with its people in
-# HTL2DB.ini beside it. Screenshots of each window go to build/windows/e2e/.
+# windows again in dark mode, the command line of the installed program, and the silent
+# uninstall; then the install for the current user alone and its uninstaller's pages, and the
+# zip's program with its people in HTL2DB.ini beside it. Screenshots of each window go to
+# build/windows/e2e/.
 #   scripts/windows/e2e.sh
 set -euo pipefail
 
@@ -14,6 +15,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 source "$here/scripts/lib/common.sh"
 # shellcheck source=scripts/windows/common.sh
 source "$here/scripts/windows/common.sh"
+in_debian13 "$@"
 
 install_missing "${windows_test_packages[@]}"
 # Wine reads the arguments it hands on (Japanese paths among them) in the locale's encoding.
@@ -73,6 +75,14 @@ wait_exit() {
     wait "$1"
 }
 
+# The installed program's windows, started in the background as the Start menu starts it,
+# with no arguments; the caller takes $! for wait_exit. Through start /wait, so that the exit
+# status is the one Windows gives: wineserver kills a Unix process that takes over a second
+# to go after its exit (a busy machine), and its own status is then lost.
+printf '@start "" /wait "C:\\Program Files\\Biorhythm\\biorhythm.exe"\r\n@exit %%errorlevel%%\r\n' \
+    >"$work/program.bat"
+start_program() { (cd "$work" && exec "$here/scripts/windows/wine-run.sh" cmd /c program.bat); }
+
 c_drive="$(realpath "$WINEPREFIX/drive_c")"
 installed="$c_drive/Program Files/Biorhythm"
 shortcut="$c_drive/ProgramData/Microsoft/Windows/Start Menu/Programs/バイオリズム.lnk"
@@ -122,11 +132,10 @@ run reg query "$uninstall_key" /v UninstallString | grep -q 'uninstall.exe' ||
 pass "the installer's silent install"
 
 # Started from the installed folder with nothing else on the path; today fixed.
-with_today "2026-12-20 10:00:00" "$here/scripts/windows/wine-run.sh" "$installed/biorhythm.exe" \
-    >"$work/program.log" 2>&1 &
+with_today "2026-12-20 10:00:00" start_program >"$work/program.log" 2>&1 &
 program=$!
 pids+=("$program")
-setup="$(wait_for_window "バイオリズム [初期設定]")" || fail "the set-up window did not appear"
+setup="$(wait_for_window "バイオリズム [初期設定]" 300)" || fail "the set-up window did not appear"
 sleep 1
 shot setup-window
 pass "the set-up window"
@@ -155,6 +164,7 @@ chart="$(wait_for_window "バイオリズム for Hartlume Ver.2.0")" || fail "En
 wait_gone "バイオリズム [初期設定]" || fail "the set-up window stayed open"
 sleep 1
 shot chart-window
+import -window "$chart" "$work/light-chart.png"
 pass "Enter to the chart window"
 
 xdotool windowactivate --sync "$chart"
@@ -195,6 +205,77 @@ if wait_exit "$program"; then code=0; else code=$?; fi
 [ "$code" = 0 ] || fail "the program did not end with 0 after 終了 ($code): $(cat "$work/program.log")"
 pass "終了 ends the program"
 
+# Dark mode, as Windows' Settings leave it in the registry. On Windows 10 Qt keeps its light
+# Vista style; on Windows 11 it draws its Windows 11 style with a dark palette. Each window's
+# screenshot (dark-*) is there to be looked at; the chart keeps its own colours, the same
+# pixels as in the light run.
+run reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize' \
+    /v AppsUseLightTheme /t REG_DWORD /d 0 /f >/dev/null
+start_program >"$work/program.log" 2>&1 &
+program=$!
+pids+=("$program")
+setup="$(wait_for_window "バイオリズム [初期設定]" 300)" || fail "no set-up window in Windows 10's dark mode"
+sleep 1
+shot dark-windows10-setup-window
+xdotool windowactivate --sync "$setup" key alt+F4
+wait_exit "$program" || fail "the set-up window did not close in Windows 10's dark mode"
+run winecfg /v win11
+with_today "2026-12-20 10:00:00" start_program >"$work/program.log" 2>&1 &
+program=$!
+pids+=("$program")
+setup="$(wait_for_window "バイオリズム [初期設定]" 300)" || fail "the set-up window did not appear in dark mode"
+sleep 1
+shot dark-setup-window
+xdotool windowactivate --sync "$setup" key F1
+help="$(wait_for_window "バイオリズムのヘルプ")" || fail "F1 opened no help in dark mode"
+sleep 1
+shot dark-help-window
+xdotool windowactivate --sync "$help" key Escape
+wait_gone "バイオリズムのヘルプ" || fail "Esc left the help open"
+xdotool windowactivate --sync "$setup"
+click_at "$setup" 720 120 3975 300 # お名前
+xdotool key Down Tab Return
+chart="$(wait_for_window "バイオリズム for Hartlume Ver.2.0")" || fail "no chart window in dark mode"
+sleep 1
+shot dark-chart-window
+import -window "$chart" "$work/dark-chart.png"
+xdotool windowactivate --sync "$chart"
+click_at "$chart" 0 840 9255 2415 3
+sleep 1
+shot dark-chart-menu
+xdotool key Escape
+click_at "$chart" 3660 3360 975 315 # ジャンプ
+jump="$(wait_for_window "ジャンプ")" || fail "no jump dialog in dark mode"
+sleep 0.5
+shot dark-jump-dialog
+click_at "$jump" 2820 1020 1335 315 # ジャンプ, with no date
+refused="$(wait_for_window "入力ミス")" || fail "no message 入力ミス in dark mode"
+shot dark-refused-message
+xdotool windowactivate --sync "$refused" key Return
+wait_gone "入力ミス" || fail "the message stayed open"
+xdotool windowactivate --sync "$jump" key Escape
+wait_gone "ジャンプ" || fail "Esc left the jump dialog open"
+xdotool windowactivate --sync "$chart"
+click_at "$chart" 0 840 9255 2415 3
+sleep 1
+xdotool key a # バージョン情報(A)
+about="$(wait_for_window "バージョン情報")" || fail "no version information in dark mode"
+sleep 1
+shot dark-about-window
+xdotool windowactivate --sync "$about" key Escape
+wait_gone "バージョン情報" || fail "Esc left the version information open"
+# The picture box: 617 x 161 pixels at (0, 56) of the window.
+for run_name in light dark; do
+    convert "$work/$run_name-chart.png" -crop 617x161+0+56 +repage "$work/$run_name-box.png"
+done
+compare -metric AE "$work/light-box.png" "$work/dark-box.png" null: 2>"$work/box-diff" ||
+    fail "the chart is drawn otherwise in dark mode ($(cat "$work/box-diff") pixels differ)"
+xdotool windowactivate --sync "$chart"
+click_at "$chart" 7800 3360 1395 315 # 終了
+if wait_exit "$program"; then code=0; else code=$?; fi
+[ "$code" = 0 ] || fail "the program did not end with 0 in dark mode ($code)"
+pass "dark mode on Windows 10 and 11: the windows' screenshots, the chart in its own colours"
+
 # The installed program's command line, its output as a script reads it.
 version="$(run "$installed/biorhythm.exe" --version | tr -d '\r')"
 [[ "$version" == "biorhythm "[0-9]* ]] || fail "--version printed '$version'"
@@ -203,13 +284,12 @@ captions="$(run "$installed/biorhythm.exe" --render "$(winpath "$work/グラフ/
     --name 山田 --born 1981-10-09 --date 1998-12-29)" || fail "--render into a Japanese path failed"
 [ -s "$work/グラフ/山田.png" ] || fail "--render wrote no グラフ\\山田.png: $(ls "$work/グラフ")"
 [[ "$captions" == "1998年12月10日～1月17日の 山田 さん"* ]] || fail "--render's captions: $captions"
-set +e
-said="$(run "$installed/biorhythm.exe" --render "$(winpath "$work/chart.svg")" --name x \
-    --born 1981-10-09 2>&1)"
-code=$?
-set -e
-[ "$code" = 2 ] && [[ "$said" == *"PNG only"* ]] && [ ! -e "$work/chart.svg" ] ||
-    fail "--render x.svg gave $code: $said"
+run "$installed/biorhythm.exe" --render "$(winpath "$work/chart.svg")" --name 山田 \
+    --born 1981-10-09 --date 1998-12-29 >/dev/null || fail "--render x.svg failed"
+grep -q '<svg' "$work/chart.svg" || fail "--render x.svg wrote no SVG"
+svg_out="$(run "$installed/biorhythm.exe" --render - --format svg --name x --born 1981-10-09 \
+    2>/dev/null)" || fail "--render - --format svg failed"
+[[ "$svg_out" == "<?xml"* ]] || fail "--render - --format svg wrote: ${svg_out:0:40}"
 # --render draws with the fonts in Windows' own folder: none there in a fresh prefix, a
 # Japanese Gothic once one is.
 run "$installed/biorhythm.exe" --render "$(winpath "$work/bare.png")" --name x --born 1981-10-09 \
@@ -219,7 +299,7 @@ run "$installed/biorhythm.exe" --render "$(winpath "$work/drawn.png")" --name x 
     --date 1998-12-29 >/dev/null
 cmp -s "$work/bare.png" "$work/drawn.png" && fail "--render drew the same without a font as with one"
 cp "$work/drawn.png" "$shots/render-with-windows-fonts.png"
-pass "--version, --render into グラフ\\山田.png, SVG refused, the fonts of Windows' folder"
+pass "--version, --render into グラフ\\山田.png, SVG to a file and to standard output, the fonts of Windows' folder"
 
 # Typed at a command prompt in a console, where a Windows program of the windows has no
 # output of its own (start hands it no standard handles): it attaches to the prompt's

@@ -11,6 +11,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 source "$here/scripts/lib/common.sh"
 # shellcheck source=scripts/windows/common.sh
 source "$here/scripts/windows/common.sh"
+in_debian13 "$@"
 
 install_missing "${windows_test_packages[@]}"
 "$here/scripts/windows/build.sh"
@@ -39,7 +40,8 @@ export WINEPATH="Z:$qt_prefix/bin;${runtime[0]};${runtime[1]}"
 export QT_PLUGIN_PATH="Z:$qt_prefix/plugins"
 
 start=$SECONDS
-ctest --test-dir "$here/build/windows" --output-on-failure -j "$(nproc)" --timeout 300 "$@"
+ctest --test-dir "$here/build/windows" --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$(nproc)}" \
+    --timeout 300 "$@"
 echo "Tests under Wine in $((SECONDS - start)) s"
 if (($# == 0)); then
     stop_wine_prefix

@@ -11,6 +11,7 @@
 #include "core/Platform.h"
 #include "core/Result.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -90,13 +91,9 @@ Checked<ChartPicture::Format> pictureFormat(const Request &request, const Output
         return Failure{Commands::BadRequest,
                        QStringLiteral("--format %1 does not match '%2'")
                            .arg(request.format, CommandLine::shown(request.file))};
-    const ChartPicture::Format format =
-        named ? *named
-              : (request.format == u"svg" ? ChartPicture::Format::Svg : ChartPicture::Format::Png);
-    if (!ChartPicture::supports(format))
-        return Failure{Commands::BadRequest,
-                       QStringLiteral("this build of the program writes PNG only, not SVG")};
-    return format;
+    return named
+               ? *named
+               : (request.format == u"svg" ? ChartPicture::Format::Svg : ChartPicture::Format::Png);
 }
 
 // The target as messages name it. One that is neither a file nor a stream is refused before
@@ -272,9 +269,10 @@ int run(const CommandLine &commandLine, const Calendar &calendar, QIODevice &out
 
 ProgramInfo programInfo(const CommandLine &commandLine)
 {
+    // Shown to the user, so written as the system writes paths (C:\Users\... on Windows).
     const QString file = commandLine.settingsFile().value_or(userSettingsPath());
     return ProgramInfo{QStringLiteral(BIORHYTHM_VERSION), QString::fromUtf8(biorhythmLicence),
-                       QFileInfo(file).absoluteFilePath()};
+                       QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath())};
 }
 
 int main(const char *programPath, const CommandLine &commandLine)

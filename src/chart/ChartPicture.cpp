@@ -10,9 +10,7 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#ifdef BIORHYTHM_HAVE_SVG
 #include <QSvgGenerator>
-#endif
 
 namespace {
 
@@ -113,11 +111,6 @@ QImage ChartPicture::image(int scale, Content content)
 
 QByteArray ChartPicture::svg(int scale, Content content)
 {
-#ifndef BIORHYTHM_HAVE_SVG
-    Q_UNUSED(scale);
-    Q_UNUSED(content);
-    return {};
-#else
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -157,7 +150,6 @@ QByteArray ChartPicture::svg(int scale, Content content)
     if (!m_result.ok())
         bytes.clear();
     return bytes;
-#endif
 }
 
 bool ChartPicture::paintPage(QPainter &painter, const QRectF &page)
@@ -222,16 +214,6 @@ void ChartPicture::paintCaptions(QPainter &painter) const
         painter.setPen(toQColor(Cycles::cycle(c).colour));
         drawText(painter, box, Qt::AlignHCenter, Cycles::cycle(c).legend);
     }
-}
-
-bool ChartPicture::supports(Format format)
-{
-#ifdef BIORHYTHM_HAVE_SVG
-    constexpr bool svgBuilt = true;
-#else
-    constexpr bool svgBuilt = false;
-#endif
-    return format == Format::Png || svgBuilt;
 }
 
 QString ChartPicture::suffix(Format format)

@@ -53,8 +53,6 @@ public:
     // Of the last drawing.
     const ChartResult &result() const { return m_result; }
 
-    // Whether this build writes the format: SVG needs Qt Svg, which a build may lack.
-    static bool supports(Format format);
     // "png", "svg".
     static QString suffix(Format format);
     // `path` with the format's suffix, added unless the name already ends in it (in any

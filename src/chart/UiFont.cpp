@@ -1,7 +1,9 @@
 #include "chart/UiFont.h"
 
+#include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QStringList>
 
 namespace {
@@ -47,6 +49,27 @@ const QStringList &windowsGothics()
     return names;
 }
 
+#ifdef Q_OS_WIN
+// Qt's offscreen platform on Windows reads the fonts of one folder, but of its files only
+// .ttf and .otf, not the collections (.ttc) that hold Windows' Japanese Gothics: added here,
+// once.
+void addFontCollections()
+{
+    static const bool added = [] {
+        if (QGuiApplication::platformName() != u"offscreen")
+            return false;
+        QString folder = qEnvironmentVariable("QT_QPA_FONTDIR");
+        if (folder.isEmpty())
+            folder = QLibraryInfo::path(QLibraryInfo::LibrariesPath) + QStringLiteral("/fonts");
+        const QDir fonts(folder);
+        for (const QString &file : fonts.entryList({QStringLiteral("*.ttc")}, QDir::Files))
+            QFontDatabase::addApplicationFont(fonts.filePath(file));
+        return true;
+    }();
+    Q_UNUSED(added);
+}
+#endif
+
 // 9 pt at 96 dpi. A pixel size keeps the day numbers the same whatever dpi the screen
 // (or the offscreen platform) reports: two-digit numbers stay apart on 15-pixel days.
 constexpr int uiPixelSize = 12;
@@ -57,6 +80,9 @@ namespace UiFont {
 
 void installSubstitutions()
 {
+#ifdef Q_OS_WIN
+    addFontCollections();
+#endif
     const QStringList gothics = installedGothics();
     if (gothics.isEmpty())
         return; // nothing better to offer; the platform's fallback fonts take over

@@ -22,12 +22,10 @@ QString folder(QStandardPaths::StandardLocation location)
 }
 
 // The file a name chosen with the filter of `filter` is saved as: a name that ends in the
-// suffix of a picture this build writes keeps it and its format; any other gets the filter's
-// suffix.
+// suffix of a picture keeps it and its format; any other gets the filter's suffix.
 SaveChoice savedAs(const QString &chosen, Format filter)
 {
-    if (const std::optional<Format> named = ChartPicture::formatOfName(chosen);
-        named && ChartPicture::supports(*named))
+    if (const std::optional<Format> named = ChartPicture::formatOfName(chosen))
         return SaveChoice{chosen, *named};
     return SaveChoice{ChartPicture::withSuffix(chosen, filter), filter};
 }
@@ -57,10 +55,8 @@ std::optional<SaveChoice> SystemChartDialogs::askSaveFile(QWidget *parent,
                                                           const QString &suggestedName)
 {
     QStringList filters;
-    for (Format format : formats) {
-        if (ChartPicture::supports(format))
-            filters << nameFilter(format);
-    }
+    for (Format format : formats)
+        filters << nameFilter(format);
     // On the heap, as the window may go while the dialog's event loop runs.
     QPointer<QFileDialog> dialog = new QFileDialog(parent, QStringLiteral("画像として保存"));
     dialog->setObjectName(QStringLiteral("SaveDialog"));

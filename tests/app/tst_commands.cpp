@@ -13,10 +13,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
-#ifdef BIORHYTHM_HAVE_SVG
-#include <QSvgRenderer>
-#endif
+#include <QRegularExpression>
 #include <QSettings>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
@@ -238,9 +237,7 @@ private slots:
         QTest::newRow("png") << "page.png" << QStringList() << QSize(617, 217);
         QTest::newRow("png, scale 2")
             << "page2.png" << QStringList{"--scale", "2"} << QSize(1234, 434);
-#ifdef BIORHYTHM_HAVE_SVG
         QTest::newRow("svg") << "page.svg" << QStringList() << QSize(617, 217);
-#endif
     }
     void rendersTheCaptionedPicture()
     {
@@ -254,7 +251,6 @@ private slots:
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(lines(result.out).size(), 3); // the caption lines, as without --captions
         QImage image;
-#ifdef BIORHYTHM_HAVE_SVG
         if (file.endsWith(u".svg")) {
             QSvgRenderer svg(path);
             QCOMPARE(svg.viewBoxF(), QRectF(QPointF(0, 0), QSizeF(size)));
@@ -262,9 +258,7 @@ private slots:
             image.fill(Qt::black);
             QPainter painter(&image);
             svg.render(&painter);
-        } else
-#endif
-        {
+        } else {
             image = QImage(path);
         }
         QCOMPARE(image.size(), size);
@@ -315,9 +309,6 @@ private slots:
 
     void rendersSvg()
     {
-#ifndef BIORHYTHM_HAVE_SVG
-        QSKIP("this build writes no SVG (see svgIsRefusedWithoutQtSvg)");
-#else
         const QString file = m_dir.filePath(QStringLiteral("chart.SVG"));
         const Run result = run({"--render", file, "--name=", "--born=2026-12-20", "--scale", "2"});
         QCOMPARE(result.exitCode, 0);
@@ -336,34 +327,6 @@ private slots:
         const QByteArray content = text.readAll();
         QVERIFY(content.contains("width=\"326.496mm\"")); // 1234 pixels at 96 dpi
         QVERIFY(content.contains(">31</text>"));
-#endif
-    }
-
-    // A build without Qt Svg (the Windows one) says so in one line, as for any request it
-    // cannot serve, and writes nothing.
-    void svgIsRefusedWithoutQtSvg_data()
-    {
-        QTest::addColumn<QStringList>("target");
-        QTest::newRow("a file ending in .svg") << QStringList{"--render", "chart.svg"};
-        QTest::newRow("in capitals") << QStringList{"--render", "chart.SVG"};
-        QTest::newRow("--format svg to standard output")
-            << QStringList{"--render", "-", "--format", "svg"};
-    }
-    void svgIsRefusedWithoutQtSvg()
-    {
-        if (ChartPicture::supports(ChartPicture::Format::Svg))
-            QSKIP("this build writes SVG (see rendersSvg)");
-        QFETCH(QStringList, target);
-        if (target.at(1) != u"-")
-            target[1] = m_dir.filePath(target.at(1));
-        const Run result = run(target + QStringList{"--name", "x", "--born", "1981-10-09"});
-        QCOMPARE(result.exitCode, 2);
-        QVERIFY(result.outBytes.isEmpty());
-        QCOMPARE(lines(result.err).size(), 1);
-        QVERIFY2(result.err.startsWith(QStringLiteral("biorhythm: ")) &&
-                     result.err.contains(QStringLiteral("PNG only")),
-                 qPrintable(result.err));
-        QVERIFY(target.at(1) == u"-" || !QFileInfo::exists(target.at(1)));
     }
 
     void refusals_data()
@@ -682,11 +645,14 @@ private slots:
 #else
         const QString userOwn = qEnvironmentVariable("XDG_CONFIG_HOME") + "/HTL2DB.conf";
 #endif
-        QTest::newRow("the user's own") << QStringList() << userOwn;
+        // Written as the system writes paths: C:\Users\... on Windows.
+        const auto native = [](const QString &path) { return QDir::toNativeSeparators(path); };
+        QTest::newRow("the user's own") << QStringList() << native(userOwn);
         QTest::newRow("a settings file, made absolute")
-            << QStringList{"--settings", "people.conf"} << QDir::current().filePath("people.conf");
+            << QStringList{"--settings", "people.conf"}
+            << native(QDir::current().filePath("people.conf"));
         const QString stick = m_dir.filePath("stick/people.conf");
-        QTest::newRow("an absolute one") << QStringList{"--settings=" + stick} << stick;
+        QTest::newRow("an absolute one") << QStringList{"--settings=" + stick} << native(stick);
     }
     void programInfo()
     {
@@ -697,6 +663,12 @@ private slots:
             CommandLine(QStringList{QStringLiteral("biorhythm")} + arguments));
         QCOMPARE(info.version, QStringLiteral(BIORHYTHM_VERSION));
         QCOMPARE(info.registerFile, registerFile);
+#ifdef Q_OS_WIN
+        QVERIFY2(QRegularExpression(QStringLiteral("^[A-Za-z]:\\\\[^/]+$"))
+                     .match(info.registerFile)
+                     .hasMatch(),
+                 qPrintable(info.registerFile));
+#endif
         QFile licence(QStringLiteral(BIORHYTHM_LICENSE_FILE));
         QVERIFY(licence.open(QIODevice::ReadOnly));
         QCOMPARE(info.licence, QString::fromUtf8(licence.readAll()));

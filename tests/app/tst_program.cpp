@@ -173,14 +173,6 @@ private slots:
         QStringList arguments = QStringList{"--render", target} + chartArguments;
         if (!format.isEmpty())
             arguments << "--format" << format;
-#ifndef BIORHYTHM_HAVE_SVG
-        if (format == u"svg") {
-            QCOMPARE(runProgram(arguments), 2);
-            QVERIFY(m_out.isEmpty());
-            QVERIFY2(m_err.contains(QStringLiteral("PNG only")), qPrintable(m_err));
-            return;
-        }
-#endif
         QCOMPARE(runProgram(arguments), 0);
         if (format == u"svg")
             QVERIFY(m_out.startsWith("<?xml"));

@@ -7,9 +7,7 @@
 
 #include <QBuffer>
 #include <QPainter>
-#ifdef BIORHYTHM_HAVE_SVG
 #include <QSvgRenderer>
-#endif
 #include <QTest>
 #include <QXmlStreamReader>
 
@@ -85,13 +83,6 @@ private slots:
 
     void svgDrawsTheSameChart()
     {
-#ifndef BIORHYTHM_HAVE_SVG
-        // Nothing, rather than a file that is no SVG.
-        QVERIFY(!ChartPicture::supports(ChartPicture::Format::Svg));
-        QVERIFY(picture().encode(ChartPicture::Format::Svg, 2).isEmpty());
-        QSKIP("this build writes no SVG");
-#else
-        QVERIFY(ChartPicture::supports(ChartPicture::Format::Svg));
         ChartPicture chart = picture();
         const QByteArray svg = chart.encode(ChartPicture::Format::Svg, 2);
         QVERIFY(chart.result().ok());
@@ -102,7 +93,6 @@ private slots:
         // The 39 day numbers of 26 April to 3 June, and the month numbers 5 and 6.
         QCOMPARE(svg.count("</text>"), 41);
         QVERIFY(svg.contains(">26</text>"));
-#endif
     }
 
     // A file manager or a browser shows the title: whose chart, for which days.
@@ -147,8 +137,7 @@ private slots:
     {
         QTest::addColumn<ChartPicture::Format>("format");
         QTest::newRow("png") << ChartPicture::Format::Png;
-        if (ChartPicture::supports(ChartPicture::Format::Svg))
-            QTest::newRow("svg") << ChartPicture::Format::Svg;
+        QTest::newRow("svg") << ChartPicture::Format::Svg;
     }
     void aSpanOutsideTheCalendarGivesNothing()
     {
@@ -248,11 +237,6 @@ private slots:
 
     void thePageAsSvg()
     {
-#ifndef BIORHYTHM_HAVE_SVG
-        QVERIFY(
-            picture().encode(ChartPicture::Format::Svg, 1, ChartPicture::Content::Page).isEmpty());
-        QSKIP("this build writes no SVG");
-#else
         const QByteArray svg =
             picture().encode(ChartPicture::Format::Svg, 2, ChartPicture::Content::Page);
         QSvgRenderer renderer(svg);
@@ -271,7 +255,6 @@ private slots:
         painter.end();
         QCOMPARE(drawn.pixel(2, 2), qRgb(255, 255, 255));
         QCOMPARE(drawn.pixel(300, 200), qRgb(0, 0, 0));
-#endif
     }
 
     void withSuffix_data()

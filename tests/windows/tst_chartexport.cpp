@@ -322,9 +322,8 @@ private slots:
         using F = ChartPicture::Format;
         QTest::newRow("png") << F::Png << 0 << "2024-05-15"
                              << "バイオリズム_山田太郎_2024-04-26.png";
-        if (ChartPicture::supports(F::Svg))
-            QTest::newRow("svg") << F::Svg << 0 << "2024-05-15"
-                                 << "バイオリズム_山田太郎_2024-04-26.png";
+        QTest::newRow("svg") << F::Svg << 0 << "2024-05-15"
+                             << "バイオリズム_山田太郎_2024-04-26.png";
         QTest::newRow("png, five days back") << F::Png << 1 << "2024-05-10"
                                              << "バイオリズム_山田太郎_2024-04-21.png";
     }
@@ -383,20 +382,13 @@ private slots:
         const QString svg = SystemChartDialogs::nameFilter(ChartPicture::Format::Svg);
         QTest::newRow("png") << png << "chart"
                              << "chart.png" << QByteArray("\x89PNG");
-        if (ChartPicture::supports(ChartPicture::Format::Svg)) {
-            QTest::newRow("svg") << svg << "chart"
-                                 << "chart.svg" << QByteArray("<?xml");
-            QTest::newRow("a picture's suffix typed: kept, with its format")
-                << svg << "chart.png"
-                << "chart.png" << QByteArray("\x89PNG");
-            QTest::newRow("the other picture's suffix typed") << png << "keep.svg"
-                                                              << "keep.svg" << QByteArray("<?xml");
-        } else {
-            // The dialog offers PNG alone, and a name ending in .svg is one more name.
-            QTest::newRow("a suffix of a format not written")
-                << png << "keep.svg"
-                << "keep.svg.png" << QByteArray("\x89PNG");
-        }
+        QTest::newRow("svg") << svg << "chart"
+                             << "chart.svg" << QByteArray("<?xml");
+        QTest::newRow("a picture's suffix typed: kept, with its format")
+            << svg << "chart.png"
+            << "chart.png" << QByteArray("\x89PNG");
+        QTest::newRow("the other picture's suffix typed") << png << "keep.svg"
+                                                          << "keep.svg" << QByteArray("<?xml");
         QTest::newRow("another suffix: the filter's is added")
             << png << "chart.v2"
             << "chart.v2.png" << QByteArray("\x89PNG");
