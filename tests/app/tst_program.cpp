@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -231,20 +232,36 @@ private slots:
         QCOMPARE(filesIn(disk.filePath(QString())), filesBefore);
     }
 
-    // The table on standard output into a file: a failed table is taken out again, leaving
-    // the file as it was before the program wrote to it.
+    // The table or the calendar on standard output into a file: a failed one is taken out
+    // again, leaving the file as it was before the program wrote to it, also where the
+    // writes began at its start and went over what it held.
     void aFullDiskKeepsTheFileTheTableGoesTo_data()
     {
-        QTest::addColumn<QString>("format");
-        QTest::addColumn<QByteArray>("before"); // empty: a new file
-        QTest::addColumn<int>("room");          // bytes left free: part of the table fits
-        QTest::newRow("csv added to a file") << "csv" << QByteArray("kept\n") << 0;
-        QTest::newRow("json added to a file") << "json" << QByteArray("kept\n") << 4096;
-        QTest::newRow("csv into a new file, a page left") << "csv" << QByteArray() << 4096;
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<QString>("opened"); // "new", "append" or "read-write" (sh's 1<>)
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<int>("room"); // bytes left free: part of the table fits
+        // A thousand rows: more than the room left in the file's last page.
+        const QStringList csv{"--values", "--days", "1000"};
+        const QStringList json{"--values", "--days", "1000", "--format", "json"};
+        const QStringList ics{"--ics", "-", "--days", "3000"};
+        QByteArray held;
+        for (int i = 0; i < 2000; ++i)
+            held += QByteArray::number(i) + ' ';
+        QTest::newRow("csv added to a file") << csv << "append" << QByteArray("kept\n") << 0;
+        QTest::newRow("json added to a file") << json << "append" << QByteArray("kept\n") << 4096;
+        QTest::newRow("csv into a new file, a page left") << csv << "new" << QByteArray() << 4096;
+        QTest::newRow("ics added to a file") << ics << "append" << held << 0;
+#ifndef Q_OS_WIN
+        QTest::newRow("csv over a file's start") << csv << "read-write" << held << 0;
+        QTest::newRow("ics over a file's start, a page left")
+            << ics << "read-write" << held << 4096;
+#endif
     }
     void aFullDiskKeepsTheFileTheTableGoesTo()
     {
-        QFETCH(QString, format);
+        QFETCH(QStringList, command);
+        QFETCH(QString, opened);
         QFETCH(QByteArray, before);
         QFETCH(int, room);
         SmallDisk disk(m_dir.filePath(QStringLiteral("disk")));
@@ -254,19 +271,158 @@ private slots:
         QVERIFY(TestFiles::writeContents(file, before));
         QVERIFY(disk.fillLeaving(room));
 
-        // A thousand rows: more than the room left in the file's last page.
-        const QStringList arguments =
-            QStringList{"--values", "--days", "1000", "--format", format} + chartArguments;
-        QCOMPARE(runProgram(arguments,
-                            [&](QProcess &process) {
-                                process.setStandardOutputFile(file, before.isEmpty()
-                                                                        ? QIODevice::Truncate
-                                                                        : QIODevice::Append);
+        const QStringList arguments = command + chartArguments;
+        const int exitCode = runProgram(arguments, [&](QProcess &process) {
+            if (opened == u"read-write") {
+                // Only a shell opens standard output for reading and writing.
+                process.setProgram(QStringLiteral("sh"));
+                process.setArguments(QStringList{"-c", "exec \"$0\" \"$@\" 1<>'" + file + "'",
+                                                 QStringLiteral(BIORHYTHM_EXECUTABLE)} +
+                                     arguments);
+                return;
+            }
+            process.setStandardOutputFile(file, opened == u"new" ? QIODevice::Truncate
+                                                                 : QIODevice::Append);
+        });
+        QCOMPARE(exitCode, 1);
+        QCOMPARE(m_err.count(u'\n'), 1);
+        QVERIFY2(m_err.contains(QStringLiteral("No space left on device")) ||
+                     m_err.contains(QStringLiteral("not enough space")),
+                 qPrintable(m_err));
+        QCOMPARE(TestFiles::contents(file), before);
+    }
+
+    // The picture and its caption lines, or neither: where the lines cannot be written, the
+    // file stays as it was.
+    void aFailedCaptionKeepsTheFile_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("over a picture") << true;
+        QTest::newRow("a new picture") << false;
+    }
+    void aFailedCaptionKeepsTheFile()
+    {
+        QFETCH(bool, existing);
+#ifdef Q_OS_WIN
+        QSKIP("a device that is always full is Linux's /dev/full");
+#endif
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString file = folder.filePath(QStringLiteral("c.png"));
+        if (existing)
+            QVERIFY(TestFiles::writeContents(file, "OLD\n"));
+        QCOMPARE(runProgram(QStringList{"--render", file} + chartArguments,
+                            [](QProcess &process) {
+                                process.setStandardOutputFile(QStringLiteral("/dev/full"));
                             }),
                  1);
         QCOMPARE(m_err.count(u'\n'), 1);
-        QVERIFY2(m_err.contains(QStringLiteral("No space left on device")), qPrintable(m_err));
-        QCOMPARE(TestFiles::contents(file), before);
+        QVERIFY2(m_err.contains(QStringLiteral("caption lines")), qPrintable(m_err));
+        QCOMPARE(filesIn(folder.path()), existing ? QStringList{"c.png"} : QStringList());
+        if (existing)
+            QCOMPARE(TestFiles::contents(file), QByteArray("OLD\n"));
+    }
+
+    // A read-only file is refused, by root too, and stays as it was, its mode with it; a
+    // file that may be written keeps its mode when it is replaced.
+    void aFilesModeStays_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("a read-only png") << "--render" << "a.png" << true;
+#ifdef BIORHYTHM_HAVE_SVG
+        QTest::newRow("a read-only svg") << "--render" << "a.svg" << true;
+#endif
+        QTest::newRow("a read-only calendar") << "--ics" << "a.ics" << true;
+        QTest::newRow("a private png") << "--render" << "b.png" << false;
+        QTest::newRow("a private calendar") << "--ics" << "b.ics" << false;
+    }
+    void aFilesModeStays()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, name);
+        QFETCH(bool, readOnly);
+        const QString file = m_dir.filePath(QStringLiteral("mode-") + name);
+        QVERIFY(TestFiles::writeContents(file, "OLD\n"));
+        const QFileDevice::Permissions mode =
+            readOnly ? QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther
+                     : QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        QVERIFY(QFile::setPermissions(file, mode));
+        const auto writable = qScopeGuard([&file] {
+            QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        });
+        QCOMPARE(runProgram(QStringList{option, file} + chartArguments), readOnly ? 1 : 0);
+        if (readOnly) {
+            QCOMPARE(m_err.count(u'\n'), 1);
+            QVERIFY2(m_err.contains(QStringLiteral("read-only")), qPrintable(m_err));
+            QCOMPARE(TestFiles::contents(file), QByteArray("OLD\n"));
+        } else {
+            QVERIFY(TestFiles::contents(file) != "OLD\n");
+        }
+#ifndef Q_OS_WIN // only the read-only attribute there
+        // What the current user may do is no part of the mode.
+        const QFileDevice::Permissions user = QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                              QFileDevice::ExeUser;
+        QCOMPARE(QFileInfo(file).permissions() & ~user, mode);
+#endif
+    }
+
+    // A sync that fails is a failed write: the file that was there stays as it was.
+    void aFailedSyncKeepsTheFile_data()
+    {
+        QTest::addColumn<QStringList>("command"); // FILE: the file
+        QTest::addColumn<bool>("toStandardOutput");
+        QTest::newRow("--render") << QStringList{"--render", "FILE"} << false;
+        QTest::newRow("--ics") << QStringList{"--ics", "FILE"} << false;
+        QTest::newRow("--values into a file") << QStringList{"--values"} << true;
+        QTest::newRow("--ics - into a file") << QStringList{"--ics", "-"} << true;
+    }
+    void aFailedSyncKeepsTheFile()
+    {
+        QFETCH(QStringList, command);
+        QFETCH(bool, toStandardOutput);
+#ifndef BIORHYTHM_FAILING_SYNC
+        QSKIP("the failing syncs are preloaded into a Linux program");
+#else
+        const QString file = m_dir.filePath(QStringLiteral("sync-%1").arg(
+            toStandardOutput ? QStringLiteral("out") : command.constFirst().mid(2) + ".png"));
+        QVERIFY(TestFiles::writeContents(file, "OLD\n"));
+        command.replaceInStrings(QStringLiteral("FILE"), file);
+        QProcessEnvironment environment = m_environment;
+        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(BIORHYTHM_FAILING_SYNC));
+        // A sanitized program's runtime must come first; the preloaded syncs do not care.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                               QStringLiteral(":verify_asan_link_order=0"));
+        QCOMPARE(runProgram(command + chartArguments,
+                            [&](QProcess &process) {
+                                process.setProcessEnvironment(environment);
+                                if (toStandardOutput)
+                                    process.setStandardOutputFile(file, QIODevice::Append);
+                            }),
+                 1);
+        QCOMPARE(m_err.count(u'\n'), 1);
+        QVERIFY2(m_err.contains(QStringLiteral("Input/output error")), qPrintable(m_err));
+        QCOMPARE(TestFiles::contents(file), QByteArray("OLD\n"));
+#endif
+    }
+
+    // A name may begin with U+FEFF, a byte order mark elsewhere: it is used as it was given.
+    void aLeadingByteOrderMarkIsKept()
+    {
+        const QString bom(QChar(0xFEFF));
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QStringList person{"--name", bom + u'x', "--born", "1981-10-09", "--date",
+                                 "1998-12-29"};
+        QCOMPARE(runProgram(QStringList{"--render", folder.filePath(bom + "a.png")} + person), 0);
+        QCOMPARE(filesIn(folder.path()), QStringList{bom + "a.png"});
+        QVERIFY2(QString::fromUtf8(m_out).contains(QStringLiteral("の ") + bom +
+                                                   QStringLiteral("x さん")),
+                 m_out.constData());
+        QCOMPARE(runProgram(QStringList{"--ics", "-", "--days", "30"} + person), 0);
+        QVERIFY(m_out.contains(("\r\nSUMMARY:" + bom + QStringLiteral("x さん")).toUtf8()));
     }
 
     // A link is written through, where it leads to a file or to a name not yet taken; a
