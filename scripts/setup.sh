@@ -33,6 +33,12 @@ packages=(
     libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev
 )
 
+# ical.js's test runs it under Node.js and installs it with npm; a machine may have a Node.js
+# of its own.
+if ! command -v node >/dev/null; then
+    packages+=(nodejs npm)
+fi
+
 install_missing "${packages[@]}"
 
 cd "$here"

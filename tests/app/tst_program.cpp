@@ -606,48 +606,42 @@ private slots:
         QCOMPARE(json.at(0).toObject().value("daysSinceBirth").toInt(), 6270);
     }
 
-    // The file as a calendar program would read it: through Debian's python3-icalendar, an
-    // iCalendar parser of its own. The name is long enough to be folded, with characters the
-    // format escapes.
-    void icsReadBackByAnIcalendarParser()
+    // The file as a calendar program would read it: through two iCalendar parsers of their
+    // own, Debian's python3-icalendar and ical.js (Thunderbird's, from the npm registry). The
+    // name is long enough to be folded, with the characters the format escapes and a line
+    // break; each event has its reminder.
+    void icsReadBackByIcalendarParsers_data()
     {
+        QTest::addColumn<QString>("reader");
+        QTest::newRow("python3-icalendar") << "python3";
+        QTest::newRow("ical.js") << "node";
+    }
+    void icsReadBackByIcalendarParsers()
+    {
+        QFETCH(QString, reader);
 #ifdef Q_OS_WIN
-        QSKIP("python3-icalendar is a Linux program here: Wine's Windows processes cannot "
-              "start it");
+        QSKIP("the parsers are Linux programs here: Wine's Windows processes cannot start them");
 #endif
-        const QString python =
-            QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
-        QVERIFY2(!python.isEmpty(), "python3 (scripts/setup.sh installs it)");
+        const QStringList command = readerCommand(reader);
+        if (command.size() == 1)
+            QSKIP(qPrintable(command.constFirst()));
         const QString name =
             QStringLiteral("寿限無寿限無五劫の擦り切れ, 海砂利水魚の水行末; "
-                           "雲来末風来末 食う寝る処に住む処 \\ やぶら小路の藪柑子");
+                           "雲来末風来末 食う寝る処に住む処 \\ やぶら小路の\n藪柑子");
         const QStringList person{"--name", name, "--born", "1981-10-09"};
-        const QString file = m_dir.filePath(QStringLiteral("days.ics"));
-        QCOMPARE(
-            runProgram(QStringList{"--ics", file, "--date", "1998-12-29", "--days", "60"} + person),
-            0);
+        const QString file = m_dir.filePath(QStringLiteral("days-%1.ics").arg(reader));
+        QCOMPARE(runProgram(QStringList{"--ics", file, "--date", "1998-12-29", "--days", "60",
+                                        "--remind", "09:30"} +
+                            person),
+                 0);
         QCOMPARE(m_err, QString());
         QVERIFY(m_out.isEmpty());
-        QProcess reader;
-        reader.start(python,
-                     {"-c",
-                      "import icalendar, json, sys\n"
-                      "cal = icalendar.Calendar.from_ical(open(sys.argv[1], 'rb').read())\n"
-                      "events = [{'uid': str(e['UID']), 'summary': str(e['SUMMARY']),\n"
-                      "           'start': e['DTSTART'].dt.isoformat(),\n"
-                      "           'end': e['DTEND'].dt.isoformat(),\n"
-                      "           'allDay': not hasattr(e['DTSTART'].dt, 'hour'),\n"
-                      "           'stamp': e['DTSTAMP'].dt.isoformat()}\n"
-                      "          for e in cal.walk('VEVENT')]\n"
-                      "print(json.dumps({'version': str(cal['VERSION']),\n"
-                      "                  'prodid': str(cal['PRODID']),\n"
-                      "                  'calscale': str(cal['CALSCALE']), 'events': events}))\n",
-                      file});
-        QVERIFY(reader.waitForFinished(30000));
-        QVERIFY2(reader.exitCode() == 0,
-                 reader.readAllStandardError().constData()); // python3-icalendar is installed
+        QProcess parser;
+        parser.start(command.constFirst(), command.mid(1) + QStringList{file});
+        QVERIFY(parser.waitForFinished(30000));
+        QVERIFY2(parser.exitCode() == 0, parser.readAllStandardError().constData());
         const QJsonObject calendar =
-            QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
+            QJsonDocument::fromJson(parser.readAllStandardOutput()).object();
         QCOMPARE(calendar.value("version").toString(), QStringLiteral("2.0"));
         QCOMPARE(calendar.value("calscale").toString(), QStringLiteral("GREGORIAN"));
         QVERIFY(calendar.value("prodid").toString().startsWith(QStringLiteral("-//biorhythm//")));
@@ -676,10 +670,16 @@ private slots:
                      QDate::fromString(event.value("start").toString(), Qt::ISODate)
                          .addDays(1)
                          .toString(Qt::ISODate));
-            QVERIFY2(event.value("summary").toString().startsWith(
-                         name + QStringLiteral(" さん 要注意日: ")),
-                     qPrintable(event.value("summary").toString()));
-            QVERIFY(event.value("stamp").toString().endsWith(QStringLiteral("+00:00")));
+            const QString summary = event.value("summary").toString();
+            QVERIFY2(summary.startsWith(name + QStringLiteral(" さん 要注意日: ")),
+                     qPrintable(summary));
+            QVERIFY(event.value("stamp").toString().endsWith(u'Z'));
+            const QJsonArray alarms = event.value("alarms").toArray();
+            QCOMPARE(alarms.size(), 1);
+            const QJsonObject alarm = alarms.first().toObject();
+            QCOMPARE(alarm.value("action").toString(), QStringLiteral("DISPLAY"));
+            QCOMPARE(alarm.value("trigger").toInt(), 9 * 3600 + 30 * 60);
+            QCOMPARE(alarm.value("description").toString(), summary);
         }
         QVERIFY(critical.size() > 10);
         QCOMPARE(starts, critical);
@@ -740,6 +740,70 @@ private slots:
     }
 
 private:
+    // The program and arguments that print a calendar file, the last argument, as JSON; or
+    // why it cannot be had, alone.
+    static QStringList readerCommand(const QString &reader)
+    {
+        if (reader == u"python3") {
+            const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"),
+                                                                  {QStringLiteral("/usr/bin")});
+            if (python.isEmpty())
+                return {QStringLiteral("no python3 (scripts/setup.sh installs it)")};
+            return {python, "-c",
+                    "import icalendar, json, sys\n"
+                    "cal = icalendar.Calendar.from_ical(open(sys.argv[1], 'rb').read())\n"
+                    "def stamp(t):\n"
+                    "    assert t.utcoffset().total_seconds() == 0\n"
+                    "    return t.strftime('%Y-%m-%dT%H:%M:%SZ')\n"
+                    "events = [{'uid': str(e['UID']), 'summary': str(e['SUMMARY']),\n"
+                    "           'start': e['DTSTART'].dt.isoformat(),\n"
+                    "           'end': e['DTEND'].dt.isoformat(),\n"
+                    "           'allDay': not hasattr(e['DTSTART'].dt, 'hour'),\n"
+                    "           'stamp': stamp(e['DTSTAMP'].dt),\n"
+                    "           'alarms': [{'action': str(a['ACTION']),\n"
+                    "                       'trigger': int(a['TRIGGER'].dt.total_seconds()),\n"
+                    "                       'description': str(a['DESCRIPTION'])}\n"
+                    "                      for a in e.walk('VALARM')]}\n"
+                    "          for e in cal.walk('VEVENT')]\n"
+                    "print(json.dumps({'version': str(cal['VERSION']),\n"
+                    "                  'prodid': str(cal['PRODID']),\n"
+                    "                  'calscale': str(cal['CALSCALE']), 'events': events}))\n"};
+        }
+        const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+        const QString npm = QStandardPaths::findExecutable(QStringLiteral("npm"));
+        if (node.isEmpty() || npm.isEmpty())
+            return {QStringLiteral("no node and npm (scripts/setup.sh installs them)")};
+        // Installed once into the build folder, from the registry.
+        const QString folder = QStringLiteral(BIORHYTHM_ICALJS_FOLDER);
+        if (!QFileInfo::exists(folder + QStringLiteral("/node_modules/ical.js/package.json"))) {
+            QProcess install;
+            install.start(npm, {"install", "--no-audit", "--no-fund", "--prefix", folder,
+                                "ical.js@2"});
+            if (!install.waitForFinished(180000) || install.exitCode() != 0)
+                return {QStringLiteral("npm could not install ical.js from its registry: ") +
+                        QString::fromUtf8(install.readAllStandardError()).trimmed().section(
+                            u'\n', 0, 0)};
+        }
+        return {node, "-e",
+                "const loaded = require(process.argv[1] + '/node_modules/ical.js');\n"
+                "const ICAL = loaded.default || loaded;\n"
+                "const fs = require('fs');\n"
+                "const cal = new ICAL.Component(ICAL.parse(fs.readFileSync(process.argv[2], "
+                "'utf8')));\n"
+                "const text = (c, name) => c.getFirstPropertyValue(name);\n"
+                "const events = cal.getAllSubcomponents('vevent').map(e => ({\n"
+                "  uid: text(e, 'uid'), summary: text(e, 'summary'),\n"
+                "  start: text(e, 'dtstart').toString(), end: text(e, 'dtend').toString(),\n"
+                "  allDay: text(e, 'dtstart').isDate,\n"
+                "  stamp: text(e, 'dtstamp').toString(),\n"
+                "  alarms: e.getAllSubcomponents('valarm').map(a => ({\n"
+                "    action: text(a, 'action'), trigger: text(a, 'trigger').toSeconds(),\n"
+                "    description: text(a, 'description')}))}));\n"
+                "console.log(JSON.stringify({version: text(cal, 'version'),\n"
+                "  prodid: text(cal, 'prodid'), calscale: text(cal, 'calscale'), events}));\n",
+                folder};
+    }
+
     // `prepare` may redirect the output or run another program in its place.
     int runProgram(const QStringList &arguments,
                    const std::function<void(QProcess &)> &prepare = {})
