@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <QTimeZone>
 #include <QUuid>
 
 namespace {
@@ -25,7 +26,7 @@ QByteArray stamp(const Calendar &calendar)
 {
     QDateTime now = calendar.now().toUTC();
     if (!now.isValid() || now.date().year() < 100 || now.date().year() > 9999)
-        now = calendar.Today().toQDate().startOfDay(Qt::UTC);
+        now = calendar.Today().toQDate().startOfDay(QTimeZone::utc());
     return now.toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1();
 }
 

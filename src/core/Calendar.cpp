@@ -12,14 +12,16 @@ namespace {
 
 constexpr int windowYearsBefore = 80; // and 19 after: a hundred years in all
 
-// Qt reads "yy" as a year of the 1900s, whose 1900 has no 29 February. The Julian calendar
-// has one every fourth year, so a two-digit year is read there and its Gregorian date
-// formed after the window has placed it.
+#if QT_VERSION < QT_VERSION_CHECK(6, 7, 0)
+// Qt before 6.7 reads "yy" as a year of the 1900s, whose 1900 has no 29 February. The
+// Julian calendar has one every fourth year, so a two-digit year is read there and its
+// Gregorian date formed after the window has placed it.
 const QCalendar &julian()
 {
     static const QCalendar calendar(QCalendar::System::Julian);
     return calendar;
 }
+#endif
 
 // The dates that every locale reads besides its own: the register's default form and ISO.
 QList<DatePattern::Reading> withFixedForms(QList<DatePattern::Reading> readings)
@@ -129,12 +131,18 @@ std::optional<CalendarDate> Calendar::dateOf(const DatePattern::Reading &reading
 {
     if (!reading.twoDigitYear)
         return CalendarDate::fromQDate(m_locale.toDate(text, reading.pattern));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
+    // The window's first year as the base: "yy" lands in the window, 29 February included.
+    return CalendarDate::fromQDate(
+        m_locale.toDate(text, reading.pattern, Today().year() - windowYearsBefore));
+#else
     const QDate read = m_locale.toDate(text, reading.pattern, julian());
     if (!read.isValid())
         return std::nullopt;
     const QCalendar::YearMonthDay parts = julian().partsFromDate(read);
     const int year = windowedYear(parts.year % 100, Today().year());
     return CalendarDate::fromQDate(QDate(year, parts.month, parts.day));
+#endif
 }
 
 std::optional<CalendarDate> Calendar::dateOfWholeText(const QString &text) const

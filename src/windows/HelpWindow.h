@@ -11,6 +11,8 @@ class QAction;
 // Asked again, the one already open comes to the front.
 class HelpWindow final : public QDialog
 {
+    Q_OBJECT
+
 public:
     static HelpWindow *showHelp(QWidget *from, const ProgramInfo &program);
     static HelpWindow *showAbout(QWidget *from, const ProgramInfo &program);

@@ -6,7 +6,6 @@
 #include "core/Messages.h"
 #include "core/Module1.h"
 #include "windows/Controls.h"
-#include "windows/EventStep.h"
 #include "windows/Form2.h"
 #include "windows/HelpWindow.h"
 #include "windows/Navigation.h"
@@ -223,10 +222,8 @@ void MainForm::goToCriticalDay(bool forward)
     if (!m_picture1->span()->lineOf(*day)) {
         m_totalDay = *day - 20; // in the middle of the span, as a jump places its date
         BioPaint(m_totalDay);
-        if (m_closed || !m_picture1->span())
-            return;
     }
-    // Not there where the span could not move, or a move handled while it was drawn took it on.
+    // Not there where the span could not move.
     if (const std::optional<int> line = m_picture1->span()->lineOf(*day))
         m_picture1->showCursor(*line);
 }
@@ -247,11 +244,9 @@ void MainForm::Command3_Click()
 void MainForm::BioPaint(const qint32 &TotalDay)
 {
     m_label5->setText(BiorhythmChart::waitText());
-    // Lets the wait text paint. Handlers of this window may run here: a move changes
-    // TotalDay, which is read only afterwards; a close leaves nothing to draw for.
-    EventStep::processPendingEvents();
-    if (m_closed)
-        return;
+    // Painted at once, before the long drawing: no pass through the event queue, so no
+    // other handler runs in the middle of this one.
+    m_label5->repaint();
     if (!drawSpan(TotalDay))
         keepLastSpan();
 }

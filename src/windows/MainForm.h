@@ -73,7 +73,7 @@ private:
     AppContext &m_context;
     qint32 m_totalDay = 0;
     std::optional<qint32> m_shownTotalDay; // the span the picture box shows
-    bool m_closed = false;                 // closed, possibly in the middle of a drawing
+    bool m_closed = false;                 // closed; clicks queued behind it do nothing
     ChartExport *m_export = nullptr;
 
     QLabel *m_label1 = nullptr;

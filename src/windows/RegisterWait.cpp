@@ -1,7 +1,5 @@
 #include "windows/RegisterWait.h"
 
-#include "windows/EventStep.h"
-
 #include <QApplication>
 #include <QEvent>
 
@@ -22,8 +20,9 @@ void RegisterWait::step()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         QCoreApplication::instance()->installEventFilter(this);
     }
-    // Paints and timers run; a window that closes meanwhile goes once the command is done.
-    EventStep::processPendingEvents();
+    // Paints and timers run; the filter drops input and closes, so no handler that could
+    // close a window, and with it delete the one that waits, starts here.
+    QCoreApplication::processEvents();
 }
 
 void RegisterWait::done()

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTest>
+#include <QTimeZone>
 
 namespace {
 
@@ -154,10 +155,10 @@ private slots:
     {
         QTest::addColumn<QDateTime>("now");
         QTest::addColumn<QString>("stamp");
-        QTest::newRow("UTC") << QDateTime(QDate(2026, 12, 20), QTime(10, 11, 12), Qt::UTC)
+        QTest::newRow("UTC") << QDateTime(QDate(2026, 12, 20), QTime(10, 11, 12), QTimeZone::utc())
                              << "20261220T101112Z";
         QTest::newRow("Tokyo time, the day before in UTC")
-            << QDateTime(QDate(2026, 12, 20), QTime(8, 0), Qt::OffsetFromUTC, 9 * 3600)
+            << QDateTime(QDate(2026, 12, 20), QTime(8, 0), QTimeZone(9 * 3600))
             << "20261219T230000Z";
     }
     void theFileIsACalendarOfAllDayEvents()

@@ -313,9 +313,13 @@ void TestCalendar::dateText_data()
                            << "05.01.1921";
     QTest::newRow("ar_EG, its own digits") << QLocale(QLocale::Arabic, QLocale::Egypt)
                                            << QDate(1981, 10, 9) << "٩‏/١٠‏/١٩٨١";
-    // "d.MM.yy 'г'.": the quoted text stays, the year is widened.
+    // "d.MM.yy 'г'.": the quoted text stays, the year is widened. The blank before it is
+    // the locale's own (a narrow no-break space in newer locale data).
+    const QLocale bg(QLocale::Bulgarian, QLocale::Bulgaria);
+    const QString bgPattern = bg.dateFormat(QLocale::ShortFormat);
     QTest::newRow("bg_BG, quoted text")
-        << QLocale(QLocale::Bulgarian, QLocale::Bulgaria) << QDate(1981, 10, 9) << "9.10.1981 г.";
+        << bg << QDate(1981, 10, 9)
+        << QStringLiteral("9.10.1981") + bgPattern.mid(bgPattern.indexOf(u"yy") + 2).remove(u'\'');
 }
 
 void TestCalendar::dateText()

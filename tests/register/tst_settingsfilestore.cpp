@@ -196,7 +196,7 @@ private slots:
             << "[Name]\n0=Al\"ice\n1=Bob\n" + born
             << QStringList{"Alice\n1=Bob\n[Born]\n0=1990/01/02\n1=1991/02/03\n"} << true;
         QTest::newRow("not UTF-8") << "[Name]\n0=Al\xff\xfeice\n1=Bob\n" + born
-                                   << QStringList{u"Al\uFFFD\uFFFDice"_qs, "Bob"} << true;
+                                   << QStringList{QStringLiteral("Al\uFFFD\uFFFDice"), "Bob"} << true;
         // QSettings writes these back as they are: nothing in them is lost.
         QTest::newRow("empty file") << QByteArray() << QStringList{} << false;
         QTest::newRow("names whose birth dates vanished")

@@ -105,8 +105,8 @@ bool activate(QWidget *window)
 {
     window->show();
     window->activateWindow();
-    QApplication::setActiveWindow(window);
-    return QTest::qWaitForWindowActive(window);
+    // Not qWaitForWindowActive: a dialog counts as active while its parent window is.
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
 }
 
 void deleteClosedWindows()

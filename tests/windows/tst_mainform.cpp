@@ -1,5 +1,5 @@
 // The chart window: opening on today's span, the moves, the jump, change person, exit,
-// and what happens when a handler runs inside BioPaint's event step.
+// and the clicks that wait in the queue while a span is drawn.
 #include "WindowsFixture.h"
 
 #include "chart/BiorhythmChart.h"
@@ -48,6 +48,32 @@ void typeDate(Form2 *dialog, const QString &year, const QString &month, const QS
     control<QLineEdit>(dialog, "Text2")->setText(month);
     control<QLineEdit>(dialog, "Text3")->setText(day);
 }
+
+// What a label showed, and another one beside it, each time the label painted.
+class LabelPaints final : public QObject
+{
+public:
+    LabelPaints(QLabel *label, QLabel *beside) : m_label(label), m_beside(beside)
+    {
+        label->installEventFilter(this);
+    }
+
+    QStringList texts;
+    QStringList besideTexts;
+
+private:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_label->text().isEmpty()) {
+            texts << m_label->text();
+            besideTexts << m_beside->text();
+        }
+        return false;
+    }
+
+    QLabel *m_label;
+    QLabel *m_beside;
+};
 
 } // namespace
 
@@ -198,7 +224,7 @@ private slots:
         QFETCH(int, how);
         click(button("Command1_2"));
         const qint32 before = chart->totalDay();
-        int paints = 0;
+        LabelPaints painted(control<QLabel>(chart, "Label5"), control<QLabel>(chart, "Label1"));
         bool leftOpen = false;
         whenJumpDialogOpens(
             [&](Form2 *dialog) {
@@ -207,9 +233,6 @@ private slots:
                 QCOMPARE(f->messages.shown.size(), 1);
                 QVERIFY(dialog->isVisible());
                 typeDate(dialog, "2000", "1", "1");
-                // Redrawn after the dialog: the wait text shows once more.
-                QTimer::singleShot(
-                    0, chart, [&] { paints += caption("Label5") == BiorhythmChart::waitText(); });
                 if (how == 0)
                     click(control<QPushButton>(dialog, "Command2"));
                 else if (how == 1)
@@ -223,7 +246,8 @@ private slots:
         QCOMPARE(f->messages.shown, QList<Message>{message(MessageId::JumpInvalidDate)});
         QCOMPARE(chart->totalDay(), before);
         QCOMPARE(caption("Label1"), spanCaptionAt(before));
-        QCOMPARE(paints, 1);
+        // Redrawn after the dialog: the wait text shows once more.
+        QCOMPARE(painted.texts, QStringList{BiorhythmChart::waitText()});
         QCOMPARE(caption("Label5"), QString());
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
     }
@@ -384,26 +408,20 @@ private slots:
         QCOMPARE(allClosed.size(), 1);
     }
 
-    void waitTextShowsDuringTheEventStep()
+    void waitTextPaintsBeforeTheDrawing()
     {
-        QString during;
-        QTimer::singleShot(0, chart, [&] { during = caption("Label5"); });
+        const QString before = caption("Label1");
+        LabelPaints painted(control<QLabel>(chart, "Label5"), control<QLabel>(chart, "Label1"));
         click(button("Command1_1"));
-        QCOMPARE(during, BiorhythmChart::waitText());
+        // Painted while Label1 still showed the span before the move: ahead of the drawing.
+        QCOMPARE(painted.texts, QStringList{BiorhythmChart::waitText()});
+        QCOMPARE(painted.besideTexts, QStringList{before});
         QCOMPARE(caption("Label5"), QString());
     }
 
-    void moveHandledInTheEventStepIsDrawn()
-    {
-        // ">" waits in the queue while "<" is clicked: it runs inside the event step.
-        QMetaObject::invokeMethod(button("Command1_3"), "click", Qt::QueuedConnection);
-        click(button("Command1_1"));
-        QCOMPARE(chart->totalDay(), openingTotalDay - 5 + 38);
-        QCOMPARE(caption("Label1"), spanCaptionAt(openingTotalDay + 33));
-        QCOMPARE(caption("Label5"), QString());
-    }
-
-    void closeHandledInTheEventStep_data()
+    // The drawing runs to its end before any handler waiting in the queue: a move, a close,
+    // a jump; a click queued behind a close opens nothing for the closed window.
+    void queuedClicksRunAfterTheDrawing_data()
     {
         QTest::addColumn<QByteArray>("first");
         QTest::addColumn<QByteArray>("then");
@@ -420,20 +438,19 @@ private slots:
         QTest::newRow("終了, then 人の変更")
             << QByteArray("Command2") << QByteArray("Command3") << true << false;
         // The close is handled inside the jump dialog's own event loop, which carries out
-        // the deletions asked for there: the window must still go only after the step.
+        // the deletions asked for there: the window goes under its jump's handler.
         QTest::newRow("ジャンプ, then 終了 while it is open")
             << QByteArray("Command1_4") << QByteArray("Command2") << true << true;
         QTest::newRow("ジャンプ, then 人の変更 while it is open")
             << QByteArray("Command1_4") << QByteArray("Command3") << false << true;
     }
-    void closeHandledInTheEventStep()
+    void queuedClicksRunAfterTheDrawing()
     {
         QFETCH(QByteArray, first);
         QFETCH(QByteArray, then);
         QFETCH(bool, ends);
         QFETCH(bool, jumpOpens);
         QSignalSpy allClosed(&f->windows, &OpenWindows::allClosed);
-        const QString span = caption("Label1");
         // A jump dialog is noted and closed at once (one opened for a closed window would
         // block here).
         bool jumpOpened = false;
@@ -447,12 +464,14 @@ private slots:
         watch.start(0);
         QMetaObject::invokeMethod(button(first.constData()), "click", Qt::QueuedConnection);
         QMetaObject::invokeMethod(button(then.constData()), "click", Qt::QueuedConnection);
-        click(button("Command1_1")); // its drawing yields; the window closes under it
+        click(button("Command1_1"));
+        QVERIFY(chart->isVisible());
+        QCOMPARE(chart->totalDay(), openingTotalDay - 5);
+        QCOMPARE(caption("Label1"), spanCaptionAt(openingTotalDay - 5));
+        QCOMPARE(caption("Label5"), QString());
+        QCoreApplication::processEvents(); // the two queued clicks
         watch.stop();
         QCOMPARE(jumpOpened, jumpOpens);
-        QVERIFY(chart); // still there while the click unwinds
-        QVERIFY(!chart->isVisible());
-        QCOMPARE(caption("Label1"), span); // the interrupted drawing stopped
         deleteClosedWindows();
         QVERIFY(!chart);
         QCOMPARE(allClosed.size(), ends ? 1 : 0);
