@@ -10,13 +10,21 @@
 #endif
 
 // A 64 KiB tmpfs mounted for one test (as root), to run out of room on; unmounted when it
-// goes. whyNot() says why a test cannot have one, for its QSKIP.
+// goes. Under Wine, a folder on the small drive that scripts/windows/test.sh maps to such a
+// tmpfs (BIORHYTHM_SMALL_DRIVE, one at a time: the tests that use it hold its RESOURCE_LOCK),
+// emptied when it goes. whyNot() says why a test cannot have one, for its QSKIP.
 class SmallDisk
 {
 public:
     explicit SmallDisk(const QString &folder) : m_folder(folder)
     {
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+        const QString drive = qEnvironmentVariable("BIORHYTHM_SMALL_DRIVE");
+        if (!drive.isEmpty())
+            m_folder = drive + QLatin1Char('/') + QDir(folder).dirName();
+        m_mounted = !drive.isEmpty() && QDir(m_folder).removeRecursively() &&
+                    QDir().mkpath(m_folder);
+#else
         m_mounted =
             ::geteuid() == 0 && QDir().mkpath(folder) &&
             QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", folder}) == 0;
@@ -24,8 +32,13 @@ public:
     }
     ~SmallDisk()
     {
-        if (m_mounted)
-            QProcess::execute("umount", {"-l", m_folder});
+        if (!m_mounted)
+            return;
+#ifdef Q_OS_WIN
+        QDir(m_folder).removeRecursively();
+#else
+        QProcess::execute("umount", {"-l", m_folder});
+#endif
     }
     SmallDisk(const SmallDisk &) = delete;
     SmallDisk &operator=(const SmallDisk &) = delete;
@@ -36,7 +49,8 @@ public:
         if (m_mounted)
             return {};
 #ifdef Q_OS_WIN
-        return QStringLiteral("a small disk of its own is a Linux tmpfs, mounted as root");
+        return QStringLiteral("no small drive to fill (scripts/windows/test.sh maps one, as "
+                              "root, in BIORHYTHM_SMALL_DRIVE)");
 #else
         return ::geteuid() != 0 ? QStringLiteral("mounting a small tmpfs needs root")
                                 : QStringLiteral("mounting a small tmpfs is not allowed here");

@@ -26,6 +26,13 @@ QStringList filesIn(const QString &folder)
                                   QDir::NoDotAndDotDot);
 }
 
+// Linux's words, or Windows'.
+bool saysTheDiskIsFull(const QString &error)
+{
+    return error.contains(QStringLiteral("No space left on device")) ||
+           error.contains(QStringLiteral("not enough space on the disk"));
+}
+
 } // namespace
 
 // The built program itself, as a user runs it: no display, and nothing but the command's
@@ -202,9 +209,11 @@ private slots:
         QTest::addColumn<int>("room"); // bytes left free: part of the picture fits
         QTest::newRow("png over a picture") << "keep.png" << true << 0;
         QTest::newRow("png over a picture, a page left") << "keep.png" << true << 4096;
-        QTest::newRow("svg over a picture, a page left") << "keep.svg" << true << 4096;
         QTest::newRow("a new png") << "new.png" << false << 0;
+#ifdef BIORHYTHM_HAVE_SVG
+        QTest::newRow("svg over a picture, a page left") << "keep.svg" << true << 4096;
         QTest::newRow("a new svg, a page left") << "new.svg" << false << 4096;
+#endif
     }
     void aFullDiskKeepsThePicture()
     {
@@ -226,7 +235,7 @@ private slots:
         QCOMPARE(runProgram(QStringList{"--render", file} + chartArguments), 1);
         QVERIFY(m_out.isEmpty()); // no caption lines for a picture not written
         QCOMPARE(m_err.count(u'\n'), 1);
-        QVERIFY2(m_err.contains(QStringLiteral("No space left on device")), qPrintable(m_err));
+        QVERIFY2(saysTheDiskIsFull(m_err), qPrintable(m_err));
         QCOMPARE(TestFiles::contents(file), before);
         QCOMPARE(QFile::exists(file), existing);
         QCOMPARE(filesIn(disk.filePath(QString())), filesBefore);
@@ -286,9 +295,7 @@ private slots:
         });
         QCOMPARE(exitCode, 1);
         QCOMPARE(m_err.count(u'\n'), 1);
-        QVERIFY2(m_err.contains(QStringLiteral("No space left on device")) ||
-                     m_err.contains(QStringLiteral("not enough space")),
-                 qPrintable(m_err));
+        QVERIFY2(saysTheDiskIsFull(m_err), qPrintable(m_err));
         QCOMPARE(TestFiles::contents(file), before);
     }
 
