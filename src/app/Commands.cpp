@@ -18,6 +18,7 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
+#include <clocale>
 #include <new>
 #include <optional>
 
@@ -321,6 +322,11 @@ int main(const char *programPath, const CommandLine &commandLine)
     int qtArgc = 1;
     char *qtArgv[] = {const_cast<char *>(programPath), nullptr};
     QGuiApplication application(qtArgc, qtArgv);
+#ifdef LC_MESSAGES
+    // The one-line errors stay in English, for scripts and for searching: the system's texts
+    // of its errors too, which the application's locale would give in the user's language.
+    std::setlocale(LC_MESSAGES, "C");
+#endif
     UiFont::installSubstitutions();
 
     const SystemClock clock;

@@ -415,6 +415,32 @@ private slots:
 #endif
     }
 
+    // The one-line errors are English in any language, the system's reasons too.
+    void theErrorsAreEnglishInAJapaneseLocale()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("the system's texts of errors are asked for in English on Windows");
+#endif
+        const QString localedef = QStandardPaths::findExecutable(QStringLiteral("localedef"));
+        if (localedef.isEmpty() || !QFile::exists(QStringLiteral("/usr/share/i18n/locales/ja_JP")))
+            QSKIP("no localedef and ja_JP source to make a Japanese locale with");
+        const QString locales = m_dir.filePath(QStringLiteral("locales"));
+        QVERIFY(QDir().mkpath(locales));
+        QCOMPARE(QProcess::execute(localedef, {"-i", "ja_JP", "-f", "UTF-8",
+                                               locales + QStringLiteral("/ja_JP.UTF-8")}),
+                 0);
+        const QString loop = m_dir.filePath(QStringLiteral("loop.png"));
+        QVERIFY(QFile::link(loop, loop));
+        QProcessEnvironment japanese = m_environment;
+        japanese.insert(QStringLiteral("LOCPATH"), locales);
+        japanese.insert(QStringLiteral("LC_ALL"), QStringLiteral("ja_JP.UTF-8"));
+        QCOMPARE(runProgram(QStringList{"--render", loop} + chartArguments,
+                            [&](QProcess &process) { process.setProcessEnvironment(japanese); }),
+                 1);
+        QVERIFY2(m_err.contains(QStringLiteral("Too many levels of symbolic links")),
+                 qPrintable(m_err));
+    }
+
     // A name may begin with U+FEFF, a byte order mark elsewhere: it is used as it was given.
     void aLeadingByteOrderMarkIsKept()
     {
