@@ -71,7 +71,8 @@ public:
         while (filler.write(block) == block.size() && filler.flush()) {
         }
         filler.close();
-        return filler.resize(filler.size() - freeBytes);
+        // Wine refuses even a resize to the same size on a full disk.
+        return freeBytes == 0 || filler.resize(filler.size() - freeBytes);
     }
     bool makeRoom()
     {

@@ -30,7 +30,8 @@ QStringList filesIn(const QString &folder)
 bool saysTheDiskIsFull(const QString &error)
 {
     return error.contains(QStringLiteral("No space left on device")) ||
-           error.contains(QStringLiteral("not enough space on the disk"));
+           error.contains(QStringLiteral("not enough space on the disk")) ||
+           error.contains(QStringLiteral("Disk full")); // Wine's
 }
 
 } // namespace
@@ -294,9 +295,15 @@ private slots:
                                                                  : QIODevice::Append);
         });
         QCOMPARE(exitCode, 1);
-        QCOMPARE(m_err.count(u'\n'), 1);
-        QVERIFY2(saysTheDiskIsFull(m_err), qPrintable(m_err));
         QCOMPARE(TestFiles::contents(file), before);
+        QCOMPARE(m_err.count(u'\n'), 1);
+#ifdef Q_OS_WIN
+        // Wine's C runtime takes the short write of a full disk for an invalid argument.
+        QVERIFY2(m_err.startsWith(QStringLiteral("biorhythm: cannot write to standard output: ")),
+                 qPrintable(m_err));
+#else
+        QVERIFY2(saysTheDiskIsFull(m_err), qPrintable(m_err));
+#endif
     }
 
     // The picture and its caption lines, or neither: where the lines cannot be written, the
@@ -387,11 +394,11 @@ private slots:
     }
     void aFailedSyncKeepsTheFile()
     {
-        QFETCH(QStringList, command);
-        QFETCH(bool, toStandardOutput);
 #ifndef BIORHYTHM_FAILING_SYNC
         QSKIP("the failing syncs are preloaded into a Linux program");
 #else
+        QFETCH(QStringList, command);
+        QFETCH(bool, toStandardOutput);
         const QString file = m_dir.filePath(QStringLiteral("sync-%1").arg(
             toStandardOutput ? QStringLiteral("out") : command.constFirst().mid(2) + ".png"));
         QVERIFY(TestFiles::writeContents(file, "OLD\n"));
@@ -450,10 +457,10 @@ private slots:
         const QStringList person{"--name", bom + u'x', "--born", "1981-10-09", "--date",
                                  "1998-12-29"};
         QCOMPARE(runProgram(QStringList{"--render", folder.filePath(bom + "a.png")} + person), 0);
-        QCOMPARE(filesIn(folder.path()), QStringList{bom + "a.png"});
         QVERIFY2(QString::fromUtf8(m_out).contains(QStringLiteral("の ") + bom +
                                                    QStringLiteral("x さん")),
                  m_out.constData());
+        QCOMPARE(filesIn(folder.path()), QStringList{bom + "a.png"});
         QCOMPARE(runProgram(QStringList{"--ics", "-", "--days", "30"} + person), 0);
         QVERIFY(m_out.contains(("\r\nSUMMARY:" + bom + QStringLiteral("x さん")).toUtf8()));
     }
