@@ -22,8 +22,8 @@ public:
         const QString drive = qEnvironmentVariable("BIORHYTHM_SMALL_DRIVE");
         if (!drive.isEmpty())
             m_folder = drive + QLatin1Char('/') + QDir(folder).dirName();
-        m_mounted = !drive.isEmpty() && QDir(m_folder).removeRecursively() &&
-                    QDir().mkpath(m_folder);
+        m_mounted =
+            !drive.isEmpty() && QDir(m_folder).removeRecursively() && QDir().mkpath(m_folder);
 #else
         m_mounted =
             ::geteuid() == 0 && QDir().mkpath(folder) &&

@@ -1,12 +1,17 @@
 #include "app/CommandLine.h"
 
 #include <QCommandLineOption>
-#include <QCoreApplication>
 #include <QDate>
 #include <QFile>
 #include <QStringDecoder>
 
-#include <vector>
+#ifdef Q_OS_WIN
+#include <cwchar>
+// clang-format off
+#include <windows.h> // before shellapi.h, which needs it
+#include <shellapi.h>
+// clang-format on
+#endif
 
 namespace {
 
@@ -250,14 +255,20 @@ QStringList CommandLine::arguments(int argc, char **argv)
 QStringList CommandLine::processArguments(int argc, char **argv)
 {
 #ifdef Q_OS_WIN
-    // argv is in the ANSI code page, which turns 山田 into ?? on most systems: Qt reads the
-    // command line itself in UTF-16, through an application object that needs no display.
-    // It is given a copy of argv, which it may change.
-    std::vector<char *> copy(argv, argv + argc);
-    copy.push_back(nullptr);
-    int copyCount = argc;
-    const QCoreApplication reader(copyCount, copy.data());
-    return QCoreApplication::arguments();
+    // argv is in the ANSI code page, which turns 山田 into ?? on most systems: the command
+    // line is read in UTF-16, as Windows keeps it. Each argument is taken as it is:
+    // QCoreApplication::arguments() and QString::fromWCharArray drop a leading U+FEFF, taking
+    // it for a byte order mark.
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    int count = 0;
+    wchar_t **native = CommandLineToArgvW(GetCommandLineW(), &count);
+    QStringList arguments;
+    for (int i = 0; native && i < count; ++i)
+        arguments << QString(reinterpret_cast<const QChar *>(native[i]),
+                             qsizetype(std::wcslen(native[i])));
+    LocalFree(native);
+    return arguments;
 #else
     return arguments(argc, argv);
 #endif

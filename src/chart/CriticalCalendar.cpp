@@ -81,8 +81,8 @@ Written write(const Calendar &calendar, const QString &personName, const Calenda
               "CALSCALE:GREGORIAN\r\n"))
         return Written::Stopped;
     const QByteArray stamped = stamp(calendar);
-    const bool all = CriticalDays::forEach(
-        calendar, birthDate, firstDay, count, [&](const DayReadout &day) {
+    const bool all =
+        CriticalDays::forEach(calendar, birthDate, firstDay, count, [&](const DayReadout &day) {
             return sink(event(personName, birthDate, day, stamped, reminder));
         });
     return all && sink("END:VCALENDAR\r\n") ? Written::Done : Written::Stopped;
@@ -93,12 +93,11 @@ std::optional<QByteArray> make(const Calendar &calendar, const QString &personNa
                                std::optional<QTime> reminder)
 {
     QByteArray text;
-    const Written written =
-        write(calendar, personName, birthDate, firstDay, count, reminder,
-              [&text](const QByteArray &piece) {
-                  text += piece;
-                  return true;
-              });
+    const Written written = write(calendar, personName, birthDate, firstDay, count, reminder,
+                                  [&text](const QByteArray &piece) {
+                                      text += piece;
+                                      return true;
+                                  });
     return written == Written::Done ? std::optional<QByteArray>(text) : std::nullopt;
 }
 

@@ -53,10 +53,11 @@ QList<MessageRow> messages()
         row(MessageId::RegisterUpdated,
             QStringLiteral("一覧から選んだ人の生年月日を変更しました。")),
         row(MessageId::SaveFailed,
-            QStringLiteral("グラフの「画像として保存…」: ファイルに書き込めませんでした（ディスクが"
-                           "いっぱい、書き込めないフォルダー、読み取り専用のファイル、読む側のいない"
-                           "パイプ）。理由は3行目にあります。元からあったファイルはそのまま残り"
-                           "ます。"),
+            QStringLiteral(
+                "グラフの「画像として保存…」: ファイルに書き込めませんでした（ディスクが"
+                "いっぱい、書き込めないフォルダー、読み取り専用のファイル、読む側のいない"
+                "パイプ）。理由は3行目にあります。元からあったファイルはそのまま残り"
+                "ます。"),
             fileAndReason),
         row(MessageId::PrintFailed,
             QStringLiteral("グラフの「印刷…」: 印刷できなかったか、印刷先の PDF ファイルに"

@@ -218,8 +218,8 @@ QString readAt(int handle, qint64 offset, qint64 length, QByteArray *bytes)
     qint64 done = 0;
     int error = 0;
     while (done < length) {
-        const ssize_t got = ::pread(reader, bytes->data() + done, size_t(length - done),
-                                    off_t(offset + done));
+        const ssize_t got =
+            ::pread(reader, bytes->data() + done, size_t(length - done), off_t(offset + done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0) {

@@ -344,13 +344,18 @@ private slots:
         QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("readOnly");
-        QTest::newRow("a read-only png") << "--render" << "a.png" << true;
+        QTest::newRow("a read-only png") << "--render"
+                                         << "a.png" << true;
 #ifdef BIORHYTHM_HAVE_SVG
-        QTest::newRow("a read-only svg") << "--render" << "a.svg" << true;
+        QTest::newRow("a read-only svg") << "--render"
+                                         << "a.svg" << true;
 #endif
-        QTest::newRow("a read-only calendar") << "--ics" << "a.ics" << true;
-        QTest::newRow("a private png") << "--render" << "b.png" << false;
-        QTest::newRow("a private calendar") << "--ics" << "b.ics" << false;
+        QTest::newRow("a read-only calendar") << "--ics"
+                                              << "a.ics" << true;
+        QTest::newRow("a private png") << "--render"
+                                       << "b.png" << false;
+        QTest::newRow("a private calendar") << "--ics"
+                                            << "b.ics" << false;
     }
     void aFilesModeStays()
     {
@@ -376,8 +381,8 @@ private slots:
         }
 #ifndef Q_OS_WIN // only the read-only attribute there
         // What the current user may do is no part of the mode.
-        const QFileDevice::Permissions user = QFileDevice::ReadUser | QFileDevice::WriteUser |
-                                              QFileDevice::ExeUser;
+        const QFileDevice::Permissions user =
+            QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
         QCOMPARE(QFileInfo(file).permissions() & ~user, mode);
 #endif
     }
@@ -454,13 +459,17 @@ private slots:
         const QString bom(QChar(0xFEFF));
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
-        const QStringList person{"--name", bom + u'x', "--born", "1981-10-09", "--date",
-                                 "1998-12-29"};
-        QCOMPARE(runProgram(QStringList{"--render", folder.filePath(bom + "a.png")} + person), 0);
+        const QStringList person{"--name",     bom + u'x', "--born",
+                                 "1981-10-09", "--date",   "1998-12-29"};
+        const QString file = folder.filePath(bom + "a.png");
+        QCOMPARE(runProgram(QStringList{"--render", file} + person), 0);
         QVERIFY2(QString::fromUtf8(m_out).contains(QStringLiteral("の ") + bom +
                                                    QStringLiteral("x さん")),
                  m_out.constData());
-        QCOMPARE(filesIn(folder.path()), QStringList{bom + "a.png"});
+        // By its name: Qt's listing on Windows drops the mark from the names it reads back.
+        QVERIFY(QFileInfo::exists(file));
+        QCOMPARE(filesIn(folder.path()).size(), 1);
+        QVERIFY(QFile::remove(file));
         QCOMPARE(runProgram(QStringList{"--ics", "-", "--days", "30"} + person), 0);
         QVERIFY(m_out.contains(("\r\nSUMMARY:" + bom + QStringLiteral("x さん")).toUtf8()));
     }
@@ -817,12 +826,13 @@ private:
         const QString folder = QStringLiteral(BIORHYTHM_ICALJS_FOLDER);
         if (!QFileInfo::exists(folder + QStringLiteral("/node_modules/ical.js/package.json"))) {
             QProcess install;
-            install.start(npm, {"install", "--no-audit", "--no-fund", "--prefix", folder,
-                                "ical.js@2"});
+            install.start(npm,
+                          {"install", "--no-audit", "--no-fund", "--prefix", folder, "ical.js@2"});
             if (!install.waitForFinished(180000) || install.exitCode() != 0)
                 return {QStringLiteral("npm could not install ical.js from its registry: ") +
-                        QString::fromUtf8(install.readAllStandardError()).trimmed().section(
-                            u'\n', 0, 0)};
+                        QString::fromUtf8(install.readAllStandardError())
+                            .trimmed()
+                            .section(u'\n', 0, 0)};
         }
         return {node, "-e",
                 "const loaded = require(process.argv[1] + '/node_modules/ical.js');\n"

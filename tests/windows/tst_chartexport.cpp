@@ -112,10 +112,10 @@ QByteArray rendered(const QString &file, const QString &date)
 QByteArray ics(const QString &file, const QString &date, const QStringList &more = {})
 {
     QProcess program;
-    program.start(QStringLiteral(BIORHYTHM_EXECUTABLE),
-                  QStringList{"--ics", file, "--name", "山田太郎", "--born", "1981-10-09",
-                              "--date", date} +
-                      more);
+    program.start(
+        QStringLiteral(BIORHYTHM_EXECUTABLE),
+        QStringList{"--ics", file, "--name", "山田太郎", "--born", "1981-10-09", "--date", date} +
+            more);
     if (!program.waitForFinished(30000) || program.exitCode() != 0)
         return QByteArray();
     return TestFiles::contents(file);
@@ -789,9 +789,8 @@ private slots:
         // Stamped with the window's clock, the fixture's midnight (the tests run in UTC).
         QVERIFY(saved.contains("\r\nDTSTAMP:20240515T000000Z\r\n"));
         // The coming year, as the program writes it for that day.
-        const QByteArray written =
-            ics(path(QStringLiteral("written.ics")), "2024-05-15",
-                reminder ? QStringList{"--remind", "09:00"} : QStringList());
+        const QByteArray written = ics(path(QStringLiteral("written.ics")), "2024-05-15",
+                                       reminder ? QStringList{"--remind", "09:00"} : QStringList());
         QVERIFY(!written.isEmpty());
         QCOMPARE(withoutStamps(saved), withoutStamps(written));
         QVERIFY(saved.count("BEGIN:VEVENT") > 70);
@@ -876,11 +875,13 @@ private slots:
     {
         QTest::addColumn<QString>("make"); // what the test puts in the way
         QTest::addColumn<QString>("cause");
-        QTest::newRow("no folder") << "no folder" << "保存先のフォルダーがありません。";
-        QTest::newRow("a read-only file")
-            << "read-only" << "読み取り専用のファイルまたはディスクです。";
+        QTest::newRow("no folder") << "no folder"
+                                   << "保存先のフォルダーがありません。";
+        QTest::newRow("a read-only file") << "read-only"
+                                          << "読み取り専用のファイルまたはディスクです。";
 #ifndef Q_OS_WIN // Wine reports a name too long as a path not found
-        QTest::newRow("a name too long") << "long name" << "ファイル名が長すぎます。";
+        QTest::newRow("a name too long") << "long name"
+                                         << "ファイル名が長すぎます。";
 #endif
     }
     void aFailedWriteSaysWhyInJapanese()
@@ -900,7 +901,8 @@ private slots:
         choose("ExportCriticalDays");
         QCOMPARE(f->messages.shown.size(), 1);
         const QString text = f->messages.shown.first().text;
-        QVERIFY(text.startsWith(QStringLiteral("要注意日を書き出せませんでした。\n") + file + u'\n'));
+        QVERIFY(
+            text.startsWith(QStringLiteral("要注意日を書き出せませんでした。\n") + file + u'\n'));
         QCOMPARE(text.section(u'\n', -1), cause);
         QCOMPARE(PathKinds::fingerprint(file), before);
     }
