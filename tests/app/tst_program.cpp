@@ -15,6 +15,10 @@
 #include <QTest>
 #include <functional>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace {
 
 const QStringList chartArguments = {"--name",     "山田",   "--born",
@@ -262,11 +266,9 @@ private slots:
         QTest::newRow("json added to a file") << json << "append" << QByteArray("kept\n") << 4096;
         QTest::newRow("csv into a new file, a page left") << csv << "new" << QByteArray() << 4096;
         QTest::newRow("ics added to a file") << ics << "append" << held << 0;
-#ifndef Q_OS_WIN
         QTest::newRow("csv over a file's start") << csv << "read-write" << held << 0;
         QTest::newRow("ics over a file's start, a page left")
             << ics << "read-write" << held << 4096;
-#endif
     }
     void aFullDiskKeepsTheFileTheTableGoesTo()
     {
@@ -282,13 +284,32 @@ private slots:
         QVERIFY(disk.fillLeaving(room));
 
         const QStringList arguments = command + chartArguments;
+#ifdef Q_OS_WIN
+        // A handle at the file's start that writes over it, given as the standard output.
+        SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        const HANDLE overwriting =
+            CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(file).utf16()),
+                        GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                        &inherited, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        QVERIFY(overwriting != INVALID_HANDLE_VALUE);
+        const auto closeHandle = qScopeGuard([overwriting] { CloseHandle(overwriting); });
+#endif
         const int exitCode = runProgram(arguments, [&](QProcess &process) {
             if (opened == u"read-write") {
+#ifdef Q_OS_WIN
+                process.setCreateProcessArgumentsModifier(
+                    [overwriting](QProcess::CreateProcessArguments *created) {
+                        created->startupInfo->dwFlags |= STARTF_USESTDHANDLES;
+                        created->startupInfo->hStdOutput = overwriting;
+                        created->inheritHandles = true;
+                    });
+#else
                 // Only a shell opens standard output for reading and writing.
                 process.setProgram(QStringLiteral("sh"));
                 process.setArguments(QStringList{"-c", "exec \"$0\" \"$@\" 1<>'" + file + "'",
                                                  QStringLiteral(BIORHYTHM_EXECUTABLE)} +
                                      arguments);
+#endif
                 return;
             }
             process.setStandardOutputFile(file, opened == u"new" ? QIODevice::Truncate
