@@ -8,6 +8,7 @@
 #include <optional>
 
 class QFile;
+class QFileDevice;
 class QIODevice;
 class QSaveFile;
 class QTemporaryFile;
