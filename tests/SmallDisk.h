@@ -19,11 +19,12 @@ public:
     explicit SmallDisk(const QString &folder) : m_folder(folder)
     {
 #ifdef Q_OS_WIN
+        // A folder of its own each time: what a case left open there cannot be removed.
+        static int made = 0;
         const QString drive = qEnvironmentVariable("BIORHYTHM_SMALL_DRIVE");
         if (!drive.isEmpty())
-            m_folder = drive + QLatin1Char('/') + QDir(folder).dirName();
-        m_mounted =
-            !drive.isEmpty() && QDir(m_folder).removeRecursively() && QDir().mkpath(m_folder);
+            m_folder = QStringLiteral("%1/%2-%3").arg(drive, QDir(folder).dirName()).arg(++made);
+        m_mounted = !drive.isEmpty() && QDir().mkpath(m_folder);
 #else
         m_mounted =
             ::geteuid() == 0 && QDir().mkpath(folder) &&
