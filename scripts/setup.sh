@@ -38,6 +38,11 @@ packages=(
 if (. /etc/os-release && [ "$ID" = debian ] && [ "${VERSION_ID:-0}" -ge 13 ]); then
     packages+=(plasma-integration)
 fi
+# ical.js's test runs it under Node.js and installs it with npm; a machine may have a Node.js
+# of its own.
+if ! command -v node >/dev/null; then
+    packages+=(nodejs npm)
+fi
 
 install_missing "${packages[@]}"
 

@@ -10,13 +10,22 @@
 #endif
 
 // A 64 KiB tmpfs mounted for one test (as root), to run out of room on; unmounted when it
-// goes. whyNot() says why a test cannot have one, for its QSKIP.
+// goes. Under Wine, a folder on the small drive that scripts/windows/test.sh maps to such a
+// tmpfs (BIORHYTHM_SMALL_DRIVE, one at a time: the tests that use it hold its RESOURCE_LOCK),
+// emptied when it goes. whyNot() says why a test cannot have one, for its QSKIP.
 class SmallDisk
 {
 public:
     explicit SmallDisk(const QString &folder) : m_folder(folder)
     {
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+        // A folder of its own each time: what a case left open there cannot be removed.
+        static int made = 0;
+        const QString drive = qEnvironmentVariable("BIORHYTHM_SMALL_DRIVE");
+        if (!drive.isEmpty())
+            m_folder = QStringLiteral("%1/%2-%3").arg(drive, QDir(folder).dirName()).arg(++made);
+        m_mounted = !drive.isEmpty() && QDir().mkpath(m_folder);
+#else
         m_mounted =
             ::geteuid() == 0 && QDir().mkpath(folder) &&
             QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", folder}) == 0;
@@ -24,8 +33,13 @@ public:
     }
     ~SmallDisk()
     {
-        if (m_mounted)
-            QProcess::execute("umount", {"-l", m_folder});
+        if (!m_mounted)
+            return;
+#ifdef Q_OS_WIN
+        QDir(m_folder).removeRecursively();
+#else
+        QProcess::execute("umount", {"-l", m_folder});
+#endif
     }
     SmallDisk(const SmallDisk &) = delete;
     SmallDisk &operator=(const SmallDisk &) = delete;
@@ -36,7 +50,8 @@ public:
         if (m_mounted)
             return {};
 #ifdef Q_OS_WIN
-        return QStringLiteral("a small disk of its own is a Linux tmpfs, mounted as root");
+        return QStringLiteral("no small drive to fill (scripts/windows/test.sh maps one, as "
+                              "root, in BIORHYTHM_SMALL_DRIVE)");
 #else
         return ::geteuid() != 0 ? QStringLiteral("mounting a small tmpfs needs root")
                                 : QStringLiteral("mounting a small tmpfs is not allowed here");
@@ -57,7 +72,8 @@ public:
         while (filler.write(block) == block.size() && filler.flush()) {
         }
         filler.close();
-        return filler.resize(filler.size() - freeBytes);
+        // Wine refuses even a resize to the same size on a full disk.
+        return freeBytes == 0 || filler.resize(filler.size() - freeBytes);
     }
     bool makeRoom()
     {

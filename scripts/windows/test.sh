@@ -39,6 +39,15 @@ done
 export WINEPATH="Z:$qt_prefix/bin;${runtime[0]};${runtime[1]}"
 export QT_PLUGIN_PATH="Z:$qt_prefix/plugins"
 
+# A small drive for the full-disk cases (tests/SmallDisk.h): a 64 KiB tmpfs as S: of the
+# prefix. Mounting needs root; without it those cases say so and are skipped.
+if [ "$(id -u)" = 0 ] && mkdir -p "$work/small-drive" &&
+    mount -t tmpfs -o size=64k tmpfs "$work/small-drive"; then
+    trap 'stop_wine_prefix; umount -l "$work/small-drive"; cleanup_session' EXIT
+    ln -s "$work/small-drive" "$WINEPREFIX/dosdevices/s:"
+    export BIORHYTHM_SMALL_DRIVE=S:
+fi
+
 start=$SECONDS
 ctest --test-dir "$here/build/windows" --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$(nproc)}" \
     --timeout 300 "$@"

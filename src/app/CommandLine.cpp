@@ -1,15 +1,30 @@
 #include "app/CommandLine.h"
 
 #include <QCommandLineOption>
-#include <QCoreApplication>
 #include <QDate>
 #include <QFile>
+#include <QStringDecoder>
 
-#include <vector>
+#ifdef Q_OS_WIN
+#include <cwchar>
+// clang-format off
+#include <windows.h> // before shellapi.h, which needs it
+#include <shellapi.h>
+// clang-format on
+#endif
 
 namespace {
 
 const QString seeHelp = QStringLiteral(" (see biorhythm --help)");
+
+// An argument as the system's file names are decoded (UTF-8, as Qt 6 takes them), but whole:
+// QFile::decodeName and QString::fromUtf8 drop a leading byte order mark, which is a character
+// of the name here.
+QString decoded(const char *argument)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder(QByteArrayView(argument));
+}
 
 QString description()
 {
@@ -22,6 +37,7 @@ QString description()
         "  biorhythm --values --name NAME --born YYYY-MM-DD [--date YYYY-MM-DD] [--days N]\n"
         "            [--format csv|json]\n"
         "  biorhythm --ics FILE --name NAME --born YYYY-MM-DD [--date YYYY-MM-DD] [--days N]\n"
+        "            [--remind HH:MM]\n"
         "\n"
         "Draws the physical (23-day), emotional (28-day) and intellectual (33-day)\n"
         "biorhythm of a person over 40 days.\n"
@@ -42,7 +58,8 @@ QString description()
         "from today) as an iCalendar file for a calendar program: one all-day event a day,\n"
         "naming the person and the critical cycles. Importing a newer file for the same\n"
         "person updates those events instead of doubling them. A pipe or a device is\n"
-        "written into as it is, and - is standard output.\n"
+        "written into as it is, and - is standard output. --remind HH:MM gives each event\n"
+        "an alarm at that time of its day.\n"
         "\n"
         "Exit status: 0 on success, 1 if the output cannot be written, 2 for a bad request.");
 }
@@ -83,6 +100,10 @@ QList<QCommandLineOption> options()
          QStringLiteral("--values: N days from the chart's left edge (default: its 40 days); "
                         "--ics: N days from the date (default: 365)."),
          QStringLiteral("N")},
+        {{QStringLiteral("remind")},
+         QStringLiteral("--ics: an alarm at HH:MM (00:00 to 23:59) of each critical day "
+                        "(default: none)."),
+         QStringLiteral("HH:MM")},
         {{QStringLiteral("format")},
          QStringLiteral("png or svg for --render (default: by FILE's extension, else png); "
                         "csv or json for --values (default: csv)."),
@@ -161,7 +182,7 @@ struct Command
 const QList<Command> &commands()
 {
     static const QList<Command> all = {
-        {Action::Ics, QStringLiteral("ics"), {"name", "born", "date", "days"}, {}},
+        {Action::Ics, QStringLiteral("ics"), {"name", "born", "date", "days", "remind"}, {}},
         {Action::Values,
          QStringLiteral("values"),
          {"name", "born", "date", "days", "format"},
@@ -215,7 +236,7 @@ CommandLine::CommandLine(int argc, char **argv)
           QList<qsizetype> inexact;
 #ifndef Q_OS_WIN // Windows' own arguments are UTF-16, as its file names are
           for (int i = 0; i < argc; ++i) {
-              if (QFile::encodeName(QFile::decodeName(argv[i])) != argv[i])
+              if (QFile::encodeName(decoded(argv[i])) != argv[i])
                   inexact << i;
           }
 #endif
@@ -227,21 +248,27 @@ QStringList CommandLine::arguments(int argc, char **argv)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments << QFile::decodeName(argv[i]);
+        arguments << decoded(argv[i]);
     return arguments;
 }
 
 QStringList CommandLine::processArguments(int argc, char **argv)
 {
 #ifdef Q_OS_WIN
-    // argv is in the ANSI code page, which turns 山田 into ?? on most systems: Qt reads the
-    // command line itself in UTF-16, through an application object that needs no display.
-    // It is given a copy of argv, which it may change.
-    std::vector<char *> copy(argv, argv + argc);
-    copy.push_back(nullptr);
-    int copyCount = argc;
-    const QCoreApplication reader(copyCount, copy.data());
-    return QCoreApplication::arguments();
+    // argv is in the ANSI code page, which turns 山田 into ?? on most systems: the command
+    // line is read in UTF-16, as Windows keeps it. Each argument is taken as it is:
+    // QCoreApplication::arguments() and QString::fromWCharArray drop a leading U+FEFF, taking
+    // it for a byte order mark.
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    int count = 0;
+    wchar_t **native = CommandLineToArgvW(GetCommandLineW(), &count);
+    QStringList arguments;
+    for (int i = 0; native && i < count; ++i)
+        arguments << QString(reinterpret_cast<const QChar *>(native[i]),
+                             qsizetype(std::wcslen(native[i])));
+    LocalFree(native);
+    return arguments;
 #else
     return arguments(argc, argv);
 #endif
@@ -395,6 +422,10 @@ std::optional<CommandLine::Refusal> CommandLine::readRequest()
     if (!days)
         return days.error();
     m_request.days = *days;
+    const Read<std::optional<QTime>> remind = timeValue(QStringLiteral("remind"));
+    if (!remind)
+        return remind.error();
+    m_request.remind = *remind;
     const Read<std::optional<QString>> format = optionalValue(QStringLiteral("format"));
     if (!format)
         return format.error();
@@ -466,6 +497,20 @@ CommandLine::Read<std::optional<CalendarDate>> CommandLine::dateValue(const QStr
                                       "9999-12-31")
                            .arg(option, shown(**text))};
     return day;
+}
+
+// The time of day given with `option` as HH:MM, where it is.
+CommandLine::Read<std::optional<QTime>> CommandLine::timeValue(const QString &option) const
+{
+    const Read<std::optional<QString>> text = optionalValue(option);
+    if (!text || !*text)
+        return text ? Read<std::optional<QTime>>(std::nullopt) : text.error();
+    // Only the five characters that the time writes back: no 9:00, no 09:00:00.
+    const QTime time = QTime::fromString(**text, QStringLiteral("HH:mm"));
+    if (!time.isValid() || time.toString(QStringLiteral("HH:mm")) != **text)
+        return Refusal{QStringLiteral("--%1 '%2' is not a time HH:MM from 00:00 to 23:59")
+                           .arg(option, shown(**text))};
+    return std::optional<QTime>(time);
 }
 
 // The value of `option` where it is given, from 1 to `largest`.

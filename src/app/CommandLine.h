@@ -6,6 +6,7 @@
 #include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
+#include <QTime>
 #include <optional>
 
 // What the program is asked to do, read from its arguments with one parser before any
@@ -37,6 +38,7 @@ public:
         QString format;                   // as given, in lower case; empty when not given
         std::optional<int> days;          // --values: rows from the span's left edge; --ics:
                                           // days from the date
+        std::optional<QTime> remind;      // --ics: each event's alarm, at that time of its day
     };
 
     // `arguments` begin with the program's name, as QCoreApplication::arguments() gives them;
@@ -88,6 +90,7 @@ private:
     std::optional<Refusal> inexactFile(const QString &option, const QString &text) const;
     Read<std::optional<CalendarDate>> dateValue(const QString &option) const;
     Read<std::optional<int>> wholeNumber(const QString &option, int largest) const;
+    Read<std::optional<QTime>> timeValue(const QString &option) const;
 
     QStringList m_arguments;
     QList<qsizetype> m_inexact;

@@ -4,6 +4,7 @@
 #include "app/Version.h"
 #include "chart/ChartPicture.h"
 #include "chart/CriticalCalendar.h"
+#include "chart/CriticalDays.h"
 #include "chart/UiFont.h"
 #include "core/Calendar.h"
 #include "register/UserSettings.h"
@@ -18,6 +19,8 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
+#include <clocale>
+#include <new>
 #include <optional>
 
 namespace {
@@ -131,17 +134,22 @@ std::optional<Failure> render(const Request &request, const Calendar &calendar, 
         return spanFailure(request.date.value_or(calendar.Today()));
     if (bytes.isEmpty())
         return writeFailure(*shownFile, QStringLiteral("the picture could not be encoded"));
-    if (const QString error = output.writeAll(bytes); !error.isEmpty())
-        return writeFailure(*shownFile, error);
+    // The picture and its caption lines, or neither: the picture reaches the disk, then the
+    // lines their stream, and only then does the picture take the place of the file.
+    if (!output.open() || !output.write(bytes) || !output.sync())
+        return writeFailure(*shownFile, output.errorString());
     // The caption lines must not end up inside the picture. Three lines, whatever the name
     // holds: its line breaks and other controls are shown as the error messages show them.
-    QIODevice &captions = output.isStandardOutput() ? err : out;
+    OutputFile captions(QStringLiteral("-"), output.isStandardOutput() ? &err : &out);
     const QByteArray lines = (CommandLine::shown(result.captions.span) + u'\n' +
                               CommandLine::shown(result.captions.birth) + u'\n' +
                               CommandLine::shown(result.captions.today) + u'\n')
                                  .toUtf8();
-    if (captions.write(lines) != lines.size())
+    if (!captions.open() || !captions.write(lines) || !captions.sync())
         return writeFailure(QStringLiteral("the caption lines"), captions.errorString());
+    if (!output.commit())
+        return writeFailure(*shownFile, output.errorString());
+    captions.commit();
     return std::nullopt;
 }
 
@@ -199,16 +207,31 @@ std::optional<Failure> ics(const Request &request, const Calendar &calendar, QIO
     if (!shownFile)
         return shownFile.error();
     const int days = request.days.value_or(CriticalCalendar::yearDays);
-    const std::optional<QByteArray> text =
-        CriticalCalendar::make(calendar, request.name, request.born, *firstDay, days);
-    if (!text)
-        return Failure{Commands::BadRequest,
-                       QStringLiteral("the %1 days from %2 do not fit the calendar (0100-01-01 "
-                                      "to 9999-12-31)")
-                           .arg(days)
-                           .arg(isoText(request.date.value_or(calendar.Today())))};
-    if (const QString error = output.writeAll(*text); !error.isEmpty())
-        return writeFailure(*shownFile, error);
+    const Failure outsideCalendar{
+        Commands::BadRequest,
+        QStringLiteral("the %1 days from %2 do not fit the calendar (0100-01-01 to 9999-12-31)")
+            .arg(days)
+            .arg(isoText(request.date.value_or(calendar.Today())))};
+    // Checked before the target is opened, so that a refused request leaves it untouched.
+    if (!CriticalDays::fit(calendar, request.born, *firstDay, days))
+        return outsideCalendar;
+    if (!output.open())
+        return writeFailure(*shownFile, output.errorString());
+    // Written as it is made, in blocks: however many days, only a block and an event are held.
+    constexpr qsizetype blockSize = 64 * 1024;
+    QByteArray block;
+    const auto take = [&](const QByteArray &piece) {
+        block += piece;
+        if (block.size() < blockSize)
+            return true;
+        const bool written = output.write(block);
+        block.clear();
+        return written;
+    };
+    const CriticalCalendar::Written written = CriticalCalendar::write(
+        calendar, request.name, request.born, *firstDay, days, request.remind, take);
+    if (written != CriticalCalendar::Written::Done || !output.write(block) || !output.commit())
+        return writeFailure(*shownFile, output.errorString());
     return std::nullopt;
 }
 
@@ -250,14 +273,19 @@ int run(const CommandLine &commandLine, const Calendar &calendar, QIODevice &out
         break;
     }
     std::optional<Failure> failure;
-    if (!commandLine.error().isEmpty())
-        failure = Failure{BadRequest, commandLine.error()};
-    else if (commandLine.action() == CommandLine::Action::Values)
-        failure = values(commandLine.request(), calendar, out);
-    else if (commandLine.action() == CommandLine::Action::Ics)
-        failure = ics(commandLine.request(), calendar, out);
-    else
-        failure = render(commandLine.request(), calendar, out, err);
+    try {
+        if (!commandLine.error().isEmpty())
+            failure = Failure{BadRequest, commandLine.error()};
+        else if (commandLine.action() == CommandLine::Action::Values)
+            failure = values(commandLine.request(), calendar, out);
+        else if (commandLine.action() == CommandLine::Action::Ics)
+            failure = ics(commandLine.request(), calendar, out);
+        else
+            failure = render(commandLine.request(), calendar, out, err);
+    } catch (const std::bad_alloc &) {
+        // The output was abandoned on the way out, as any failed write is.
+        failure = Failure{WriteFailed, QStringLiteral("out of memory")};
+    }
     if (!failure && !flushed(out))
         failure = Failure{WriteFailed,
                           QStringLiteral("cannot write to standard output: ") + out.errorString()};
@@ -292,6 +320,11 @@ int main(const char *programPath, const CommandLine &commandLine)
     int qtArgc = 1;
     char *qtArgv[] = {const_cast<char *>(programPath), nullptr};
     QGuiApplication application(qtArgc, qtArgv);
+#ifdef LC_MESSAGES
+    // The one-line errors stay in English, for scripts and for searching: the system's texts
+    // of its errors too, which the application's locale would give in the user's language.
+    std::setlocale(LC_MESSAGES, "C");
+#endif
     UiFont::installSubstitutions();
 
     const SystemClock clock;

@@ -30,8 +30,18 @@ QByteArray stamp(const Calendar &calendar)
     return now.toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1();
 }
 
+// A display alarm at `reminder` on the event's day, showing its summary.
+QByteArray alarm(QTime reminder, const QByteArray &summary)
+{
+    return "BEGIN:VALARM\r\n"
+           "ACTION:DISPLAY\r\n"
+           "TRIGGER:" +
+           CriticalCalendar::trigger(reminder) + "\r\n" +
+           CriticalCalendar::folded("DESCRIPTION:" + summary) + "END:VALARM\r\n";
+}
+
 QByteArray event(const QString &personName, const CalendarDate &birthDate, const DayReadout &day,
-                 const QByteArray &stamp)
+                 const QByteArray &stamp, std::optional<QTime> reminder)
 {
     const QDate date = day.date().toQDate();
     QByteArray text = "BEGIN:VEVENT\r\n";
@@ -44,11 +54,13 @@ QByteArray event(const QString &personName, const CalendarDate &birthDate, const
     // all-day event without an end lasts its day.
     if (date.addDays(1).year() <= 9999)
         text += "DTEND;VALUE=DATE:" + dateValue(date.addDays(1)) + "\r\n";
-    text += CriticalCalendar::folded(
-        "SUMMARY:" +
-        CriticalCalendar::escaped(CriticalCalendar::summary(personName, day)).toUtf8());
+    const QByteArray summary =
+        CriticalCalendar::escaped(CriticalCalendar::summary(personName, day)).toUtf8();
+    text += CriticalCalendar::folded("SUMMARY:" + summary);
     // A reminder, not an appointment: the user is not busy that day.
     text += "TRANSP:TRANSPARENT\r\n";
+    if (reminder)
+        text += alarm(*reminder, summary);
     return text + "END:VEVENT\r\n";
 }
 
@@ -56,40 +68,65 @@ QByteArray event(const QString &personName, const CalendarDate &birthDate, const
 
 namespace CriticalCalendar {
 
-std::optional<QByteArray> make(const Calendar &calendar, const QString &personName,
-                               const CalendarDate &birthDate, qint32 firstDay, int count)
+Written write(const Calendar &calendar, const QString &personName, const CalendarDate &birthDate,
+              qint32 firstDay, int count, std::optional<QTime> reminder, const Sink &sink)
 {
-    const std::optional<QList<DayReadout>> days =
-        CriticalDays::among(calendar, birthDate, firstDay, count);
-    if (!days)
-        return std::nullopt;
+    if (!CriticalDays::fit(calendar, birthDate, firstDay, count))
+        return Written::OutsideCalendar;
     // Google Calendar refuses a file without PRODID; VERSION and CALSCALE are what every
     // reader expects first.
-    QByteArray text = "BEGIN:VCALENDAR\r\n"
-                      "VERSION:2.0\r\n"
-                      "PRODID:-//biorhythm//biorhythm " BIORHYTHM_PRODUCT_VERSION "//JA\r\n"
-                      "CALSCALE:GREGORIAN\r\n";
+    if (!sink("BEGIN:VCALENDAR\r\n"
+              "VERSION:2.0\r\n"
+              "PRODID:-//biorhythm//biorhythm " BIORHYTHM_PRODUCT_VERSION "//JA\r\n"
+              "CALSCALE:GREGORIAN\r\n"))
+        return Written::Stopped;
     const QByteArray stamped = stamp(calendar);
-    for (const DayReadout &day : *days)
-        text += event(personName, birthDate, day, stamped);
-    return text + "END:VCALENDAR\r\n";
+    const bool all =
+        CriticalDays::forEach(calendar, birthDate, firstDay, count, [&](const DayReadout &day) {
+            return sink(event(personName, birthDate, day, stamped, reminder));
+        });
+    return all && sink("END:VCALENDAR\r\n") ? Written::Done : Written::Stopped;
+}
+
+std::optional<QByteArray> make(const Calendar &calendar, const QString &personName,
+                               const CalendarDate &birthDate, qint32 firstDay, int count,
+                               std::optional<QTime> reminder)
+{
+    QByteArray text;
+    const Written written = write(calendar, personName, birthDate, firstDay, count, reminder,
+                                  [&text](const QByteArray &piece) {
+                                      text += piece;
+                                      return true;
+                                  });
+    return written == Written::Done ? std::optional<QByteArray>(text) : std::nullopt;
 }
 
 std::optional<QByteArray> comingYear(const Calendar &calendar, const QString &personName,
-                                     const CalendarDate &birthDate)
+                                     const CalendarDate &birthDate, std::optional<QTime> reminder)
 {
     const CalendarDate today = calendar.Today();
     const std::optional<qint32> lived = calendar.DaysBetween(today, birthDate);
     const std::optional<qint32> left = calendar.DaysBetween(CalendarDate::last(), today);
     if (!lived || !left)
         return std::nullopt;
-    return make(calendar, personName, birthDate, *lived, int(qMin<qint64>(yearDays, *left + 1)));
+    return make(calendar, personName, birthDate, *lived, int(qMin<qint64>(yearDays, *left + 1)),
+                reminder);
 }
 
 QString summary(const QString &personName, const DayReadout &day)
 {
     const QString critical = QStringLiteral("要注意日: ") + day.criticalNames();
     return personName.isEmpty() ? critical : personName + QStringLiteral(" さん ") + critical;
+}
+
+QByteArray trigger(QTime reminder)
+{
+    QByteArray duration = "PT";
+    if (reminder.hour() > 0)
+        duration += QByteArray::number(reminder.hour()) + 'H';
+    if (reminder.minute() > 0)
+        duration += QByteArray::number(reminder.minute()) + 'M';
+    return duration == "PT" ? QByteArrayLiteral("PT0S") : duration;
 }
 
 QString uid(const QString &personName, const CalendarDate &birthDate, const DayReadout &day)

@@ -39,23 +39,38 @@ std::optional<qint32> previous(qint32 day)
     return nearest(day, -1);
 }
 
-std::optional<QList<DayReadout>> among(const Calendar &calendar, const CalendarDate &birthDate,
-                                       qint32 firstDay, int count)
+bool fit(const Calendar &calendar, const CalendarDate &birthDate, qint32 firstDay, int count)
 {
     qint32 lastDay;
     if (count < 1 || qAddOverflow(firstDay, count - 1, &lastDay))
-        return std::nullopt;
+        return false;
     // The days run on without a gap, so the last one in range keeps every one in range.
-    if (!DayReadout::of(calendar, birthDate, firstDay) ||
-        !DayReadout::of(calendar, birthDate, lastDay))
+    return DayReadout::of(calendar, birthDate, firstDay) &&
+           DayReadout::of(calendar, birthDate, lastDay);
+}
+
+bool forEach(const Calendar &calendar, const CalendarDate &birthDate, qint32 firstDay, int count,
+             const std::function<bool(const DayReadout &)> &take)
+{
+    const qint32 lastDay = firstDay + (count - 1);
+    for (qint32 day = firstDay;; ++day) {
+        if (isCritical(day) && !take(*DayReadout::of(calendar, birthDate, day)))
+            return false;
+        if (day == lastDay)
+            return true;
+    }
+}
+
+std::optional<QList<DayReadout>> among(const Calendar &calendar, const CalendarDate &birthDate,
+                                       qint32 firstDay, int count)
+{
+    if (!fit(calendar, birthDate, firstDay, count))
         return std::nullopt;
     QList<DayReadout> critical;
-    for (qint32 day = firstDay;; ++day) {
-        if (isCritical(day))
-            critical << *DayReadout::of(calendar, birthDate, day);
-        if (day == lastDay)
-            break;
-    }
+    forEach(calendar, birthDate, firstDay, count, [&critical](const DayReadout &day) {
+        critical << day;
+        return true;
+    });
     return critical;
 }
 

@@ -3,6 +3,7 @@
 #include "chart/DayReadout.h"
 
 #include <QList>
+#include <functional>
 #include <optional>
 
 // The critical days (要注意日): the days on which a cycle is at zero or crosses it before the
@@ -17,6 +18,12 @@ bool isCritical(qint32 day);
 std::optional<qint32> next(qint32 day);
 std::optional<qint32> previous(qint32 day);
 
+// Whether all the `count` days from `firstDay` lie inside the calendar.
+bool fit(const Calendar &calendar, const CalendarDate &birthDate, qint32 firstDay, int count);
+// Hands the readout of each critical day among the `count` days from `firstDay` to `take`, in
+// order, until it returns false; false then. The days must fit().
+bool forEach(const Calendar &calendar, const CalendarDate &birthDate, qint32 firstDay, int count,
+             const std::function<bool(const DayReadout &)> &take);
 // The readouts of the critical days among the `count` days from `firstDay`, in order; nothing
 // where one of those days lies outside the calendar.
 std::optional<QList<DayReadout>> among(const Calendar &calendar, const CalendarDate &birthDate,

@@ -65,9 +65,11 @@ QList<MessageRow> messages()
         row(MessageId::RegisterUpdated,
             QStringLiteral("一覧から選んだ人の生年月日を変更しました。")),
         row(MessageId::SaveFailed,
-            QStringLiteral("グラフの「画像として保存…」: ファイルに書き込めませんでした（ディスクが"
-                           "いっぱい、書き込めないフォルダー、読む側のいないパイプ）。元からあった"
-                           "ファイルはそのまま残ります。"),
+            QStringLiteral(
+                "グラフの「画像として保存…」: ファイルに書き込めませんでした（ディスクが"
+                "いっぱい、書き込めないフォルダー、読み取り専用のファイル、読む側のいない"
+                "パイプ）。理由は3行目にあります。元からあったファイルはそのまま残り"
+                "ます。"),
             fileAndReason),
         row(MessageId::PrintFailed,
             QStringLiteral("グラフの「印刷…」: 印刷できなかったか、印刷先の PDF ファイルに"
@@ -142,7 +144,9 @@ QString help(const ProgramInfo &program)
                "くっきりと入ります。</li>\n"
                "<li>次の要注意日へ(N)、前の要注意日へ(B): Ctrl+→、Ctrl+← と同じです。</li>\n"
                "<li>要注意日を書き出す(E)…: これから1年の要注意日をカレンダーのファイル"
-               "（iCalendar、.ics）に書き出します。</li>\n"
+               "（iCalendar、.ics）に書き出します。ファイルの種類で「iCalendar ファイル、9:00 に"
+               "通知」を選ぶと、各要注意日の9時に通知が出ます（Thunderbird、GNOME カレンダー。"
+               "Google カレンダーは読み込み時に独自の通知を設定します）。</li>\n"
                "<li>ヘルプ(H): このヘルプ。バージョン情報(A): バージョン、ライセンス、人の一覧の"
                "ファイル。</li>\n"
                "</ul>\n"

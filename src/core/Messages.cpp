@@ -48,6 +48,31 @@ Message writeFailure(MessageId id, const QString &file, const QString &reason)
     return failure;
 }
 
+QString causeText(Platform::Cause cause, const QString &systemText)
+{
+    switch (cause) {
+    case Platform::Cause::NoSpace:
+        return QStringLiteral("ディスクに空きがありません。");
+    case Platform::Cause::NoPermission:
+        return QStringLiteral("書き込む権限がありません。");
+    case Platform::Cause::ReadOnly:
+        return QStringLiteral("読み取り専用のファイルまたはディスクです。");
+    case Platform::Cause::NoFolder:
+        return QStringLiteral("保存先のフォルダーがありません。");
+    case Platform::Cause::NoReader:
+        return QStringLiteral("パイプから読み取るプログラムがありません。");
+    case Platform::Cause::LinkLoop:
+        return QStringLiteral("シンボリックリンクが循環しています。");
+    case Platform::Cause::NameTooLong:
+        return QStringLiteral("ファイル名が長すぎます。");
+    case Platform::Cause::NotAFile:
+        return QStringLiteral("ファイルではありません。");
+    case Platform::Cause::Other:
+        break;
+    }
+    return systemText;
+}
+
 QString replaceQuestion(const QString &fileName)
 {
     return QStringLiteral("%1 は既にあります。\n置き換えますか？").arg(fileName);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Platform.h"
+
 #include <QString>
 
 // Every message box the program shows, as data in one place.
@@ -37,6 +39,9 @@ struct Message
 Message message(MessageId id, const QString &name = QString());
 // The message for `id` with the file that could not be written and why, a line each.
 Message writeFailure(MessageId id, const QString &file, const QString &reason);
+// Why a write failed, in the user's words: `systemText` (the system's own, in English) only
+// where the cause has none of its own.
+QString causeText(Platform::Cause cause, const QString &systemText);
 
 // The chart's save dialog asks this, titled as the dialog, before a name that got its
 // picture's ending replaces the file `fileName`.

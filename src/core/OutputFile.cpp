@@ -3,7 +3,16 @@
 #include "core/Platform.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
+
+namespace {
+
+// What is read or put back at once while a file on standard output is kept or restored.
+constexpr qint64 keepBlock = 1024 * 1024;
+
+} // namespace
 
 OutputFile::OutputFile(const QString &path, QIODevice *standardOutput)
     : m_path(path), m_out(standardOutput)
@@ -30,6 +39,7 @@ void OutputFile::examine(const QString &path)
         const Platform::Examined out = Platform::examineHandle(Platform::standardOutputHandle);
         m_standardOutput = out.isSameAs(found);
     }
+    m_refusalCause = Platform::Cause::NotAFile;
     switch (found.kind) {
     case Platform::Kind::Missing: // a new file
     case Platform::Kind::RegularFile:
@@ -41,6 +51,7 @@ void OutputFile::examine(const QString &path)
         return;
     case Platform::Kind::Unknown:
         m_refusal = found.error;
+        m_refusalCause = found.cause;
         break;
     case Platform::Kind::Folder:
         m_refusal = QStringLiteral("it is a directory, not a file");
@@ -61,10 +72,12 @@ void OutputFile::examine(const QString &path)
 bool OutputFile::open()
 {
     m_error.clear();
+    m_synced = false;
     switch (m_kind) {
     case Kind::StandardOutput:
-        if (auto *file = qobject_cast<QFileDevice *>(m_out); file && file->handle() >= 0)
-            m_appendStart = Platform::appendStart(file->handle());
+        if (const QFileDevice *file = standardOutputFile())
+            m_start = Platform::outputStart(file->handle());
+        m_written = 0;
         m_device = m_out;
         return true;
     case Kind::Stream: {
@@ -79,7 +92,12 @@ bool OutputFile::open()
         m_device = m_stream.get();
         return true;
     }
-    case Kind::RegularFile:
+    case Kind::RegularFile: {
+        // Root may write any file: one its owner made read-only stays as it is for root too,
+        // as it does for everyone else.
+        const QFileInfo existing(m_path);
+        if (existing.exists() && !existing.permissions().testFlag(QFileDevice::WriteOwner))
+            return fail(QStringLiteral("the file is read-only"), Platform::Cause::ReadOnly);
         // QSaveFile writes where a link points, and its draft has no name where the file
         // system allows (O_TMPFILE): a failed or abandoned write leaves nothing behind.
         // Unbuffered, so that a short write on a disk running full is seen with its reason.
@@ -88,15 +106,18 @@ bool OutputFile::open()
             return fail(m_file->errorString());
         m_device = m_file.get();
         return true;
+    }
     case Kind::Unsupported:
         break;
     }
-    return fail(m_refusal);
+    return fail(m_refusal, m_refusalCause);
 }
 
 bool OutputFile::write(const QByteArray &bytes)
 {
     if (!m_device)
+        return false;
+    if (m_device == m_out && !keepOverwritten(bytes.size()))
         return false;
     // A short write has no error of its own: the write of the rest says why.
     for (qsizetype done = 0; done < bytes.size();) {
@@ -105,10 +126,40 @@ bool OutputFile::write(const QByteArray &bytes)
             return fail(m_device->errorString());
         done += written;
     }
+    m_written += bytes.size();
     return true;
 }
 
-bool OutputFile::commit()
+bool OutputFile::keepOverwritten(qint64 length)
+{
+    if (!m_start)
+        return true;
+    const qint64 at = m_start->offset + m_written;
+    const qint64 old = qMin(length, m_start->size - at);
+    if (old <= 0)
+        return true; // past the old end: cutting back undoes it
+    if (!m_overwritten) {
+        m_overwritten = std::make_unique<QTemporaryFile>();
+        if (!m_overwritten->open())
+            return fail(QStringLiteral("cannot keep the bytes it would write over: ") +
+                        m_overwritten->errorString());
+    }
+    for (qint64 done = 0; done < old;) {
+        QByteArray bytes;
+        const qint64 block = qMin(keepBlock, old - done);
+        if (const QString error =
+                Platform::readAt(standardOutputFile()->handle(), at + done, block, &bytes);
+            !error.isEmpty())
+            return fail(QStringLiteral("cannot read the bytes it would write over: ") + error);
+        if (m_overwritten->write(bytes) != bytes.size())
+            return fail(QStringLiteral("cannot keep the bytes it would write over: ") +
+                        m_overwritten->errorString());
+        done += block;
+    }
+    return true;
+}
+
+bool OutputFile::sync()
 {
     if (!m_device)
         return false;
@@ -118,29 +169,53 @@ bool OutputFile::commit()
             return false;
         break;
     case Kind::Stream:
-        m_stream->close();
-        if (m_stream->error() != QFileDevice::NoError)
-            return fail(m_stream->errorString());
-        break;
-    case Kind::RegularFile: {
+        break; // unbuffered, and a pipe or a device has nothing to sync
+    case Kind::RegularFile:
         // QSaveFile::commit() in Qt 6.4 goes on to the rename after a failed flush of its
         // buffer and ignores a failed sync: each is checked here first.
         if (const QString error = Platform::syncFile(*m_file); !error.isEmpty())
             return fail(error);
+        break;
+    case Kind::Unsupported:
+        return false;
+    }
+    m_synced = true;
+    return true;
+}
+
+bool OutputFile::commit()
+{
+    if (!m_device || (!m_synced && !sync()))
+        return false;
+    switch (m_kind) {
+    case Kind::StandardOutput:
+        break;
+    case Kind::Stream:
+        m_stream->close();
+        if (m_stream->error() != QFileDevice::NoError)
+            return fail(m_stream->errorString());
+        break;
+    case Kind::RegularFile:
         if (!m_file->commit())
             return fail(m_file->errorString());
         break;
-    }
     case Kind::Unsupported:
         return false;
     }
     m_device = nullptr;
+    m_overwritten.reset();
     return true;
+}
+
+QFileDevice *OutputFile::standardOutputFile() const
+{
+    auto *file = qobject_cast<QFileDevice *>(m_out);
+    return file && file->handle() >= 0 ? file : nullptr;
 }
 
 bool OutputFile::syncStandardOutput()
 {
-    auto *file = qobject_cast<QFileDevice *>(m_out);
+    QFileDevice *file = standardOutputFile();
     if (!file)
         return true;
     // Only a file keeps the bytes; a pipe or a terminal has nothing to sync.
@@ -158,19 +233,47 @@ QString OutputFile::writeAll(const QByteArray &bytes)
     return m_error;
 }
 
+QString OutputFile::restoreStandardOutput()
+{
+    const int handle = standardOutputFile()->handle();
+    if (m_overwritten && m_overwritten->seek(0)) {
+        for (qint64 done = 0; done < m_overwritten->size();) {
+            const QByteArray bytes = m_overwritten->read(keepBlock);
+            if (bytes.isEmpty())
+                return m_overwritten->errorString();
+            if (const QString error = Platform::writeAt(handle, m_start->offset + done, bytes);
+                !error.isEmpty())
+                return error;
+            done += bytes.size();
+        }
+    }
+    return Platform::cutBack(handle, m_start->size);
+}
+
 bool OutputFile::fail(const QString &reason)
 {
-    if (!reason.isEmpty() || m_error.isEmpty())
+    return fail(reason, Platform::lastErrorCause());
+}
+
+bool OutputFile::fail(const QString &reason, Platform::Cause cause)
+{
+    if (!reason.isEmpty() || m_error.isEmpty()) {
         m_error = reason.isEmpty() ? QStringLiteral("the write was abandoned") : reason;
+        m_cause = cause;
+    }
     if (m_file)
         m_file->cancelWriting();
     if (m_stream)
         m_stream->close();
-    // What this write added to a file on standard output goes again.
-    if (m_device == m_out && m_appendStart)
-        qobject_cast<QFileDevice *>(m_out)->resize(*m_appendStart);
+    // A file on standard output goes back to what it held.
+    if (m_device && m_device == m_out && m_start) {
+        if (const QString error = restoreStandardOutput(); !error.isEmpty())
+            m_error += QStringLiteral("; the file could not be put back as it was: ") + error;
+    }
     m_file.reset();
     m_stream.reset();
+    m_overwritten.reset();
+    m_start.reset();
     m_device = nullptr;
     return false;
 }

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "core/Platform.h"
+
 #include <QByteArray>
 #include <QString>
 #include <memory>
 #include <optional>
 
 class QFile;
+class QFileDevice;
 class QIODevice;
 class QSaveFile;
+class QTemporaryFile;
 
 // Where a picture, a table or a printed page is written, by the commands and the chart
 // window alike: a command's standard output ("-"); a pipe or a character device, written
@@ -17,8 +21,10 @@ class QSaveFile;
 // in a loop) is refused and left as it is.
 //
 // Every step is checked: a write, the flush of Qt's buffer, the sync to the disk and the
-// replacement. A failure leaves a regular file as it was and no new file behind, and cuts a
-// command's standard output back where it was, where it is a file being added to.
+// replacement. A failure leaves a regular file as it was and no new file behind, and leaves a
+// file on a command's standard output as it was too: cut back to its length, with any bytes
+// written over put back (kept meanwhile in a temporary file, not in memory). A read-only file
+// is refused, for root as for everyone else.
 class OutputFile
 {
 public:
@@ -45,10 +51,16 @@ public:
 
     bool open();
     bool write(const QByteArray &bytes);
-    // Brings what was written to the disk and, for a regular file, into its place.
+    // Brings what was written to the disk, a regular file not yet into its place: what else
+    // must succeed with it can be done before commit().
+    bool sync();
+    // Brings what was written to the disk (unless sync() did) and, for a regular file, into its
+    // place.
     bool commit();
-    // Why open(), write() or commit() failed.
+    // Why open(), write(), sync() or commit() failed, in English, and the cause as the windows
+    // name it.
     QString errorString() const { return m_error; }
+    Platform::Cause cause() const { return m_cause; }
 
     // open(), write() and commit(); why one failed, or an empty text.
     QString writeAll(const QByteArray &bytes);
@@ -56,18 +68,31 @@ public:
 private:
     void examine(const QString &path);
     bool fail(const QString &reason);
+    bool fail(const QString &reason, Platform::Cause cause);
     bool syncStandardOutput();
+    QFileDevice *standardOutputFile() const;
+    // Keeps the bytes of the file on standard output that the next `length` bytes go over.
+    bool keepOverwritten(qint64 length);
+    // Puts the file on standard output back as it was before open(); why not, or empty.
+    QString restoreStandardOutput();
 
     QString m_path;
     QIODevice *m_out;
     Kind m_kind = Kind::RegularFile;
     QString m_refusal;
+    Platform::Cause m_refusalCause = Platform::Cause::Other;
     bool m_standardOutput = false;
     bool m_waitForReader = true;
 
     QIODevice *m_device = nullptr; // what the bytes go into while open
     std::unique_ptr<QSaveFile> m_file;
     std::unique_ptr<QFile> m_stream;
-    std::optional<qint64> m_appendStart; // a standard output that adds to a file: its size
+    bool m_synced = false;
+    // A file on standard output: where the writes began, how much went in, and the old bytes
+    // it went over.
+    std::optional<Platform::OutputStart> m_start;
+    qint64 m_written = 0;
+    std::unique_ptr<QTemporaryFile> m_overwritten;
     QString m_error;
+    Platform::Cause m_cause = Platform::Cause::Other;
 };

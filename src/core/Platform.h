@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -28,11 +29,29 @@ enum class Kind
     Unknown, // could not be examined: see Examined::error
 };
 
+// Why a write failed, as the windows tell it the user in their own words.
+enum class Cause
+{
+    Other, // the system's text says it
+    NoSpace,
+    NoPermission,
+    ReadOnly, // the file or the disk
+    NoFolder,
+    NoReader, // a pipe that no program reads from
+    LinkLoop,
+    NameTooLong,
+    NotAFile, // a folder, a socket, a disk
+};
+
+// The cause of the system call that failed last on this thread.
+Cause lastErrorCause();
+
 struct Examined
 {
     Kind kind = Kind::Missing;
     qint64 size = 0;
     QString error; // why it could not be examined, in English
+    Cause cause = Cause::Other;
     // Which file it is, where the system tells (a pipe or a device may have no such number).
     bool identified = false;
     quint64 device = 0;
@@ -69,9 +88,21 @@ QString replaceFile(const QString &from, const QString &to);
 // with `error` saying why. Unless `waitForReader`, a pipe that no program reads from fails at
 // once instead of blocking.
 int openStream(const QString &path, bool waitForReader, QString *error);
-// For a regular file open at `handle` whose writes land at its end (opened for appending, or
-// positioned at its end): its size, to cut a failed write back to. Nothing otherwise.
-std::optional<qint64> appendStart(int handle);
+// Where the writes into the regular file open at `handle` begin: its size, and the offset of
+// the first byte written (its size where they are appended). Nothing for other kinds.
+struct OutputStart
+{
+    qint64 size = 0;
+    qint64 offset = 0;
+};
+std::optional<OutputStart> outputStart(int handle);
+// Reads `length` bytes at `offset` of the regular file open at `handle`, also where the handle
+// may only write; why that failed, or an empty text.
+QString readAt(int handle, qint64 offset, qint64 length, QByteArray *bytes);
+// Writes `bytes` at `offset` of the file open at `handle`, wherever its writes would land.
+QString writeAt(int handle, qint64 offset, const QByteArray &bytes);
+// Cuts the file open at `handle` back to `size` bytes and syncs it.
+QString cutBack(int handle, qint64 size);
 
 constexpr int standardOutputHandle = 1;
 constexpr int standardErrorHandle = 2;

@@ -41,11 +41,42 @@ Examined examined(const struct stat &info)
     return found;
 }
 
+Cause causeOf(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return Cause::NoSpace;
+    case EACCES:
+    case EPERM:
+        return Cause::NoPermission;
+    case EROFS:
+    case ETXTBSY:
+        return Cause::ReadOnly;
+    case ENOENT:
+    case ENOTDIR:
+        return Cause::NoFolder;
+    case EPIPE:
+    case ENXIO:
+        return Cause::NoReader;
+    case ELOOP:
+        return Cause::LinkLoop;
+    case ENAMETOOLONG:
+        return Cause::NameTooLong;
+    case EISDIR:
+        return Cause::NotAFile;
+    default:
+        return Cause::Other;
+    }
+}
+
 Examined failed(int error)
 {
     Examined found;
     found.kind = Kind::Unknown;
     found.error = qt_error_string(error);
+    found.cause = causeOf(error);
     return found;
 }
 
@@ -87,6 +118,11 @@ Examined openForReading(const QString &path, QFile &file)
         return unread;
     }
     return found;
+}
+
+Cause lastErrorCause()
+{
+    return causeOf(errno);
 }
 
 QString describe(Kind kind)
@@ -156,15 +192,66 @@ int openStream(const QString &path, bool waitForReader, QString *error)
     return handle;
 }
 
-std::optional<qint64> appendStart(int handle)
+std::optional<OutputStart> outputStart(int handle)
 {
     const Examined found = examineHandle(handle);
     if (found.kind != Kind::RegularFile)
         return std::nullopt;
     const int flags = ::fcntl(handle, F_GETFL);
-    if ((flags >= 0 && (flags & O_APPEND)) || ::lseek(handle, 0, SEEK_CUR) == found.size)
-        return found.size;
-    return std::nullopt;
+    const off_t position = ::lseek(handle, 0, SEEK_CUR);
+    if ((flags >= 0 && (flags & O_APPEND)) || position < 0)
+        return OutputStart{found.size, found.size};
+    return OutputStart{found.size, qint64(position)};
+}
+
+QString readAt(int handle, qint64 offset, qint64 length, QByteArray *bytes)
+{
+    // A handle that only writes is read through a handle of its own on the same file.
+    int reader = handle;
+    if ((::fcntl(handle, F_GETFL) & O_ACCMODE) == O_WRONLY) {
+        reader = ::open(QByteArray("/dev/fd/" + QByteArray::number(handle)).constData(),
+                        O_RDONLY | O_CLOEXEC);
+        if (reader < 0)
+            return qt_error_string(errno);
+    }
+    bytes->resize(length);
+    qint64 done = 0;
+    int error = 0;
+    while (done < length) {
+        const ssize_t got =
+            ::pread(reader, bytes->data() + done, size_t(length - done), off_t(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            error = got < 0 ? errno : EIO; // the file is shorter than it was
+            break;
+        }
+        done += got;
+    }
+    if (reader != handle)
+        ::close(reader);
+    return error == 0 ? QString() : qt_error_string(error);
+}
+
+QString writeAt(int handle, qint64 offset, const QByteArray &bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t put = ::pwrite(handle, bytes.constData() + done, size_t(bytes.size() - done),
+                                     off_t(offset + done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return qt_error_string(put < 0 ? errno : EIO);
+        done += put;
+    }
+    return {};
+}
+
+QString cutBack(int handle, qint64 size)
+{
+    if (::ftruncate(handle, off_t(size)) != 0 || ::fsync(handle) != 0)
+        return qt_error_string(errno);
+    return {};
 }
 
 void prepareStandardStreams()

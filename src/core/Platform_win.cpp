@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cwchar>
 #include <cwctype>
@@ -44,12 +45,76 @@ QString errorText(DWORD error)
     return message.isEmpty() ? QStringLiteral("error %1").arg(error) : message;
 }
 
+Cause causeOf(DWORD error)
+{
+    switch (error) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return Cause::NoSpace;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+        return Cause::NoPermission;
+    case ERROR_WRITE_PROTECT:
+        return Cause::ReadOnly;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_BAD_NETPATH:
+        return Cause::NoFolder;
+    case ERROR_NO_DATA:
+    case ERROR_BROKEN_PIPE:
+    case ERROR_PIPE_NOT_CONNECTED:
+    case ERROR_PIPE_BUSY:
+        return Cause::NoReader;
+    case ERROR_CANT_RESOLVE_FILENAME:
+        return Cause::LinkLoop;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return Cause::NameTooLong;
+    case ERROR_DIRECTORY:
+        return Cause::NotAFile;
+    default:
+        return Cause::Other;
+    }
+}
+
+// The C runtime's errors, where a write went through a descriptor.
+Cause causeOfErrno(int error)
+{
+    switch (error) {
+    case ENOSPC:
+        return Cause::NoSpace;
+    case EACCES:
+    case EPERM:
+        return Cause::NoPermission;
+    case EROFS:
+        return Cause::ReadOnly;
+    case ENOENT:
+        return Cause::NoFolder;
+    case EPIPE:
+        return Cause::NoReader;
+    case ENAMETOOLONG:
+        return Cause::NameTooLong;
+    default:
+        return Cause::Other;
+    }
+}
+
 Examined failed(DWORD error)
 {
     Examined found;
     found.kind = Kind::Unknown;
     found.error = errorText(error);
+    found.cause = causeOf(error);
     return found;
+}
+
+// A handle of its own on the file open at C runtime handle `handle`, with `access`: one opened
+// only to append (as >> opens it) can neither read nor cut back. Closed by the caller.
+HANDLE reopened(int handle, DWORD access)
+{
+    const auto native = HANDLE(_get_osfhandle(handle));
+    if (native == INVALID_HANDLE_VALUE || native == nullptr)
+        return INVALID_HANDLE_VALUE;
+    return ReOpenFile(native, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
 }
 
 bool startsWithNoCase(const std::wstring &text, const wchar_t *prefix)
@@ -373,15 +438,83 @@ int openStream(const QString &path, bool waitForReader, QString *error)
     return fd;
 }
 
-std::optional<qint64> appendStart(int handle)
+std::optional<OutputStart> outputStart(int handle)
 {
     const Examined found = examineHandle(handle);
     if (found.kind != Kind::RegularFile)
         return std::nullopt;
-    // A file written with >> stands at its end.
-    if (_lseeki64(handle, 0, SEEK_CUR) == found.size)
-        return found.size;
-    return std::nullopt;
+    // A file written with >> from a command prompt stands at its end. One opened only to
+    // append stands at its start, but its writes land at the end: the bytes from the start,
+    // kept and put back, come back as they were.
+    const qint64 position = _lseeki64(handle, 0, SEEK_CUR);
+    return OutputStart{found.size, position < 0 ? found.size : qMin(position, found.size)};
+}
+
+QString readAt(int handle, qint64 offset, qint64 length, QByteArray *bytes)
+{
+    const HANDLE reader = reopened(handle, GENERIC_READ);
+    if (reader == INVALID_HANDLE_VALUE)
+        return errorText(GetLastError());
+    bytes->resize(length);
+    qint64 done = 0;
+    DWORD error = NO_ERROR;
+    while (done < length) {
+        OVERLAPPED at = {};
+        at.Offset = DWORD(quint64(offset + done));
+        at.OffsetHigh = DWORD(quint64(offset + done) >> 32);
+        DWORD got = 0;
+        const DWORD chunk = DWORD(qMin<qint64>(length - done, 1 << 20));
+        if (!ReadFile(reader, bytes->data() + done, chunk, &got, &at) || got == 0) {
+            error = got == 0 && GetLastError() == NO_ERROR ? ERROR_HANDLE_EOF : GetLastError();
+            break;
+        }
+        done += got;
+    }
+    CloseHandle(reader);
+    return error == NO_ERROR ? QString() : errorText(error);
+}
+
+QString writeAt(int handle, qint64 offset, const QByteArray &bytes)
+{
+    const HANDLE writer = reopened(handle, GENERIC_WRITE);
+    if (writer == INVALID_HANDLE_VALUE)
+        return errorText(GetLastError());
+    qint64 done = 0;
+    DWORD error = NO_ERROR;
+    while (done < bytes.size()) {
+        OVERLAPPED at = {};
+        at.Offset = DWORD(quint64(offset + done));
+        at.OffsetHigh = DWORD(quint64(offset + done) >> 32);
+        DWORD put = 0;
+        const DWORD chunk = DWORD(qMin<qint64>(bytes.size() - done, 1 << 20));
+        if (!WriteFile(writer, bytes.constData() + done, chunk, &put, &at) || put == 0) {
+            error = GetLastError() == NO_ERROR ? ERROR_WRITE_FAULT : GetLastError();
+            break;
+        }
+        done += put;
+    }
+    CloseHandle(writer);
+    return error == NO_ERROR ? QString() : errorText(error);
+}
+
+QString cutBack(int handle, qint64 size)
+{
+    const HANDLE writer = reopened(handle, GENERIC_WRITE);
+    if (writer == INVALID_HANDLE_VALUE)
+        return errorText(GetLastError());
+    LARGE_INTEGER end;
+    end.QuadPart = size;
+    const bool cut = SetFilePointerEx(writer, end, nullptr, FILE_BEGIN) && SetEndOfFile(writer) &&
+                     FlushFileBuffers(writer);
+    const DWORD error = GetLastError();
+    CloseHandle(writer);
+    return cut ? QString() : errorText(error);
+}
+
+Cause lastErrorCause()
+{
+    const Cause cause = causeOf(GetLastError());
+    return cause != Cause::Other ? cause : causeOfErrno(errno);
 }
 
 void prepareStandardStreams()

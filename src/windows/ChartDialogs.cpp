@@ -1,5 +1,6 @@
 #include "windows/ChartDialogs.h"
 
+#include "chart/CriticalCalendar.h"
 #include "core/Messages.h"
 
 #include <QDir>
@@ -99,18 +100,22 @@ std::optional<SaveChoice> SystemChartDialogs::askSaveFile(QWidget *parent,
     return choice;
 }
 
-QString SystemChartDialogs::calendarFilter()
+QString SystemChartDialogs::calendarFilter(bool reminder)
 {
-    return QStringLiteral("iCalendar ファイル (*.ics)");
+    return reminder ? QStringLiteral("iCalendar ファイル、%1 に通知 (*.ics)")
+                          .arg(CriticalCalendar::windowReminder.toString(QStringLiteral("H:mm")))
+                    : QStringLiteral("iCalendar ファイル (*.ics)");
 }
 
-std::optional<QString> SystemChartDialogs::askSaveCalendar(QWidget *parent,
-                                                           const QString &suggestedName)
+std::optional<CalendarChoice> SystemChartDialogs::askSaveCalendar(QWidget *parent,
+                                                                  const QString &suggestedName)
 {
     QPointer<QFileDialog> dialog = new QFileDialog(parent, QStringLiteral("要注意日を書き出す"));
     dialog->setObjectName(QStringLiteral("SaveCalendarDialog"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setNameFilter(calendarFilter());
+    // The reminder as a second type of the same file: every dialog, the system's own too,
+    // shows its file types, and a test can choose one.
+    dialog->setNameFilters({calendarFilter(), calendarFilter(true)});
     // Only to a name typed without one, before the dialog asks whether to replace a file: a
     // suffix added afterwards could replace another file unasked.
     dialog->setDefaultSuffix(QStringLiteral("ics"));
@@ -119,11 +124,14 @@ std::optional<QString> SystemChartDialogs::askSaveCalendar(QWidget *parent,
     const bool accepted = dialog->exec() == QDialog::Accepted;
     if (!dialog)
         return std::nullopt;
-    std::optional<QString> path;
-    if (accepted && !dialog->selectedFiles().isEmpty())
-        path = dialog->selectedFiles().constFirst();
+    std::optional<CalendarChoice> choice;
+    if (accepted && !dialog->selectedFiles().isEmpty()) {
+        choice = CalendarChoice{dialog->selectedFiles().constFirst(), std::nullopt};
+        if (dialog->selectedNameFilter() == calendarFilter(true))
+            choice->reminder = CriticalCalendar::windowReminder;
+    }
     delete dialog;
-    return path;
+    return choice;
 }
 
 bool SystemChartDialogs::askPrint(QWidget *parent, QPrinter &printer)

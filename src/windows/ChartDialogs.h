@@ -3,6 +3,7 @@
 #include "chart/ChartPicture.h"
 
 #include <QString>
+#include <QTime>
 #include <optional>
 
 class QPrinter;
@@ -13,6 +14,13 @@ struct SaveChoice
 {
     QString path;
     ChartPicture::Format format;
+};
+
+// Where the critical days are to be written, and whether with a reminder.
+struct CalendarChoice
+{
+    QString path;
+    std::optional<QTime> reminder;
 };
 
 // The dialogs with which the chart window saves and prints its chart: the system's own,
@@ -29,10 +37,11 @@ public:
     // Lets the user choose a printer and its settings for `printer`; false when
     // cancelled.
     virtual bool askPrint(QWidget *parent, QPrinter &printer) = 0;
-    // Asks where to write the critical days as an iCalendar file, offering `suggestedName`;
-    // nothing when cancelled.
-    virtual std::optional<QString> askSaveCalendar(QWidget *parent,
-                                                   const QString &suggestedName) = 0;
+    // Asks where to write the critical days as an iCalendar file, offering `suggestedName`,
+    // and whether each event reminds at CriticalCalendar::windowReminder; nothing when
+    // cancelled.
+    virtual std::optional<CalendarChoice> askSaveCalendar(QWidget *parent,
+                                                          const QString &suggestedName) = 0;
 };
 
 // QFileDialog and QPrintDialog.
@@ -41,9 +50,10 @@ class SystemChartDialogs final : public ChartDialogs
 public:
     std::optional<SaveChoice> askSaveFile(QWidget *parent, const QString &suggestedName) override;
     bool askPrint(QWidget *parent, QPrinter &printer) override;
-    std::optional<QString> askSaveCalendar(QWidget *parent, const QString &suggestedName) override;
+    std::optional<CalendarChoice> askSaveCalendar(QWidget *parent,
+                                                  const QString &suggestedName) override;
 
-    // The file dialog's filters, by format.
+    // The file dialog's filters, by format; the calendar's, without a reminder and with one.
     static QString nameFilter(ChartPicture::Format format);
-    static QString calendarFilter();
+    static QString calendarFilter(bool reminder = false);
 };

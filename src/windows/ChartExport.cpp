@@ -17,12 +17,13 @@
 namespace {
 
 // By the rules --render writes by; a window cannot wait for a pipe's reader. Why it failed,
-// or an empty text.
+// in the user's words, or an empty text.
 QString writeFile(const QString &path, const QByteArray &bytes)
 {
     OutputFile file(path);
     file.setWaitForReader(false);
-    return file.writeAll(bytes);
+    const QString error = file.writeAll(bytes);
+    return error.isEmpty() ? error : causeText(file.cause(), error);
 }
 
 // The date of the span's first day line, which names its files; none without a span.
@@ -86,7 +87,7 @@ void ChartExport::savePicture()
     const int scale = choice->format == ChartPicture::Format::Png ? screenScale() : 1;
     const QByteArray bytes =
         picture(*span).encode(choice->format, scale, ChartPicture::Content::Page);
-    const QString error = bytes.isEmpty() ? QStringLiteral("the picture could not be encoded")
+    const QString error = bytes.isEmpty() ? QStringLiteral("画像を作成できませんでした。")
                                           : writeFile(choice->path, bytes);
     if (!error.isEmpty())
         m_context.messages.show(window(), writeFailure(MessageId::SaveFailed, choice->path, error));
@@ -111,7 +112,7 @@ void ChartExport::printChart()
         const QByteArray pdf =
             picture(*span).pdf(printer.pageLayout(), printer.resolution(), printer.docName());
         const QString error =
-            pdf.isEmpty() ? QStringLiteral("the page could not be drawn") : writeFile(path, pdf);
+            pdf.isEmpty() ? QStringLiteral("ページを作成できませんでした。") : writeFile(path, pdf);
         if (!error.isEmpty())
             m_context.messages.show(window(), writeFailure(MessageId::PrintFailed, path, error));
         return;
@@ -145,13 +146,15 @@ void ChartExport::exportCriticalDays()
     const QString suggested =
         CriticalCalendar::suggestedFileName(Module1::PersonName, m_context.calendar.Today());
     const QPointer<ChartExport> alive(this);
-    const std::optional<QString> path = m_dialogs->askSaveCalendar(window(), suggested);
-    if (!stillOpen(alive) || !path)
+    const std::optional<CalendarChoice> choice = m_dialogs->askSaveCalendar(window(), suggested);
+    if (!stillOpen(alive) || !choice)
         return;
-    const std::optional<QByteArray> text =
-        CriticalCalendar::comingYear(m_context.calendar, Module1::PersonName, Module1::BirthDate);
+    // A year of one person: some 16 kB, made whole before the file is touched.
+    const std::optional<QByteArray> text = CriticalCalendar::comingYear(
+        m_context.calendar, Module1::PersonName, Module1::BirthDate, choice->reminder);
     const QString error =
-        text ? writeFile(*path, *text) : QStringLiteral("暦の範囲を超えています。");
+        text ? writeFile(choice->path, *text) : QStringLiteral("暦の範囲を超えています。");
     if (!error.isEmpty())
-        m_context.messages.show(window(), writeFailure(MessageId::ExportFailed, *path, error));
+        m_context.messages.show(window(),
+                                writeFailure(MessageId::ExportFailed, choice->path, error));
 }

@@ -430,6 +430,13 @@ private slots:
         QTest::newRow("ics no days") << (icsBase + QStringList{"--days", "0"}) << "--days";
         QTest::newRow("ics days past 9999")
             << (icsBase + QStringList{"--date", "9999-12-01", "--days", "32"}) << "32 days";
+        for (const char *time : {"24:00", "9:00", "09:60", "09:00:00", "0900", "", "09:0x"})
+            QTest::newRow(qPrintable(QStringLiteral("remind '%1'").arg(QLatin1String(time))))
+                << (icsBase + QStringList{"--remind", QLatin1String(time)}) << "--remind";
+        QTest::newRow("remind with render")
+            << (base + QStringList{"--born", "1981-10-09", "--remind", "09:00"}) << "--remind";
+        QTest::newRow("remind with values")
+            << (values + QStringList{"--remind", "09:00"}) << "--remind";
     }
     void refusals()
     {

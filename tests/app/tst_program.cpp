@@ -9,10 +9,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -23,6 +28,14 @@ QStringList filesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
                                   QDir::NoDotAndDotDot);
+}
+
+// Linux's words, or Windows'.
+bool saysTheDiskIsFull(const QString &error)
+{
+    return error.contains(QStringLiteral("No space left on device")) ||
+           error.contains(QStringLiteral("not enough space on the disk")) ||
+           error.contains(QStringLiteral("Disk full")); // Wine's
 }
 
 } // namespace
@@ -193,8 +206,8 @@ private slots:
         QTest::addColumn<int>("room"); // bytes left free: part of the picture fits
         QTest::newRow("png over a picture") << "keep.png" << true << 0;
         QTest::newRow("png over a picture, a page left") << "keep.png" << true << 4096;
-        QTest::newRow("svg over a picture, a page left") << "keep.svg" << true << 4096;
         QTest::newRow("a new png") << "new.png" << false << 0;
+        QTest::newRow("svg over a picture, a page left") << "keep.svg" << true << 4096;
         QTest::newRow("a new svg, a page left") << "new.svg" << false << 4096;
     }
     void aFullDiskKeepsThePicture()
@@ -217,26 +230,40 @@ private slots:
         QCOMPARE(runProgram(QStringList{"--render", file} + chartArguments), 1);
         QVERIFY(m_out.isEmpty()); // no caption lines for a picture not written
         QCOMPARE(m_err.count(u'\n'), 1);
-        QVERIFY2(m_err.contains(QStringLiteral("No space left on device")), qPrintable(m_err));
+        QVERIFY2(saysTheDiskIsFull(m_err), qPrintable(m_err));
         QCOMPARE(TestFiles::contents(file), before);
         QCOMPARE(QFile::exists(file), existing);
         QCOMPARE(filesIn(disk.filePath(QString())), filesBefore);
     }
 
-    // The table on standard output into a file: a failed table is taken out again, leaving
-    // the file as it was before the program wrote to it.
+    // The table or the calendar on standard output into a file: a failed one is taken out
+    // again, leaving the file as it was before the program wrote to it, also where the
+    // writes began at its start and went over what it held.
     void aFullDiskKeepsTheFileTheTableGoesTo_data()
     {
-        QTest::addColumn<QString>("format");
-        QTest::addColumn<QByteArray>("before"); // empty: a new file
-        QTest::addColumn<int>("room");          // bytes left free: part of the table fits
-        QTest::newRow("csv added to a file") << "csv" << QByteArray("kept\n") << 0;
-        QTest::newRow("json added to a file") << "json" << QByteArray("kept\n") << 4096;
-        QTest::newRow("csv into a new file, a page left") << "csv" << QByteArray() << 4096;
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<QString>("opened"); // "new", "append" or "read-write" (sh's 1<>)
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<int>("room"); // bytes left free: part of the table fits
+        // A thousand rows: more than the room left in the file's last page.
+        const QStringList csv{"--values", "--days", "1000"};
+        const QStringList json{"--values", "--days", "1000", "--format", "json"};
+        const QStringList ics{"--ics", "-", "--days", "3000"};
+        QByteArray held;
+        for (int i = 0; i < 2000; ++i)
+            held += QByteArray::number(i) + ' ';
+        QTest::newRow("csv added to a file") << csv << "append" << QByteArray("kept\n") << 0;
+        QTest::newRow("json added to a file") << json << "append" << QByteArray("kept\n") << 4096;
+        QTest::newRow("csv into a new file, a page left") << csv << "new" << QByteArray() << 4096;
+        QTest::newRow("ics added to a file") << ics << "append" << held << 0;
+        QTest::newRow("csv over a file's start") << csv << "read-write" << held << 0;
+        QTest::newRow("ics over a file's start, a page left")
+            << ics << "read-write" << held << 4096;
     }
     void aFullDiskKeepsTheFileTheTableGoesTo()
     {
-        QFETCH(QString, format);
+        QFETCH(QStringList, command);
+        QFETCH(QString, opened);
         QFETCH(QByteArray, before);
         QFETCH(int, room);
         SmallDisk disk(m_dir.filePath(QStringLiteral("disk")));
@@ -246,19 +273,214 @@ private slots:
         QVERIFY(TestFiles::writeContents(file, before));
         QVERIFY(disk.fillLeaving(room));
 
-        // A thousand rows: more than the room left in the file's last page.
-        const QStringList arguments =
-            QStringList{"--values", "--days", "1000", "--format", format} + chartArguments;
-        QCOMPARE(runProgram(arguments,
-                            [&](QProcess &process) {
-                                process.setStandardOutputFile(file, before.isEmpty()
-                                                                        ? QIODevice::Truncate
-                                                                        : QIODevice::Append);
+        const QStringList arguments = command + chartArguments;
+#ifdef Q_OS_WIN
+        // A handle at the file's start that writes over it, given as the standard output.
+        SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        const HANDLE overwriting =
+            CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(file).utf16()),
+                        GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                        &inherited, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        QVERIFY(overwriting != INVALID_HANDLE_VALUE);
+        const auto closeHandle = qScopeGuard([overwriting] { CloseHandle(overwriting); });
+#endif
+        const int exitCode = runProgram(arguments, [&](QProcess &process) {
+            if (opened == u"read-write") {
+#ifdef Q_OS_WIN
+                process.setCreateProcessArgumentsModifier(
+                    [overwriting](QProcess::CreateProcessArguments *created) {
+                        created->startupInfo->dwFlags |= STARTF_USESTDHANDLES;
+                        created->startupInfo->hStdOutput = overwriting;
+                        created->inheritHandles = true;
+                    });
+#else
+                // Only a shell opens standard output for reading and writing.
+                process.setProgram(QStringLiteral("sh"));
+                process.setArguments(QStringList{"-c", "exec \"$0\" \"$@\" 1<>'" + file + "'",
+                                                 QStringLiteral(BIORHYTHM_EXECUTABLE)} +
+                                     arguments);
+#endif
+                return;
+            }
+            process.setStandardOutputFile(file, opened == u"new" ? QIODevice::Truncate
+                                                                 : QIODevice::Append);
+        });
+        QCOMPARE(exitCode, 1);
+        QCOMPARE(TestFiles::contents(file), before);
+        QCOMPARE(m_err.count(u'\n'), 1);
+#ifdef Q_OS_WIN
+        // Wine's C runtime takes the short write of a full disk for an invalid argument.
+        QVERIFY2(m_err.startsWith(QStringLiteral("biorhythm: cannot write to standard output: ")),
+                 qPrintable(m_err));
+#else
+        QVERIFY2(saysTheDiskIsFull(m_err), qPrintable(m_err));
+#endif
+    }
+
+    // The picture and its caption lines, or neither: where the lines cannot be written, the
+    // file stays as it was.
+    void aFailedCaptionKeepsTheFile_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("over a picture") << true;
+        QTest::newRow("a new picture") << false;
+    }
+    void aFailedCaptionKeepsTheFile()
+    {
+        QFETCH(bool, existing);
+#ifdef Q_OS_WIN
+        QSKIP("a device that is always full is Linux's /dev/full");
+#endif
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString file = folder.filePath(QStringLiteral("c.png"));
+        if (existing)
+            QVERIFY(TestFiles::writeContents(file, "OLD\n"));
+        QCOMPARE(runProgram(QStringList{"--render", file} + chartArguments,
+                            [](QProcess &process) {
+                                process.setStandardOutputFile(QStringLiteral("/dev/full"));
                             }),
                  1);
         QCOMPARE(m_err.count(u'\n'), 1);
-        QVERIFY2(m_err.contains(QStringLiteral("No space left on device")), qPrintable(m_err));
-        QCOMPARE(TestFiles::contents(file), before);
+        QVERIFY2(m_err.contains(QStringLiteral("caption lines")), qPrintable(m_err));
+        QCOMPARE(filesIn(folder.path()), existing ? QStringList{"c.png"} : QStringList());
+        if (existing)
+            QCOMPARE(TestFiles::contents(file), QByteArray("OLD\n"));
+    }
+
+    // A read-only file is refused, by root too, and stays as it was, its mode with it; a
+    // file that may be written keeps its mode when it is replaced.
+    void aFilesModeStays_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("a read-only png") << "--render"
+                                         << "a.png" << true;
+        QTest::newRow("a read-only svg") << "--render"
+                                         << "a.svg" << true;
+        QTest::newRow("a read-only calendar") << "--ics"
+                                              << "a.ics" << true;
+        QTest::newRow("a private png") << "--render"
+                                       << "b.png" << false;
+        QTest::newRow("a private calendar") << "--ics"
+                                            << "b.ics" << false;
+    }
+    void aFilesModeStays()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, name);
+        QFETCH(bool, readOnly);
+        const QString file = m_dir.filePath(QStringLiteral("mode-") + name);
+        QVERIFY(TestFiles::writeContents(file, "OLD\n"));
+        const QFileDevice::Permissions mode =
+            readOnly ? QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther
+                     : QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        QVERIFY(QFile::setPermissions(file, mode));
+        const auto writable = qScopeGuard([&file] {
+            QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        });
+        QCOMPARE(runProgram(QStringList{option, file} + chartArguments), readOnly ? 1 : 0);
+        if (readOnly) {
+            QCOMPARE(m_err.count(u'\n'), 1);
+            QVERIFY2(m_err.contains(QStringLiteral("read-only")), qPrintable(m_err));
+            QCOMPARE(TestFiles::contents(file), QByteArray("OLD\n"));
+        } else {
+            QVERIFY(TestFiles::contents(file) != "OLD\n");
+        }
+#ifndef Q_OS_WIN // only the read-only attribute there
+        // What the current user may do is no part of the mode.
+        const QFileDevice::Permissions user =
+            QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+        QCOMPARE(QFileInfo(file).permissions() & ~user, mode);
+#endif
+    }
+
+    // A sync that fails is a failed write: the file that was there stays as it was.
+    void aFailedSyncKeepsTheFile_data()
+    {
+        QTest::addColumn<QStringList>("command"); // FILE: the file
+        QTest::addColumn<bool>("toStandardOutput");
+        QTest::newRow("--render") << QStringList{"--render", "FILE"} << false;
+        QTest::newRow("--ics") << QStringList{"--ics", "FILE"} << false;
+        QTest::newRow("--values into a file") << QStringList{"--values"} << true;
+        QTest::newRow("--ics - into a file") << QStringList{"--ics", "-"} << true;
+    }
+    void aFailedSyncKeepsTheFile()
+    {
+#ifndef BIORHYTHM_FAILING_SYNC
+        QSKIP("the failing syncs are preloaded into a Linux program");
+#else
+        QFETCH(QStringList, command);
+        QFETCH(bool, toStandardOutput);
+        const QString file = m_dir.filePath(QStringLiteral("sync-%1").arg(
+            toStandardOutput ? QStringLiteral("out") : command.constFirst().mid(2) + ".png"));
+        QVERIFY(TestFiles::writeContents(file, "OLD\n"));
+        command.replaceInStrings(QStringLiteral("FILE"), file);
+        QProcessEnvironment environment = m_environment;
+        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(BIORHYTHM_FAILING_SYNC));
+        // A sanitized program's runtime must come first; the preloaded syncs do not care.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                               QStringLiteral(":verify_asan_link_order=0"));
+        QCOMPARE(runProgram(command + chartArguments,
+                            [&](QProcess &process) {
+                                process.setProcessEnvironment(environment);
+                                if (toStandardOutput)
+                                    process.setStandardOutputFile(file, QIODevice::Append);
+                            }),
+                 1);
+        QCOMPARE(m_err.count(u'\n'), 1);
+        QVERIFY2(m_err.contains(QStringLiteral("Input/output error")), qPrintable(m_err));
+        QCOMPARE(TestFiles::contents(file), QByteArray("OLD\n"));
+#endif
+    }
+
+    // The one-line errors are English in any language, the system's reasons too.
+    void theErrorsAreEnglishInAJapaneseLocale()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("the system's texts of errors are asked for in English on Windows");
+#endif
+        const QString localedef = QStandardPaths::findExecutable(QStringLiteral("localedef"));
+        if (localedef.isEmpty() || !QFile::exists(QStringLiteral("/usr/share/i18n/locales/ja_JP")))
+            QSKIP("no localedef and ja_JP source to make a Japanese locale with");
+        const QString locales = m_dir.filePath(QStringLiteral("locales"));
+        QVERIFY(QDir().mkpath(locales));
+        QCOMPARE(QProcess::execute(localedef, {"-i", "ja_JP", "-f", "UTF-8",
+                                               locales + QStringLiteral("/ja_JP.UTF-8")}),
+                 0);
+        const QString loop = m_dir.filePath(QStringLiteral("loop.png"));
+        QVERIFY(QFile::link(loop, loop));
+        QProcessEnvironment japanese = m_environment;
+        japanese.insert(QStringLiteral("LOCPATH"), locales);
+        japanese.insert(QStringLiteral("LC_ALL"), QStringLiteral("ja_JP.UTF-8"));
+        QCOMPARE(runProgram(QStringList{"--render", loop} + chartArguments,
+                            [&](QProcess &process) { process.setProcessEnvironment(japanese); }),
+                 1);
+        QVERIFY2(m_err.contains(QStringLiteral("Too many levels of symbolic links")),
+                 qPrintable(m_err));
+    }
+
+    // A name may begin with U+FEFF, a byte order mark elsewhere: it is used as it was given.
+    void aLeadingByteOrderMarkIsKept()
+    {
+        const QString bom(QChar(0xFEFF));
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QStringList person{"--name",     bom + u'x', "--born",
+                                 "1981-10-09", "--date",   "1998-12-29"};
+        const QString file = folder.filePath(bom + "a.png");
+        QCOMPARE(runProgram(QStringList{"--render", file} + person), 0);
+        QVERIFY2(QString::fromUtf8(m_out).contains(QStringLiteral("の ") + bom +
+                                                   QStringLiteral("x さん")),
+                 m_out.constData());
+        // By its name: Qt's listing on Windows drops the mark from the names it reads back.
+        QVERIFY(QFileInfo::exists(file));
+        QCOMPARE(filesIn(folder.path()).size(), 1);
+        QVERIFY(QFile::remove(file));
+        QCOMPARE(runProgram(QStringList{"--ics", "-", "--days", "30"} + person), 0);
+        QVERIFY(m_out.contains(("\r\nSUMMARY:" + bom + QStringLiteral("x さん")).toUtf8()));
     }
 
     // A link is written through, where it leads to a file or to a name not yet taken; a
@@ -442,48 +664,42 @@ private slots:
         QCOMPARE(json.at(0).toObject().value("daysSinceBirth").toInt(), 6270);
     }
 
-    // The file as a calendar program would read it: through Debian's python3-icalendar, an
-    // iCalendar parser of its own. The name is long enough to be folded, with characters the
-    // format escapes.
-    void icsReadBackByAnIcalendarParser()
+    // The file as a calendar program would read it: through two iCalendar parsers of their
+    // own, Debian's python3-icalendar and ical.js (Thunderbird's, from the npm registry). The
+    // name is long enough to be folded, with the characters the format escapes and a line
+    // break; each event has its reminder.
+    void icsReadBackByIcalendarParsers_data()
     {
+        QTest::addColumn<QString>("reader");
+        QTest::newRow("python3-icalendar") << "python3";
+        QTest::newRow("ical.js") << "node";
+    }
+    void icsReadBackByIcalendarParsers()
+    {
+        QFETCH(QString, reader);
 #ifdef Q_OS_WIN
-        QSKIP("python3-icalendar is a Linux program here: Wine's Windows processes cannot "
-              "start it");
+        QSKIP("the parsers are Linux programs here: Wine's Windows processes cannot start them");
 #endif
-        const QString python =
-            QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
-        QVERIFY2(!python.isEmpty(), "python3 (scripts/setup.sh installs it)");
+        const QStringList command = readerCommand(reader);
+        if (command.size() == 1)
+            QSKIP(qPrintable(command.constFirst()));
         const QString name =
             QStringLiteral("寿限無寿限無五劫の擦り切れ, 海砂利水魚の水行末; "
-                           "雲来末風来末 食う寝る処に住む処 \\ やぶら小路の藪柑子");
+                           "雲来末風来末 食う寝る処に住む処 \\ やぶら小路の\n藪柑子");
         const QStringList person{"--name", name, "--born", "1981-10-09"};
-        const QString file = m_dir.filePath(QStringLiteral("days.ics"));
-        QCOMPARE(
-            runProgram(QStringList{"--ics", file, "--date", "1998-12-29", "--days", "60"} + person),
-            0);
+        const QString file = m_dir.filePath(QStringLiteral("days-%1.ics").arg(reader));
+        QCOMPARE(runProgram(QStringList{"--ics", file, "--date", "1998-12-29", "--days", "60",
+                                        "--remind", "09:30"} +
+                            person),
+                 0);
         QCOMPARE(m_err, QString());
         QVERIFY(m_out.isEmpty());
-        QProcess reader;
-        reader.start(python,
-                     {"-c",
-                      "import icalendar, json, sys\n"
-                      "cal = icalendar.Calendar.from_ical(open(sys.argv[1], 'rb').read())\n"
-                      "events = [{'uid': str(e['UID']), 'summary': str(e['SUMMARY']),\n"
-                      "           'start': e['DTSTART'].dt.isoformat(),\n"
-                      "           'end': e['DTEND'].dt.isoformat(),\n"
-                      "           'allDay': not hasattr(e['DTSTART'].dt, 'hour'),\n"
-                      "           'stamp': e['DTSTAMP'].dt.isoformat()}\n"
-                      "          for e in cal.walk('VEVENT')]\n"
-                      "print(json.dumps({'version': str(cal['VERSION']),\n"
-                      "                  'prodid': str(cal['PRODID']),\n"
-                      "                  'calscale': str(cal['CALSCALE']), 'events': events}))\n",
-                      file});
-        QVERIFY(reader.waitForFinished(30000));
-        QVERIFY2(reader.exitCode() == 0,
-                 reader.readAllStandardError().constData()); // python3-icalendar is installed
+        QProcess parser;
+        parser.start(command.constFirst(), command.mid(1) + QStringList{file});
+        QVERIFY(parser.waitForFinished(30000));
+        QVERIFY2(parser.exitCode() == 0, parser.readAllStandardError().constData());
         const QJsonObject calendar =
-            QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
+            QJsonDocument::fromJson(parser.readAllStandardOutput()).object();
         QCOMPARE(calendar.value("version").toString(), QStringLiteral("2.0"));
         QCOMPARE(calendar.value("calscale").toString(), QStringLiteral("GREGORIAN"));
         QVERIFY(calendar.value("prodid").toString().startsWith(QStringLiteral("-//biorhythm//")));
@@ -512,10 +728,16 @@ private slots:
                      QDate::fromString(event.value("start").toString(), Qt::ISODate)
                          .addDays(1)
                          .toString(Qt::ISODate));
-            QVERIFY2(event.value("summary").toString().startsWith(
-                         name + QStringLiteral(" さん 要注意日: ")),
-                     qPrintable(event.value("summary").toString()));
-            QVERIFY(event.value("stamp").toString().endsWith(QStringLiteral("+00:00")));
+            const QString summary = event.value("summary").toString();
+            QVERIFY2(summary.startsWith(name + QStringLiteral(" さん 要注意日: ")),
+                     qPrintable(summary));
+            QVERIFY(event.value("stamp").toString().endsWith(u'Z'));
+            const QJsonArray alarms = event.value("alarms").toArray();
+            QCOMPARE(alarms.size(), 1);
+            const QJsonObject alarm = alarms.first().toObject();
+            QCOMPARE(alarm.value("action").toString(), QStringLiteral("DISPLAY"));
+            QCOMPARE(alarm.value("trigger").toInt(), 9 * 3600 + 30 * 60);
+            QCOMPARE(alarm.value("description").toString(), summary);
         }
         QVERIFY(critical.size() > 10);
         QCOMPARE(starts, critical);
@@ -576,6 +798,71 @@ private slots:
     }
 
 private:
+    // The program and arguments that print a calendar file, the last argument, as JSON; or
+    // why it cannot be had, alone.
+    static QStringList readerCommand(const QString &reader)
+    {
+        if (reader == u"python3") {
+            const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"),
+                                                                  {QStringLiteral("/usr/bin")});
+            if (python.isEmpty())
+                return {QStringLiteral("no python3 (scripts/setup.sh installs it)")};
+            return {python, "-c",
+                    "import icalendar, json, sys\n"
+                    "cal = icalendar.Calendar.from_ical(open(sys.argv[1], 'rb').read())\n"
+                    "def stamp(t):\n"
+                    "    assert t.utcoffset().total_seconds() == 0\n"
+                    "    return t.strftime('%Y-%m-%dT%H:%M:%SZ')\n"
+                    "events = [{'uid': str(e['UID']), 'summary': str(e['SUMMARY']),\n"
+                    "           'start': e['DTSTART'].dt.isoformat(),\n"
+                    "           'end': e['DTEND'].dt.isoformat(),\n"
+                    "           'allDay': not hasattr(e['DTSTART'].dt, 'hour'),\n"
+                    "           'stamp': stamp(e['DTSTAMP'].dt),\n"
+                    "           'alarms': [{'action': str(a['ACTION']),\n"
+                    "                       'trigger': int(a['TRIGGER'].dt.total_seconds()),\n"
+                    "                       'description': str(a['DESCRIPTION'])}\n"
+                    "                      for a in e.walk('VALARM')]}\n"
+                    "          for e in cal.walk('VEVENT')]\n"
+                    "print(json.dumps({'version': str(cal['VERSION']),\n"
+                    "                  'prodid': str(cal['PRODID']),\n"
+                    "                  'calscale': str(cal['CALSCALE']), 'events': events}))\n"};
+        }
+        const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+        const QString npm = QStandardPaths::findExecutable(QStringLiteral("npm"));
+        if (node.isEmpty() || npm.isEmpty())
+            return {QStringLiteral("no node and npm (scripts/setup.sh installs them)")};
+        // Installed once into the build folder, from the registry.
+        const QString folder = QStringLiteral(BIORHYTHM_ICALJS_FOLDER);
+        if (!QFileInfo::exists(folder + QStringLiteral("/node_modules/ical.js/package.json"))) {
+            QProcess install;
+            install.start(npm,
+                          {"install", "--no-audit", "--no-fund", "--prefix", folder, "ical.js@2"});
+            if (!install.waitForFinished(180000) || install.exitCode() != 0)
+                return {QStringLiteral("npm could not install ical.js from its registry: ") +
+                        QString::fromUtf8(install.readAllStandardError())
+                            .trimmed()
+                            .section(u'\n', 0, 0)};
+        }
+        return {node, "-e",
+                "const loaded = require(process.argv[1] + '/node_modules/ical.js');\n"
+                "const ICAL = loaded.default || loaded;\n"
+                "const fs = require('fs');\n"
+                "const cal = new ICAL.Component(ICAL.parse(fs.readFileSync(process.argv[2], "
+                "'utf8')));\n"
+                "const text = (c, name) => c.getFirstPropertyValue(name);\n"
+                "const events = cal.getAllSubcomponents('vevent').map(e => ({\n"
+                "  uid: text(e, 'uid'), summary: text(e, 'summary'),\n"
+                "  start: text(e, 'dtstart').toString(), end: text(e, 'dtend').toString(),\n"
+                "  allDay: text(e, 'dtstart').isDate,\n"
+                "  stamp: text(e, 'dtstamp').toString(),\n"
+                "  alarms: e.getAllSubcomponents('valarm').map(a => ({\n"
+                "    action: text(a, 'action'), trigger: text(a, 'trigger').toSeconds(),\n"
+                "    description: text(a, 'description')}))}));\n"
+                "console.log(JSON.stringify({version: text(cal, 'version'),\n"
+                "  prodid: text(cal, 'prodid'), calscale: text(cal, 'calscale'), events}));\n",
+                folder};
+    }
+
     // `prepare` may redirect the output or run another program in its place.
     int runProgram(const QStringList &arguments,
                    const std::function<void(QProcess &)> &prepare = {})

@@ -107,9 +107,6 @@ private slots:
     }
     void svgTitleIsTheFirstCaptionLine()
     {
-#ifndef BIORHYTHM_HAVE_SVG
-        QSKIP("this build writes no SVG");
-#else
         QFETCH(QString, name);
         QFETCH(ChartPicture::Content, content);
         ChartPicture chart(calendar, totalDay, name, born);
@@ -130,7 +127,6 @@ private slots:
         QCOMPARE(title, QStringLiteral("2024年4月26日～6月3日の %1 さんのバイオリズムです。").arg(name));
         QCOMPARE(description, chart.result().captions.birth + u'\n' +
                                   QStringLiteral("今日は2024年5月15日です。"));
-#endif
     }
 
     void aSpanOutsideTheCalendarGivesNothing_data()

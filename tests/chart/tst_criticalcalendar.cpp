@@ -242,6 +242,75 @@ private slots:
                                                        QStringLiteral(" さん 要注意日: 身体")});
     }
 
+    void triggers_data()
+    {
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<QByteArray>("trigger");
+        QTest::newRow("09:00") << QTime(9, 0) << QByteArray("PT9H");
+        QTest::newRow("09:30") << QTime(9, 30) << QByteArray("PT9H30M");
+        QTest::newRow("00:05") << QTime(0, 5) << QByteArray("PT5M");
+        QTest::newRow("midnight") << QTime(0, 0) << QByteArray("PT0S");
+        QTest::newRow("23:59") << QTime(23, 59) << QByteArray("PT23H59M");
+    }
+    void triggers()
+    {
+        QFETCH(QTime, time);
+        QFETCH(QByteArray, trigger);
+        QCOMPARE(CriticalCalendar::trigger(time), trigger);
+    }
+
+    // With a reminder, each event has one display alarm, inside it, showing its summary.
+    void aReminderIsAnAlarmOfEachEvent()
+    {
+        const FixedClock clock(QDate(2026, 12, 20));
+        const Calendar calendar(clock, QLocale::c());
+        const QString name = QStringLiteral("a,b;c\\d\n") + QString(40, u'山');
+        const auto plain = CriticalCalendar::make(calendar, name, date(born), 6270, 40);
+        const auto reminded =
+            CriticalCalendar::make(calendar, name, date(born), 6270, 40, QTime(9, 0));
+        QVERIFY(plain && reminded);
+        QVERIFY(!plain->contains("VALARM"));
+        QList<QByteArray> lines;
+        QVERIFY(splitLines(unfolded(*reminded), &lines));
+        const qsizetype events = reminded->count("BEGIN:VEVENT\r\n");
+        QCOMPARE(reminded->count("BEGIN:VALARM\r\n"), events);
+        for (qsizetype i = lines.indexOf("BEGIN:VALARM"); i >= 0;
+             i = lines.indexOf("BEGIN:VALARM", i + 1)) {
+            QCOMPARE(lines.at(i - 1), QByteArray("TRANSP:TRANSPARENT"));
+            QCOMPARE(lines.mid(i + 1, 2), (QList<QByteArray>{"ACTION:DISPLAY", "TRIGGER:PT9H"}));
+            QVERIFY(lines.at(i + 3).startsWith("DESCRIPTION:"));
+            QCOMPARE(lines.mid(i + 4, 2), (QList<QByteArray>{"END:VALARM", "END:VEVENT"}));
+        }
+        QCOMPARE(values(*reminded, "DESCRIPTION"), values(*reminded, "SUMMARY"));
+        QCOMPARE(values(*reminded, "SUMMARY"), values(*plain, "SUMMARY"));
+    }
+
+    // The events are handed on one at a time, and a sink that stops the writing stops it.
+    void theFileIsWrittenInPieces()
+    {
+        const FixedClock clock(QDate(2026, 12, 20));
+        const Calendar calendar(clock, QLocale::c());
+        QList<QByteArray> pieces;
+        const auto take = [&pieces](const QByteArray &piece) {
+            pieces << piece;
+            return pieces.size() < 3;
+        };
+        QCOMPARE(CriticalCalendar::write(calendar, QStringLiteral("山田"), date(born), 6270, 40,
+                                         std::nullopt, take),
+                 CriticalCalendar::Written::Stopped);
+        QCOMPARE(pieces.size(), 3);
+        QVERIFY(pieces.at(0).startsWith("BEGIN:VCALENDAR\r\n"));
+        for (const QByteArray &event : pieces.mid(1)) {
+            QVERIFY(event.startsWith("BEGIN:VEVENT\r\n"));
+            QCOMPARE(event.count("BEGIN:VEVENT"), 1);
+        }
+        pieces.clear();
+        QCOMPARE(CriticalCalendar::write(calendar, QString(), date(born), 3'000'000, 40,
+                                         std::nullopt, take),
+                 CriticalCalendar::Written::OutsideCalendar);
+        QVERIFY(pieces.isEmpty());
+    }
+
     void theComingYear_data()
     {
         QTest::addColumn<QDate>("today");

@@ -19,9 +19,9 @@ bool RecordingChartDialogs::askPrint(QWidget *, QPrinter &printer)
     return true;
 }
 
-std::optional<QString> RecordingChartDialogs::askSaveCalendar(QWidget *,
-                                                              const QString &suggestedName)
+std::optional<CalendarChoice> RecordingChartDialogs::askSaveCalendar(QWidget *,
+                                                                     const QString &suggestedName)
 {
     suggestedCalendarNames << suggestedName;
-    return calendarFile;
+    return calendarChoice;
 }

@@ -13,11 +13,12 @@ public:
     std::optional<SaveChoice> askSaveFile(QWidget *parent, const QString &suggestedName) override;
     // Sends the printing to `pdfFile` as a PDF, or cancels where it is empty.
     bool askPrint(QWidget *parent, QPrinter &printer) override;
-    std::optional<QString> askSaveCalendar(QWidget *parent, const QString &suggestedName) override;
+    std::optional<CalendarChoice> askSaveCalendar(QWidget *parent,
+                                                  const QString &suggestedName) override;
 
     std::optional<SaveChoice> saveChoice; // nothing: cancelled
     QString pdfFile;
-    std::optional<QString> calendarFile; // nothing: cancelled
+    std::optional<CalendarChoice> calendarChoice; // nothing: cancelled
 
     QStringList suggestedNames;
     QStringList suggestedCalendarNames;

@@ -124,12 +124,14 @@ QByteArray rendered(const QString &file, const QString &date, int scale = 1)
     return TestFiles::contents(file);
 }
 
-// What the built program's --ics writes for the year from `date`.
-QByteArray ics(const QString &file, const QString &date)
+// What the built program's --ics writes for the year from `date`, with `more` arguments.
+QByteArray ics(const QString &file, const QString &date, const QStringList &more = {})
 {
     QProcess program;
-    program.start(QStringLiteral(BIORHYTHM_EXECUTABLE),
-                  {"--ics", file, "--name", "山田太郎", "--born", "1981-10-09", "--date", date});
+    program.start(
+        QStringLiteral(BIORHYTHM_EXECUTABLE),
+        QStringList{"--ics", file, "--name", "山田太郎", "--born", "1981-10-09", "--date", date} +
+            more);
     if (!program.waitForFinished(30000) || program.exitCode() != 0)
         return QByteArray();
     return TestFiles::contents(file);
@@ -466,13 +468,13 @@ private slots:
 
     // What is at the chosen path is written as --render writes it: a pipe is written into
     // where a program reads from it, a link is written through, and what cannot be written
-    // stays as it was, with the reason in the message.
+    // stays as it was, with the reason in the message, in Japanese.
     void saveFollowsTheRulesOfRender_data()
     {
         QTest::addColumn<QString>("make");    // what the test puts at the path
         QTest::addColumn<QString>("refusal"); // empty: written
         QTest::newRow("a folder") << "folder"
-                                  << "it is a directory, not a file";
+                                  << "ファイルではありません。";
 #ifdef Q_OS_WIN
         QTest::newRow("a named pipe with a reader") << "pipe with a reader"
                                                     << "";
@@ -482,11 +484,11 @@ private slots:
         QTest::newRow("a pipe with a reader") << "fifo with a reader"
                                               << "";
         QTest::newRow("a pipe without a reader") << "fifo"
-                                                 << "no program reads from the pipe";
+                                                 << "パイプから読み取るプログラムがありません。";
         QTest::newRow("a link to a file") << "link to a file"
                                           << "";
         QTest::newRow("a link in a loop") << "link in a loop"
-                                          << "symbolic links";
+                                          << "シンボリックリンクが循環しています。";
 #endif
     }
     void saveFollowsTheRulesOfRender()
@@ -606,8 +608,7 @@ private slots:
         QCOMPARE(f->messages.shown.size(), 1);
         const Message &shown = f->messages.shown.first();
         QCOMPARE(shown.title, title);
-        QVERIFY2(shown.text.contains(file) &&
-                     shown.text.contains(QStringLiteral("No space left on device")),
+        QVERIFY2(shown.text.endsWith(file + QStringLiteral("\nディスクに空きがありません。")),
                  qPrintable(shown.text));
         QCOMPARE(TestFiles::contents(file), before);
         QCOMPARE(QDir(disk.filePath(QString())).entryList(QDir::Files), filesBefore);
@@ -806,10 +807,19 @@ private slots:
         QVERIFY(control<QLabel>(picture(), "DayReadout")->isVisible());
     }
 
+    // Without a reminder and with the window's, as --ics and --ics --remind 09:00 write it.
+    void exportWritesWhatIcsWrites_data()
+    {
+        QTest::addColumn<bool>("reminder");
+        QTest::newRow("no reminder") << false;
+        QTest::newRow("a reminder at 9:00") << true;
+    }
     void exportWritesWhatIcsWrites()
     {
+        QFETCH(bool, reminder);
         const QString file = path(QStringLiteral("days.ics"));
-        dialogs->calendarFile = file;
+        dialogs->calendarChoice =
+            CalendarChoice{file, reminder ? std::optional<QTime>(QTime(9, 0)) : std::nullopt};
         choose("ExportCriticalDays");
         QCOMPARE(dialogs->suggestedCalendarNames,
                  QStringList{"バイオリズム_山田太郎_2024-05-15_要注意日.ics"});
@@ -817,16 +827,18 @@ private slots:
         // Stamped with the window's clock, the fixture's midnight (the tests run in UTC).
         QVERIFY(saved.contains("\r\nDTSTAMP:20240515T000000Z\r\n"));
         // The coming year, as the program writes it for that day.
-        const QByteArray written = ics(path(QStringLiteral("written.ics")), "2024-05-15");
+        const QByteArray written = ics(path(QStringLiteral("written.ics")), "2024-05-15",
+                                       reminder ? QStringList{"--remind", "09:00"} : QStringList());
         QVERIFY(!written.isEmpty());
         QCOMPARE(withoutStamps(saved), withoutStamps(written));
         QVERIFY(saved.count("BEGIN:VEVENT") > 70);
+        QCOMPARE(saved.count("TRIGGER:PT9H\r\n"), reminder ? saved.count("BEGIN:VEVENT") : 0);
         QVERIFY(f->messages.shown.isEmpty());
     }
 
     void aCancelledExportWritesNothing()
     {
-        dialogs->calendarFile.reset();
+        dialogs->calendarChoice.reset();
         choose("ExportCriticalDays");
         QCOMPARE(dialogs->suggestedCalendarNames.size(), 1);
         QVERIFY(QDir(dir->path()).isEmpty());
@@ -836,54 +848,101 @@ private slots:
     void anExportThatFailsIsReported()
     {
         const QString file = path(QStringLiteral("no such folder/days.ics"));
-        dialogs->calendarFile = file;
+        dialogs->calendarChoice = CalendarChoice{file, std::nullopt};
         choose("ExportCriticalDays");
         QCOMPARE(f->messages.shown.size(), 1);
         const Message &shown = f->messages.shown.first();
         QCOMPARE(shown.title, QStringLiteral("保存エラー"));
         QCOMPARE(shown.icon, MessageIcon::Warning);
-        QVERIFY(shown.text.startsWith(QStringLiteral("要注意日を書き出せませんでした。\n") + file));
+        QCOMPARE(shown.text, QStringLiteral("要注意日を書き出せませんでした。\n") + file +
+                                 QStringLiteral("\n保存先のフォルダーがありません。"));
         QCOMPARE(f->messages.parents.first(), chart.data());
         QVERIFY(QDir(dir->path()).isEmpty());
     }
 
     // A name typed without a suffix gets ".ics" before the dialog would ask about replacing
-    // a file; one typed with another is kept as the dialog confirmed it.
+    // a file; one typed with another is kept as the dialog confirmed it. The second file type
+    // adds the reminder.
     void exportThroughTheFileDialog_data()
     {
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("reminder");
         QTest::addColumn<QString>("written"); // empty: cancelled
-        QTest::newRow("a name") << "days"
-                                << "days.ics";
-        QTest::newRow("with the suffix") << "days.ics"
-                                         << "days.ics";
-        QTest::newRow("with another suffix") << "days.txt"
-                                             << "days.txt";
-        QTest::newRow("cancelled") << "days"
-                                   << "";
+        QTest::newRow("a name") << "days" << false << "days.ics";
+        QTest::newRow("with the suffix") << "days.ics" << false << "days.ics";
+        QTest::newRow("with another suffix") << "days.txt" << false << "days.txt";
+        QTest::newRow("with a reminder") << "days" << true << "days.ics";
+        QTest::newRow("cancelled") << "days" << false << "";
     }
     void exportThroughTheFileDialog()
     {
         QFETCH(QString, typed);
+        QFETCH(bool, reminder);
         QFETCH(QString, written);
         SystemChartDialogs system;
         useSystemDialogs(system);
         QString offered;
         QStringList filters;
+        QString offeredFilter;
         whenModalOpens<QFileDialog>([&](QFileDialog *dialog) {
             offered = QFileInfo(dialog->selectedFiles().value(0)).fileName();
             filters = dialog->nameFilters();
+            offeredFilter = dialog->selectedNameFilter();
+            dialog->selectNameFilter(SystemChartDialogs::calendarFilter(reminder));
             typeFileName(dialog, path(typed));
             if (!written.isEmpty())
                 QMetaObject::invokeMethod(dialog, "accept"); // as its Save button does
         });
         choose("ExportCriticalDays");
         QCOMPARE(offered, QStringLiteral("バイオリズム_山田太郎_2024-05-15_要注意日.ics"));
-        QCOMPARE(filters, QStringList{SystemChartDialogs::calendarFilter()});
+        QCOMPARE(filters, (QStringList{QStringLiteral("iCalendar ファイル (*.ics)"),
+                                       QStringLiteral("iCalendar ファイル、9:00 に通知 (*.ics)")}));
+        QCOMPARE(offeredFilter, filters.constFirst()); // no reminder unless chosen
         const QStringList files = QDir(dir->path()).entryList(QDir::Files);
         QCOMPARE(files, written.isEmpty() ? QStringList() : QStringList{written});
-        if (!written.isEmpty())
-            QVERIFY(TestFiles::contents(path(written)).startsWith("BEGIN:VCALENDAR\r\n"));
+        if (written.isEmpty())
+            return;
+        const QByteArray saved = TestFiles::contents(path(written));
+        QVERIFY(saved.startsWith("BEGIN:VCALENDAR\r\n"));
+        QCOMPARE(saved.contains("BEGIN:VALARM\r\n"), reminder);
+    }
+
+    // What stood in the way, in Japanese, whatever the system's language (a folder, a pipe and
+    // a link loop: saveFollowsTheRulesOfRender).
+    void aFailedWriteSaysWhyInJapanese_data()
+    {
+        QTest::addColumn<QString>("make"); // what the test puts in the way
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("no folder") << "no folder"
+                                   << "保存先のフォルダーがありません。";
+        QTest::newRow("a read-only file") << "read-only"
+                                          << "読み取り専用のファイルまたはディスクです。";
+#ifndef Q_OS_WIN // Wine reports a name too long as a path not found
+        QTest::newRow("a name too long") << "long name"
+                                         << "ファイル名が長すぎます。";
+#endif
+    }
+    void aFailedWriteSaysWhyInJapanese()
+    {
+        QFETCH(QString, make);
+        QFETCH(QString, cause);
+        QString file = path(QStringLiteral("days.ics"));
+        if (make == u"no folder")
+            file = path(QStringLiteral("no such folder/days.ics"));
+        else if (make == u"long name")
+            file = path(QString(300, u'x') + QStringLiteral(".ics"));
+        else
+            QVERIFY(TestFiles::writeContents(file, "kept") &&
+                    QFile::setPermissions(file, QFileDevice::ReadOwner));
+        const QString before = PathKinds::fingerprint(file);
+        dialogs->calendarChoice = CalendarChoice{file, std::nullopt};
+        choose("ExportCriticalDays");
+        QCOMPARE(f->messages.shown.size(), 1);
+        const QString text = f->messages.shown.first().text;
+        QVERIFY(
+            text.startsWith(QStringLiteral("要注意日を書き出せませんでした。\n") + file + u'\n'));
+        QCOMPARE(text.section(u'\n', -1), cause);
+        QCOMPARE(PathKinds::fingerprint(file), before);
     }
 };
 
