@@ -37,11 +37,23 @@ if [ "${1:-}" = --in-namespace ]; then
     mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
     mount -t tmpfs -o mode=755 tmpfs "$root/run"
     cp /etc/resolv.conf "$root/etc/resolv.conf"
+    # The system's own way out to the network: its proxies, and the certificate authorities
+    # Node.js is told of, so that npm inside reaches its registry as it does outside.
+    outside=()
+    # The parallelism asked for outside holds inside too.
+    for name in http_proxy https_proxy no_proxy HTTP_PROXY HTTPS_PROXY NO_PROXY \
+        CMAKE_BUILD_PARALLEL_LEVEL CTEST_PARALLEL_LEVEL; do
+        if [ -n "${!name:-}" ]; then outside+=("$name=${!name}"); fi
+    done
+    if [ -r "${NODE_EXTRA_CA_CERTS:-}" ]; then
+        cp "$NODE_EXTRA_CA_CERTS" "$root/etc/ssl/outside-ca.pem"
+        outside+=(NODE_EXTRA_CA_CERTS=/etc/ssl/outside-ca.pem)
+    fi
     cd /
     ((${#@})) || set -- bash -l
     exec chroot "$root" /usr/bin/env -i \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" ${CI:+CI="$CI"} \
+        HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" ${CI:+CI="$CI"} "${outside[@]}" \
         bash -c 'cd "$1" && shift && exec "$@"' bash "$here" "$@"
 fi
 

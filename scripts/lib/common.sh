@@ -1,5 +1,8 @@
 # What the scripts share; sourced, not run.
 
+CCACHE_BASEDIR="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+export CCACHE_BASEDIR
+
 # Installs those of the given Debian packages that are missing (through sudo when not
 # root). A new machine's package lists may be empty, so they are read first.
 install_missing() {
@@ -18,9 +21,11 @@ install_missing() {
         apt-get install -o DPkg::Lock::Timeout=600 -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# What building the program itself needs, for the development set-up and the package alike.
+# What building the program itself needs, for the development set-up and the package alike;
+# ccache keeps its objects in the user's cache, for every clone: paths below the clone are
+# hashed relative to it.
 build_packages=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake ninja-build pkg-config ccache
     qt6-base-dev qt6-svg-dev
 )
 

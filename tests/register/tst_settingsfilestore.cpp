@@ -784,7 +784,13 @@ private slots:
         // Nothing of a failed write may linger in this process either, to be listed or
         // saved with the next write.
         QVERIFY(!people.AddPerson(QStringLiteral("no room"), date(2000, 1, 1)));
-        QVERIFY2(store.lastError().contains(QStringLiteral("No space left on device")),
+        // The system's own words for a full disk, not "Unknown error".
+#ifdef Q_OS_WIN
+        const QString fullDisk = QStringLiteral("disk"); // Windows' and Wine's texts
+#else
+        const QString fullDisk = QStringLiteral("No space left on device");
+#endif
+        QVERIFY2(store.lastError().contains(fullDisk, Qt::CaseInsensitive),
                  qPrintable(store.lastError()));
         QVERIFY(!people.UpdateBirthDate(3, date(2000, 1, 1)));
         QCOMPARE(contents(m_path), before);
