@@ -21,11 +21,6 @@ constexpr int lastX = BiorhythmChart::spanUnits;
 
 template <typename T> using Checked = Result<T, ChartError>;
 
-std::optional<CalendarDate> spanOrigin(const Calendar &calendar, const CalendarDate &birthDate)
-{
-    return calendar.DateFromText(calendar.DateText(birthDate));
-}
-
 Checked<float> finite(float value)
 {
     if (!std::isfinite(value))
@@ -77,18 +72,13 @@ private:
             m_surface.DrawLine(lineX(i), 1.0f, lineX(i), -1.0f, blue);
     }
 
-    // Day lines show the dates of the span, counted from the span origin.
+    // Day lines show the dates of the span, counted from the birth date.
     Checked<CalendarDate> spanDate(int dayLine)
     {
-        if (!m_origin) {
-            m_origin = spanOrigin(m_calendar, m_birthDate);
-            if (!m_origin)
-                return ChartError::OutsideCalendar;
-        }
         qint32 day;
         if (qAddOverflow(m_totalDay, qint32(dayLine), &day))
             return ChartError::Overflow;
-        const std::optional<CalendarDate> date = m_calendar.AddDays(*m_origin, day);
+        const std::optional<CalendarDate> date = m_calendar.AddDays(m_birthDate, day);
         if (!date)
             return ChartError::OutsideCalendar;
         return *date;
@@ -176,10 +166,9 @@ private:
 
     DrawingSurface &m_surface;
     const Calendar &m_calendar;
-    const qint32 &m_totalDay; // read when the drawing starts each step, as BioPaint's is
+    const qint32 &m_totalDay; // the window's count, read anew at each step
     const QString &m_personName;
     const CalendarDate &m_birthDate;
-    std::optional<CalendarDate> m_origin;
 };
 
 } // namespace
@@ -207,8 +196,7 @@ ChartResult draw(DrawingSurface &surface, const Calendar &calendar, const qint32
 std::optional<CalendarDate> spanDate(const Calendar &calendar, const CalendarDate &birthDate,
                                      qint32 day)
 {
-    const std::optional<CalendarDate> origin = spanOrigin(calendar, birthDate);
-    return origin ? calendar.AddDays(*origin, day) : std::nullopt;
+    return calendar.AddDays(birthDate, day);
 }
 
 } // namespace BiorhythmChart
