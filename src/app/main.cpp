@@ -1,4 +1,4 @@
-#include "core/Module1.h"
+#include "app/Module1.h"
 
 int main(int argc, char **argv)
 {

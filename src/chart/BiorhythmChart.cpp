@@ -21,27 +21,6 @@ constexpr int lastX = BiorhythmChart::spanUnits;
 
 template <typename T> using Checked = Result<T, ChartError>;
 
-std::optional<CalendarDate> spanOrigin(const Calendar &calendar, const CalendarDate &birthDate)
-{
-    return calendar.DateFromText(calendar.DateText(birthDate));
-}
-
-Checked<qint32> added(qint32 a, qint32 b)
-{
-    qint32 sum;
-    if (qAddOverflow(a, b, &sum))
-        return ChartError::Overflow;
-    return sum;
-}
-
-Checked<qint32> multiplied(qint32 a, qint32 b)
-{
-    qint32 product;
-    if (qMulOverflow(a, b, &product))
-        return ChartError::Overflow;
-    return product;
-}
-
 Checked<float> finite(float value)
 {
     if (!std::isfinite(value))
@@ -73,10 +52,8 @@ public:
         m_surface.SetTextColour(white);
         if (const std::optional<ChartError> error = drawDayAndMonthNumbers())
             return *error;
-        for (int c = 0; c < Cycles::count; ++c) {
-            if (const std::optional<ChartError> error = drawCurve(c))
-                return *error;
-        }
+        for (int c = 0; c < Cycles::count; ++c)
+            drawCurve(c);
         const Checked<QString> span = spanCaption();
         if (!span)
             return span.error();
@@ -95,18 +72,13 @@ private:
             m_surface.DrawLine(lineX(i), 1.0f, lineX(i), -1.0f, blue);
     }
 
-    // Day lines show the dates of the span, counted from the span origin.
+    // Day lines show the dates of the span, counted from the birth date.
     Checked<CalendarDate> spanDate(int dayLine)
     {
-        if (!m_origin) {
-            m_origin = spanOrigin(m_calendar, m_birthDate);
-            if (!m_origin)
-                return ChartError::OutsideCalendar;
-        }
-        const Checked<qint32> day = added(m_totalDay, dayLine);
-        if (!day)
-            return day.error();
-        const std::optional<CalendarDate> date = m_calendar.AddDays(*m_origin, *day);
+        qint32 day;
+        if (qAddOverflow(m_totalDay, qint32(dayLine), &day))
+            return ChartError::Overflow;
+        const std::optional<CalendarDate> date = m_calendar.AddDays(m_birthDate, day);
         if (!date)
             return ChartError::OutsideCalendar;
         return *date;
@@ -148,22 +120,14 @@ private:
         return std::nullopt;
     }
 
-    // The integer remainder keeps the sine's argument small for any day count; a negative
-    // remainder gives the same sine as its positive counterpart, so the curve runs on
-    // without a break across the birth date.
-    std::optional<ChartError> drawCurve(int c)
+    // Drawn after the day numbers, which put every day of the span inside the calendar:
+    // its tenths of a day stay far inside 32 bits.
+    void drawCurve(int c)
     {
-        const Checked<qint32> left = multiplied(unitsPerDay, m_totalDay);
-        if (!left)
-            return left.error();
-        m_surface.MoveTo(0.0f, Cycles::valueAt(c, *left));
-        for (qint32 x = 1; x <= lastX; ++x) {
-            const Checked<qint32> tenths = added(*left, x);
-            if (!tenths)
-                return tenths.error();
-            m_surface.DrawLineTo(float(x), Cycles::valueAt(c, *tenths), Cycles::cycle(c).colour);
-        }
-        return std::nullopt;
+        const qint32 left = unitsPerDay * m_totalDay;
+        m_surface.MoveTo(0.0f, Cycles::valueAt(c, left));
+        for (qint32 x = 1; x <= lastX; ++x)
+            m_surface.DrawLineTo(float(x), Cycles::valueAt(c, left + x), Cycles::cycle(c).colour);
     }
 
     Checked<QString> spanCaption()
@@ -202,10 +166,9 @@ private:
 
     DrawingSurface &m_surface;
     const Calendar &m_calendar;
-    const qint32 &m_totalDay; // read when the drawing starts each step, as BioPaint's is
+    const qint32 &m_totalDay; // the window's count, read anew at each step
     const QString &m_personName;
     const CalendarDate &m_birthDate;
-    std::optional<CalendarDate> m_origin;
 };
 
 } // namespace
@@ -233,8 +196,7 @@ ChartResult draw(DrawingSurface &surface, const Calendar &calendar, const qint32
 std::optional<CalendarDate> spanDate(const Calendar &calendar, const CalendarDate &birthDate,
                                      qint32 day)
 {
-    const std::optional<CalendarDate> origin = spanOrigin(calendar, birthDate);
-    return origin ? calendar.AddDays(*origin, day) : std::nullopt;
+    return calendar.AddDays(birthDate, day);
 }
 
 } // namespace BiorhythmChart

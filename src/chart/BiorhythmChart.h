@@ -47,8 +47,8 @@ QString waitText();
 ChartResult draw(DrawingSurface &surface, const Calendar &calendar, const qint32 &totalDay,
                  const QString &personName, const CalendarDate &birthDate);
 
-// The date `day` days after the birth date, counted as the chart dates its span: from the
-// birth date written in the short date format and read back.
+// The date `day` days after the birth date, as the chart dates its day lines; nothing
+// outside the calendar.
 std::optional<CalendarDate> spanDate(const Calendar &calendar, const CalendarDate &birthDate,
                                      qint32 day);
 

@@ -2,11 +2,11 @@
 
 #include "chart/Cycles.h"
 #include "chart/ImageSurface.h"
+#include "chart/LabelText.h"
 #include "chart/PainterSurface.h"
 #include "chart/UiFont.h"
 
 #include <QBuffer>
-#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -36,27 +36,6 @@ QFont spanFont()
     font.setPixelSize(15);
     font.setBold(true);
     return font;
-}
-
-// As the window's labels draw it: from the top, or, where the font's line is taller than
-// the box, with the ink centred in it.
-void drawText(QPainter &painter, const QRectF &box, Qt::Alignment alignment, const QString &text)
-{
-    const QFontMetricsF metrics(painter.font(), painter.device());
-    if (metrics.height() <= box.height()) {
-        painter.drawText(box, alignment | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine,
-                         text);
-        return;
-    }
-    const QRectF ink = metrics.tightBoundingRect(text);
-    const qreal advance = metrics.horizontalAdvance(text);
-    qreal x = box.left();
-    if (alignment & Qt::AlignRight)
-        x = box.right() - advance;
-    else if (alignment & Qt::AlignHCenter)
-        x = box.left() + (box.width() - advance) / 2.0;
-    const qreal baseline = box.top() + (box.height() - (ink.top() + ink.bottom())) / 2.0;
-    painter.drawText(QPointF(x, baseline), text);
 }
 
 } // namespace
@@ -204,15 +183,15 @@ void ChartPicture::paintCaptions(QPainter &painter) const
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setPen(Qt::black);
     painter.setFont(spanFont());
-    drawText(painter, spanLine, Qt::AlignHCenter, m_result.captions.span);
+    LabelText::draw(painter, spanLine, Qt::AlignHCenter, m_result.captions.span);
     painter.setFont(UiFont::defaultFont());
-    drawText(painter, birthLine, Qt::AlignHCenter, m_result.captions.birth);
-    drawText(painter, todayLine, Qt::AlignRight, m_result.captions.today);
+    LabelText::draw(painter, birthLine, Qt::AlignHCenter, m_result.captions.birth);
+    LabelText::draw(painter, todayLine, Qt::AlignRight, m_result.captions.today);
     for (int c = 0; c < Cycles::count; ++c) {
         const QRectF box(legendLefts[c], legendTop, legendWidth, legendHeight);
         painter.fillRect(box, Qt::black);
         painter.setPen(toQColor(Cycles::cycle(c).colour));
-        drawText(painter, box, Qt::AlignHCenter, Cycles::cycle(c).legend);
+        LabelText::draw(painter, box, Qt::AlignHCenter, Cycles::cycle(c).legend);
     }
 }
 

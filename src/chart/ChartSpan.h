@@ -14,6 +14,8 @@ class ChartSpan
 public:
     static constexpr int firstLine = 1;
     static constexpr int lastLine = BiorhythmChart::dayLineCount;
+    // The middle day line, where the chart puts today when it opens and a jump's date.
+    static constexpr int middleLine = BiorhythmChart::spanUnits / BiorhythmChart::unitsPerDay / 2;
 
     // The span whose left edge lies `totalDay` days after the birth date, with the captions
     // of its drawing. Keeps a reference to the calendar.

@@ -1,11 +1,11 @@
 #include "chart/Cycles.h"
 
 #include <cmath>
-#include <vector>
 
 namespace {
 
-// Not the full-precision pi: the curves keep the values the chart has always shown.
+// A pi of 15 significant digits, not M_PI: the curves, the readouts and the values for
+// scripts are computed with it, and their numbers must not move.
 constexpr double chartPi = 3.14159265358979;
 constexpr qint32 tenthsPerDay = 10;
 
@@ -26,22 +26,6 @@ const std::array<Cycles::Cycle, Cycles::count> &cycles()
     return all;
 }
 
-// A remainder r has only 2P - 1 values, so each sine is worked out once for all drawings,
-// exactly as a drawing would compute it: index r + P - 1. A chart draws 1,200 of them.
-const std::vector<float> &sineTable(int index)
-{
-    static const std::array<std::vector<float>, Cycles::count> tables = [] {
-        std::array<std::vector<float>, Cycles::count> built;
-        for (int c = 0; c < Cycles::count; ++c) {
-            const Cycles::Cycle &cycle = cycles()[c];
-            for (qint32 r = -(cycle.period - 1); r <= cycle.period - 1; ++r)
-                built[c].push_back(float(std::sin(double(r) * chartPi / cycle.half)));
-        }
-        return built;
-    }();
-    return tables[index];
-}
-
 } // namespace
 
 namespace Cycles {
@@ -53,8 +37,8 @@ const Cycle &cycle(int index)
 
 float valueAt(int index, qint32 tenths)
 {
-    const qint32 period = cycle(index).period;
-    return sineTable(index)[std::size_t(tenths % period + period - 1)];
+    const Cycle &c = cycle(index);
+    return float(std::sin(double(tenths % c.period) * chartPi / c.half));
 }
 
 std::optional<Reading> onDay(int index, qint32 days)

@@ -186,11 +186,7 @@ std::optional<CalendarDate> Calendar::DateFromText(const QString &text) const
 std::optional<qint32> Calendar::DaysBetween(const CalendarDate &first,
                                             const CalendarDate &second) const
 {
-    const auto firstRead = DateFromText(DateText(first));
-    const auto secondRead = DateFromText(DateText(second));
-    if (!firstRead || !secondRead)
-        return std::nullopt;
-    return qint32(firstRead->serial() - secondRead->serial());
+    return qint32(first.serial() - second.serial());
 }
 
 std::optional<CalendarDate> Calendar::AddDays(const CalendarDate &date, qint32 days) const

@@ -44,7 +44,8 @@ public:
     // as in DateFromFields; "yyyy/M/d" and ISO need all four digits.
     std::optional<CalendarDate> DateFromText(const QString &text) const;
 
-    // Days from `second` to `first`, each written with DateText and read back first.
+    // Days from `second` to `first`. DateText and DateFromText are a round trip for every
+    // date of the calendar, so this equals the count between the dates as written.
     std::optional<qint32> DaysBetween(const CalendarDate &first, const CalendarDate &second) const;
 
     std::optional<CalendarDate> AddDays(const CalendarDate &date, qint32 days) const;

@@ -3,9 +3,8 @@
 #include <optional>
 #include <utility>
 
-// What a step that can fail gives back: its value, or why there is none. A step that gives
-// nothing else returns std::optional<Error> instead, empty where it succeeded. (std::expected
-// comes with C++23; the program is C++20.)
+// A value, or the error that prevented it: std::expected, which C++20 lacks. A function with
+// no value to return gives std::optional<Error> instead, empty on success.
 template <typename T, typename Error> class Result
 {
 public:

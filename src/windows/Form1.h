@@ -53,8 +53,9 @@ private:
     QLineEdit *m_text3 = nullptr;
     QPushButton *m_command1 = nullptr;
     QPushButton *m_command2 = nullptr;
-    bool m_nameBoxHasFocus = false; // the focus is in the name box or went on from it to
-                                    // its list or a message box
-    bool m_opening = false;         // "表示" has opened the chart window; this window goes
-    bool m_painted = false;         // once: then the chart window is prepared
+    // The focus is in the name box, or in its popup list or a message box opened from it:
+    // leaving counts only once it goes elsewhere.
+    bool m_nameBoxHasFocus = false;
+    bool m_opening = false; // "表示" opened the chart window and this window is closing
+    bool m_painted = false; // after the first paint, the chart window's assets are prepared
 };

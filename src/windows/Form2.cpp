@@ -1,5 +1,6 @@
 #include "windows/Form2.h"
 
+#include "chart/ChartSpan.h"
 #include "core/Calendar.h"
 #include "core/Module1.h"
 #include "windows/Controls.h"
@@ -74,7 +75,7 @@ void Form2::Command1_Click()
         return;
     }
     // The calendar spans fewer than 3.7 million days, so this cannot leave 32 bits.
-    Module1::JumpDay = *days - 20;
+    Module1::JumpDay = *days - ChartSpan::middleLine;
     close();
 }
 

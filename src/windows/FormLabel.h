@@ -2,9 +2,8 @@
 
 #include <QLabel>
 
-// A label of the fixed layouts. The twip heights were made for fonts whose line is no
-// taller than their glyphs; a Japanese Gothic here has a taller line, so where the line
-// does not fit, the text's ink (not its line) is centred, which keeps every glyph inside.
+// A label of the fixed layouts: where the font's line is taller than the label, its text is
+// drawn as LabelText draws it, with the ink centred.
 class FormLabel : public QLabel
 {
     Q_OBJECT

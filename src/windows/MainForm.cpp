@@ -179,7 +179,7 @@ void MainForm::Form_Load()
 {
     const Calendar &calendar = m_context.calendar;
     const auto lived = calendar.DaysBetween(calendar.Today(), Module1::BirthDate);
-    m_totalDay = lived.value_or(0) - 20;
+    m_totalDay = lived.value_or(0) - ChartSpan::middleLine;
     BioPaint(m_totalDay);
 }
 
@@ -220,7 +220,7 @@ void MainForm::goToCriticalDay(bool forward)
         return;
     }
     if (!m_picture1->span()->lineOf(*day)) {
-        m_totalDay = *day - 20; // in the middle of the span, as a jump places its date
+        m_totalDay = *day - ChartSpan::middleLine;
         BioPaint(m_totalDay);
     }
     // Not there where the span could not move.

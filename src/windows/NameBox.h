@@ -23,7 +23,8 @@ private:
     void noteBeforeMatching();
     void undoMatching();
 
-    // The box as it stood when editing finished, before QComboBox looked for the text.
+    // A snapshot of the box when editing finished, taken before QComboBox matches the text
+    // against its list, so that the match can be undone.
     int m_indexBeforeMatching = -1;
     QString m_textBeforeMatching;
     int m_cursorBeforeMatching = 0;

@@ -465,7 +465,7 @@ void TestCalendar::daysBetween()
     QFETCH(QDate, first);
     QFETCH(QDate, second);
     QFETCH(int, days);
-    // The dates go through DateText and back; a two-digit-year locale must not shift them.
+    // A locale that writes two-digit years must not shift them.
     for (const QLocale &locale : {QLocale(QLocale::Japanese, QLocale::Japan),
                                   QLocale(QLocale::English, QLocale::UnitedStates)}) {
         const Calendar calendar(m_clock, locale);
