@@ -37,10 +37,9 @@ if [ "${1:-}" = --in-namespace ]; then
     mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
     mount -t tmpfs -o mode=755 tmpfs "$root/run"
     cp /etc/resolv.conf "$root/etc/resolv.conf"
-    # The system's own way out to the network: its proxies, and the certificate authorities
-    # Node.js is told of, so that npm inside reaches its registry as it does outside.
+    # From outside: the proxies, the certificate authorities Node.js is told of (so that npm
+    # inside reaches its registry as it does outside) and the parallelism asked for.
     outside=()
-    # The parallelism asked for outside holds inside too.
     for name in http_proxy https_proxy no_proxy HTTP_PROXY HTTPS_PROXY NO_PROXY \
         CMAKE_BUILD_PARALLEL_LEVEL CTEST_PARALLEL_LEVEL; do
         if [ -n "${!name:-}" ]; then outside+=("$name=${!name}"); fi

@@ -3,6 +3,7 @@
 #include "app/ValuesTable.h"
 #include "app/Version.h"
 #include "chart/ChartPicture.h"
+#include "chart/ChartSpan.h"
 #include "chart/CriticalCalendar.h"
 #include "chart/CriticalDays.h"
 #include "chart/UiFont.h"
@@ -77,7 +78,7 @@ Checked<qint32> spanStart(const Request &request, const Calendar &calendar)
     const Checked<qint32> day = chosenDay(request, calendar);
     if (!day)
         return day.error();
-    return *day - spanDays / 2;
+    return *day - ChartSpan::middleLine;
 }
 
 // The picture's format: the extension of a file, and --format for a stream or standard
