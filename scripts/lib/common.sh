@@ -1,7 +1,10 @@
 # What the scripts share; sourced, not run.
 
 CCACHE_BASEDIR="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-export CCACHE_BASEDIR
+# Nor is the build folder hashed into objects with debug information: a hit then carries
+# the folder of the clone that compiled it, which only a debugger's source look-up sees.
+CCACHE_NOHASHDIR=true
+export CCACHE_BASEDIR CCACHE_NOHASHDIR
 
 # Installs those of the given Debian packages that are missing (through sudo when not
 # root). A new machine's package lists may be empty, so they are read first.
