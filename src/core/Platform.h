@@ -8,13 +8,13 @@
 class QFile;
 class QFileDevice;
 
-// What the program needs of the system beyond Qt: what a path names (Qt does not tell a pipe
-// or a device from a socket, and opening a pipe to look blocks), a lock between processes that
-// the system lets go of however its holder ends, the syncs and the replacement that make a
-// written file outlive a power cut, pipes and devices written into as they are, the standard
-// streams of a command, and where QSettings keeps a user's files. One implementation per
-// platform: Platform_posix.cpp, Platform_win.cpp.
+// The system calls Qt has no API for. Qt cannot tell a pipe or a device from a socket, opens a
+// pipe to look at it (and blocks), ignores a failed sync, and has no lock that the system
+// drops with a killed holder. Platform_posix.cpp and Platform_win.cpp implement it; what both
+// share is in Platform.cpp.
 namespace Platform {
+
+// ---- Paths and files: the register's store and every output -------------------------------
 
 enum class Kind
 {
@@ -29,7 +29,10 @@ enum class Kind
     Unknown, // could not be examined: see Examined::error
 };
 
-// Why a write failed, as the windows tell it the user in their own words.
+// "a named pipe", "a folder", ...: how an English message names the kind.
+QString describe(Kind kind);
+
+// Why a write failed, for the windows to say in the user's words.
 enum class Cause
 {
     Other, // the system's text says it
@@ -43,8 +46,8 @@ enum class Cause
     NotAFile, // a folder, a socket, a disk
 };
 
-// The cause of the system call that failed last on this thread.
-Cause lastErrorCause();
+// The cause of a C library error number.
+Cause causeOfErrno(int error);
 
 struct Examined
 {
@@ -52,7 +55,7 @@ struct Examined
     qint64 size = 0;
     QString error; // why it could not be examined, in English
     Cause cause = Cause::Other;
-    // Which file it is, where the system tells (a pipe or a device may have no such number).
+    // The file's identity, where the system has one (a pipe or a device may not).
     bool identified = false;
     quint64 device = 0;
     quint64 node = 0;
@@ -63,63 +66,30 @@ struct Examined
     }
 };
 
-// What `path` names, links followed, without opening a pipe or a device for reading.
+// What `path` names, links followed, without opening a pipe or a device.
 Examined examine(const QString &path);
-// What the open handle (a C runtime file descriptor) names.
-Examined examineHandle(int handle);
-// Opens `path` for reading without waiting for a writer where a pipe has taken its place, and
-// tells what was opened; `file` stays closed unless that is a regular file. Another process
-// may replace the file while it is open.
+// Opens `path` for reading without blocking on a pipe that took the file's place, and tells
+// what was opened; `file` stays closed unless it is a regular file. Another process may
+// replace the file while it is open.
 Examined openForReading(const QString &path, QFile &file);
-// "a named pipe (FIFO)", "a folder", ...
-QString describe(Kind kind);
 
-// Why the bytes written to `file` (Qt's buffer, then the system's) have not reached the disk;
-// empty once they have.
+// Flushes Qt's buffer and syncs `file` to the disk; why that failed, or an empty text.
 QString syncFile(QFileDevice &file);
-// Makes the names in `folder` (a file renamed into it, a folder made in it) outlive a power
-// cut where the system needs to be asked; false where that failed.
+// Syncs the names in `folder` (a rename into it, a folder made in it) where the system needs
+// that; false where it failed.
 bool syncFolder(const QString &folder);
-// Puts the file `from` in the place of `to` in one step, replacing what was there; why that
-// failed, or an empty text.
+// Renames `from` over `to` in one step; why that failed, or an empty text.
 QString replaceFile(const QString &from, const QString &to);
 
-// Opens a pipe or a device for writing; a handle for QFile::open(int), or -1 where that fails,
-// with `error` saying why. Unless `waitForReader`, a pipe that no program reads from fails at
-// once instead of blocking.
-int openStream(const QString &path, bool waitForReader, QString *error);
-// Where the writes into the regular file open at `handle` begin: its size, and the offset of
-// the first byte written (its size where they are appended). Nothing for other kinds.
-struct OutputStart
-{
-    qint64 size = 0;
-    qint64 offset = 0;
-};
-std::optional<OutputStart> outputStart(int handle);
-// Reads `length` bytes at `offset` of the regular file open at `handle`, also where the handle
-// may only write; why that failed, or an empty text.
-QString readAt(int handle, qint64 offset, qint64 length, QByteArray *bytes);
-// Writes `bytes` at `offset` of the file open at `handle`, wherever its writes would land.
-QString writeAt(int handle, qint64 offset, const QByteArray &bytes);
-// Cuts the file open at `handle` back to `size` bytes and syncs it.
-QString cutBack(int handle, qint64 size);
-
-constexpr int standardOutputHandle = 1;
-constexpr int standardErrorHandle = 2;
-// Makes standard output and error take a command's bytes as they are: a reader that goes
-// away makes a failed write (reported as one) instead of ending the process, no line end is
-// rewritten, and a Windows program started from a command prompt writes into the prompt's
-// console where its output was not sent elsewhere.
-void prepareStandardStreams();
-
-// Where QSettings keeps the INI file of `organization` for this user, worked out as it does
-// it: asking a QSettings would have it read the file, and block for ever on a FIFO. On
-// Windows, `organization`.ini beside the program instead, where there is one (a portable
-// copy).
+// Where QSettings keeps the INI file of `organization` for this user, worked out without a
+// QSettings, which would read the file and block on a FIFO. On Windows, `organization`.ini
+// beside the program where there is one (a portable copy).
 QString userSettingsFile(const QString &organization);
 
-// An exclusive lock between processes, held on a file of its own beside what it guards. The
-// system lets go of it when its holder ends, killed at any moment or not; the file stays.
+// An exclusive lock between processes on a file of its own beside what it guards (flock, or
+// LockFileEx), which the system releases the moment its holder ends, killed or not; the file
+// stays. Not QLockFile: a holder killed between creating its file and writing its process id
+// into it leaves a lock that nobody can tell stale for seconds.
 class ExclusiveLock
 {
 public:
@@ -131,7 +101,7 @@ public:
     };
 
     explicit ExclusiveLock(const QString &lockFilePath);
-    ~ExclusiveLock(); // lets go
+    ~ExclusiveLock(); // releases the lock
     Q_DISABLE_COPY_MOVE(ExclusiveLock)
 
     // Without waiting.
@@ -142,5 +112,42 @@ private:
     qintptr m_handle = -1;
     QString m_error;
 };
+
+// ---- Streams and handles: the command line's output (OutputFile) ---------------------------
+
+constexpr int standardOutputHandle = 1;
+constexpr int standardErrorHandle = 2;
+
+// Sets standard output and error up to take a command's bytes as they are: a reader that goes
+// away makes a failed write instead of SIGPIPE, no line end is rewritten, and a Windows program
+// started from a command prompt writes into the prompt's console where nothing was redirected.
+void prepareStandardStreams();
+
+// The cause of the system call that failed last on this thread.
+Cause lastErrorCause();
+// What the open C runtime handle names.
+Examined examineHandle(int handle);
+
+// Opens a pipe or a device for writing; a handle for QFile::open(int), or -1 with `error`
+// saying why. Unless `waitForReader`, a pipe without a reader fails at once instead of
+// blocking.
+int openStream(const QString &path, bool waitForReader, QString *error);
+
+// Where the writes into the regular file open at `handle` begin: its size, and the offset of
+// the first byte written (the size where the handle appends).
+struct OutputStart
+{
+    qint64 size = 0;
+    qint64 offset = 0;
+};
+// Nothing for a handle that is no regular file.
+std::optional<OutputStart> outputStart(int handle);
+// Reads `length` bytes at `offset` of the regular file open at `handle`, also where the handle
+// only writes; why that failed, or an empty text.
+QString readAt(int handle, qint64 offset, qint64 length, QByteArray *bytes);
+// Writes `bytes` at `offset` of the file open at `handle`, whatever the handle's position.
+QString writeAt(int handle, qint64 offset, const QByteArray &bytes);
+// Truncates the file open at `handle` to `size` bytes and syncs it.
+QString cutBack(int handle, qint64 size);
 
 } // namespace Platform

@@ -1,6 +1,5 @@
 #include "core/Platform.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileDevice>
 #include <QStandardPaths>
@@ -41,42 +40,12 @@ Examined examined(const struct stat &info)
     return found;
 }
 
-Cause causeOf(int error)
-{
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return Cause::NoSpace;
-    case EACCES:
-    case EPERM:
-        return Cause::NoPermission;
-    case EROFS:
-    case ETXTBSY:
-        return Cause::ReadOnly;
-    case ENOENT:
-    case ENOTDIR:
-        return Cause::NoFolder;
-    case EPIPE:
-    case ENXIO:
-        return Cause::NoReader;
-    case ELOOP:
-        return Cause::LinkLoop;
-    case ENAMETOOLONG:
-        return Cause::NameTooLong;
-    case EISDIR:
-        return Cause::NotAFile;
-    default:
-        return Cause::Other;
-    }
-}
-
 Examined failed(int error)
 {
     Examined found;
     found.kind = Kind::Unknown;
     found.error = qt_error_string(error);
-    found.cause = causeOf(error);
+    found.cause = causeOfErrno(error);
     return found;
 }
 
@@ -122,31 +91,7 @@ Examined openForReading(const QString &path, QFile &file)
 
 Cause lastErrorCause()
 {
-    return causeOf(errno);
-}
-
-QString describe(Kind kind)
-{
-    switch (kind) {
-    case Kind::Missing:
-        return QStringLiteral("nothing");
-    case Kind::RegularFile:
-        return QStringLiteral("a regular file");
-    case Kind::Folder:
-        return QStringLiteral("a folder");
-    case Kind::Fifo:
-        return QStringLiteral("a named pipe (FIFO)");
-    case Kind::CharacterDevice:
-        return QStringLiteral("a character device");
-    case Kind::BlockDevice:
-        return QStringLiteral("a block device");
-    case Kind::Socket:
-        return QStringLiteral("a socket");
-    case Kind::Other:
-    case Kind::Unknown:
-        break;
-    }
-    return QStringLiteral("no regular file");
+    return causeOfErrno(errno);
 }
 
 QString syncFile(QFileDevice &file)
@@ -261,24 +206,14 @@ void prepareStandardStreams()
 
 QString userSettingsFile(const QString &organization)
 {
-#ifdef Q_OS_DARWIN
-    // QSettings' INI files here: $XDG_CONFIG_HOME or ~/.config, not the standard paths.
-    const QString config = qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME")
-                               ? QDir::homePath() + QStringLiteral("/.config")
-                               : qEnvironmentVariable("XDG_CONFIG_HOME");
-    return config + QLatin1Char('/') + organization + QStringLiteral(".ini");
-#else
-    // Its native format, which is this INI format under the name ending in .conf.
+    // QSettings' native format here is this INI format, under the name ending in .conf.
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QLatin1Char('/') + organization + QStringLiteral(".conf");
-#endif
 }
 
 ExclusiveLock::ExclusiveLock(const QString &lockFilePath)
 {
-    // Not QLockFile: it creates its file first and writes its holder's process id into it
-    // after, and a holder killed in between leaves a lock that no one can tell dead for the
-    // stale time, seconds. A lock file that cannot be written (another user's) still locks.
+    // flock needs no write access: a lock file that cannot be written (another user's) locks.
     const QByteArray path = QFile::encodeName(lockFilePath);
     int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
@@ -295,7 +230,7 @@ ExclusiveLock::ExclusiveLock(const QString &lockFilePath)
 ExclusiveLock::~ExclusiveLock()
 {
     if (m_handle >= 0)
-        ::close(int(m_handle)); // lets go of the lock
+        ::close(int(m_handle)); // releases the lock
 }
 
 ExclusiveLock::Attempt ExclusiveLock::tryTake()

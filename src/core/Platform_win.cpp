@@ -76,28 +76,6 @@ Cause causeOf(DWORD error)
     }
 }
 
-// The C runtime's errors, where a write went through a descriptor.
-Cause causeOfErrno(int error)
-{
-    switch (error) {
-    case ENOSPC:
-        return Cause::NoSpace;
-    case EACCES:
-    case EPERM:
-        return Cause::NoPermission;
-    case EROFS:
-        return Cause::ReadOnly;
-    case ENOENT:
-        return Cause::NoFolder;
-    case EPIPE:
-        return Cause::NoReader;
-    case ENAMETOOLONG:
-        return Cause::NameTooLong;
-    default:
-        return Cause::Other;
-    }
-}
-
 Examined failed(DWORD error)
 {
     Examined found;
@@ -345,30 +323,6 @@ Examined openForReading(const QString &path, QFile &file)
     return found;
 }
 
-QString describe(Kind kind)
-{
-    switch (kind) {
-    case Kind::Missing:
-        return QStringLiteral("nothing");
-    case Kind::RegularFile:
-        return QStringLiteral("a regular file");
-    case Kind::Folder:
-        return QStringLiteral("a folder");
-    case Kind::Fifo:
-        return QStringLiteral("a named pipe");
-    case Kind::CharacterDevice:
-        return QStringLiteral("a character device");
-    case Kind::BlockDevice:
-        return QStringLiteral("a volume or a disk");
-    case Kind::Socket:
-        return QStringLiteral("a socket");
-    case Kind::Other:
-    case Kind::Unknown:
-        break;
-    }
-    return QStringLiteral("no regular file");
-}
-
 QString syncFile(QFileDevice &file)
 {
     if (!file.flush())
@@ -513,6 +467,7 @@ QString cutBack(int handle, qint64 size)
 
 Cause lastErrorCause()
 {
+    // A write through a C runtime handle sets errno instead.
     const Cause cause = causeOf(GetLastError());
     return cause != Cause::Other ? cause : causeOfErrno(errno);
 }
@@ -605,7 +560,7 @@ ExclusiveLock::ExclusiveLock(const QString &lockFilePath)
 ExclusiveLock::~ExclusiveLock()
 {
     if (m_handle != -1)
-        CloseHandle(HANDLE(m_handle)); // lets go of the lock
+        CloseHandle(HANDLE(m_handle)); // releases the lock
 }
 
 ExclusiveLock::Attempt ExclusiveLock::tryTake()
