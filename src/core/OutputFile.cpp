@@ -9,7 +9,7 @@
 
 namespace {
 
-// What is read or put back at once while a file on standard output is kept or restored.
+// What is read or put back at once while a file on standard output is saved or restored.
 constexpr qint64 keepBlock = 1024 * 1024;
 
 } // namespace
@@ -22,7 +22,6 @@ OutputFile::OutputFile(const QString &path, QIODevice *standardOutput)
 
 OutputFile::~OutputFile()
 {
-    // A write never committed is abandoned: the regular file stays as it was.
     if (m_device)
         fail(QString());
 }
@@ -34,12 +33,11 @@ void OutputFile::examine(const QString &path)
         m_standardOutput = true;
         return;
     }
+    // Looked at before QSaveFile sees it: QSaveFile would replace a pipe or a device with a
+    // regular file, and a link loop with a file in the link's place.
     const Platform::Examined found = Platform::examine(path);
-    if (m_out) {
-        const Platform::Examined out = Platform::examineHandle(Platform::standardOutputHandle);
-        m_standardOutput = out.isSameAs(found);
-    }
-    m_refusalCause = Platform::Cause::NotAFile;
+    if (m_out)
+        m_standardOutput = Platform::examineHandle(Platform::standardOutputHandle).isSameAs(found);
     switch (found.kind) {
     case Platform::Kind::Missing: // a new file
     case Platform::Kind::RegularFile:
@@ -49,21 +47,13 @@ void OutputFile::examine(const QString &path)
     case Platform::Kind::CharacterDevice:
         m_kind = Kind::Stream;
         return;
-    case Platform::Kind::Unknown:
+    case Platform::Kind::Unknown: // a link loop, a folder that may not be searched ...
         m_refusal = found.error;
         m_refusalCause = found.cause;
         break;
-    case Platform::Kind::Folder:
-        m_refusal = QStringLiteral("it is a directory, not a file");
-        break;
-    case Platform::Kind::Socket:
-        m_refusal = QStringLiteral("it is a socket, not a file");
-        break;
-    case Platform::Kind::BlockDevice:
-        m_refusal = QStringLiteral("it is a block device, not a file");
-        break;
-    case Platform::Kind::Other:
-        m_refusal = QStringLiteral("it is not a file");
+    default:
+        m_refusal =
+            QStringLiteral("it is %1, not a regular file").arg(Platform::describe(found.kind));
         break;
     }
     m_kind = Kind::Unsupported;
@@ -93,14 +83,14 @@ bool OutputFile::open()
         return true;
     }
     case Kind::RegularFile: {
-        // Root may write any file: one its owner made read-only stays as it is for root too,
-        // as it does for everyone else.
+        // The mode, not access() as QSaveFile asks: root may write any file, and one that its
+        // owner made read-only stays as it is for root too.
         const QFileInfo existing(m_path);
         if (existing.exists() && !existing.permissions().testFlag(QFileDevice::WriteOwner))
             return fail(QStringLiteral("the file is read-only"), Platform::Cause::ReadOnly);
-        // QSaveFile writes where a link points, and its draft has no name where the file
-        // system allows (O_TMPFILE): a failed or abandoned write leaves nothing behind.
-        // Unbuffered, so that a short write on a disk running full is seen with its reason.
+        // QSaveFile follows links, keeps the mode, and drafts without a name where the file
+        // system allows (O_TMPFILE). Unbuffered, so that a short write on a disk running full
+        // is seen with its reason.
         m_file = std::make_unique<QSaveFile>(m_path);
         if (!m_file->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             return fail(m_file->errorString());
@@ -137,7 +127,7 @@ bool OutputFile::keepOverwritten(qint64 length)
     const qint64 at = m_start->offset + m_written;
     const qint64 old = qMin(length, m_start->size - at);
     if (old <= 0)
-        return true; // past the old end: cutting back undoes it
+        return true; // past the old end: the cut back undoes it
     if (!m_overwritten) {
         m_overwritten = std::make_unique<QTemporaryFile>();
         if (!m_overwritten->open())
@@ -163,22 +153,16 @@ bool OutputFile::sync()
 {
     if (!m_device)
         return false;
-    switch (m_kind) {
-    case Kind::StandardOutput:
-        if (!syncStandardOutput())
-            return false;
-        break;
-    case Kind::Stream:
-        break; // unbuffered, and a pipe or a device has nothing to sync
-    case Kind::RegularFile:
-        // QSaveFile::commit() in Qt 6.4 goes on to the rename after a failed flush of its
-        // buffer and ignores a failed sync: each is checked here first.
-        if (const QString error = Platform::syncFile(*m_file); !error.isEmpty())
-            return fail(error);
-        break;
-    case Kind::Unsupported:
-        return false;
-    }
+    // Only a regular file has bytes to sync, also on standard output; QSaveFile::commit()
+    // would ignore a failed sync.
+    auto *file = qobject_cast<QFileDevice *>(m_device);
+    QString error;
+    if (file && (m_kind == Kind::RegularFile || m_start))
+        error = Platform::syncFile(*file);
+    else if (file && !file->flush())
+        error = file->errorString();
+    if (!error.isEmpty())
+        return fail(error);
     m_synced = true;
     return true;
 }
@@ -187,42 +171,18 @@ bool OutputFile::commit()
 {
     if (!m_device || (!m_synced && !sync()))
         return false;
-    switch (m_kind) {
-    case Kind::StandardOutput:
-        break;
-    case Kind::Stream:
+    if (m_stream) {
         m_stream->close();
         if (m_stream->error() != QFileDevice::NoError)
             return fail(m_stream->errorString());
-        break;
-    case Kind::RegularFile:
-        if (!m_file->commit())
-            return fail(m_file->errorString());
-        break;
-    case Kind::Unsupported:
-        return false;
     }
+    if (m_file && !m_file->commit())
+        return fail(m_file->errorString());
     m_device = nullptr;
+    m_file.reset();
+    m_stream.reset();
+    m_start.reset();
     m_overwritten.reset();
-    return true;
-}
-
-QFileDevice *OutputFile::standardOutputFile() const
-{
-    auto *file = qobject_cast<QFileDevice *>(m_out);
-    return file && file->handle() >= 0 ? file : nullptr;
-}
-
-bool OutputFile::syncStandardOutput()
-{
-    QFileDevice *file = standardOutputFile();
-    if (!file)
-        return true;
-    // Only a file keeps the bytes; a pipe or a terminal has nothing to sync.
-    if (Platform::examineHandle(file->handle()).kind != Platform::Kind::RegularFile)
-        return file->flush() || fail(file->errorString());
-    if (const QString error = Platform::syncFile(*file); !error.isEmpty())
-        return fail(error);
     return true;
 }
 
@@ -231,6 +191,12 @@ QString OutputFile::writeAll(const QByteArray &bytes)
     if (open() && write(bytes) && commit())
         return {};
     return m_error;
+}
+
+QFileDevice *OutputFile::standardOutputFile() const
+{
+    auto *file = qobject_cast<QFileDevice *>(m_out);
+    return file && file->handle() >= 0 ? file : nullptr;
 }
 
 QString OutputFile::restoreStandardOutput()
@@ -250,13 +216,9 @@ QString OutputFile::restoreStandardOutput()
     return Platform::cutBack(handle, m_start->size);
 }
 
-bool OutputFile::fail(const QString &reason)
-{
-    return fail(reason, Platform::lastErrorCause());
-}
-
 bool OutputFile::fail(const QString &reason, Platform::Cause cause)
 {
+    // The first failure says why; undoing the output after it keeps that reason.
     if (!reason.isEmpty() || m_error.isEmpty()) {
         m_error = reason.isEmpty() ? QStringLiteral("the write was abandoned") : reason;
         m_cause = cause;
@@ -265,7 +227,6 @@ bool OutputFile::fail(const QString &reason, Platform::Cause cause)
         m_file->cancelWriting();
     if (m_stream)
         m_stream->close();
-    // A file on standard output goes back to what it held.
     if (m_device && m_device == m_out && m_start) {
         if (const QString error = restoreStandardOutput(); !error.isEmpty())
             m_error += QStringLiteral("; the file could not be put back as it was: ") + error;

@@ -13,18 +13,15 @@ class QIODevice;
 class QSaveFile;
 class QTemporaryFile;
 
-// Where a picture, a table or a printed page is written, by the commands and the chart
-// window alike: a command's standard output ("-"); a pipe or a character device, written
-// into as it is, as other command-line tools do; or a regular file (or nothing yet), replaced
-// as a whole once the new one has reached the disk, through a link where the path is one (the
-// link stays). Anything else (a directory, a socket, a block device, a link that leads round
-// in a loop) is refused and left as it is.
+// Where a picture, a table or a printed page is written, by the commands and the chart window
+// alike: a command's standard output ("-"); a pipe or a character device, written into as it
+// is; or a regular file (or nothing yet), replaced through QSaveFile, through a link where the
+// path is one. A directory, a socket, a block device or a link loop is refused.
 //
-// Every step is checked: a write, the flush of Qt's buffer, the sync to the disk and the
-// replacement. A failure leaves a regular file as it was and no new file behind, and leaves a
-// file on a command's standard output as it was too: cut back to its length, with any bytes
-// written over put back (kept meanwhile in a temporary file, not in memory). A read-only file
-// is refused, for root as for everyone else.
+// Every output is whole or not there: a failed write, flush, sync or rename leaves a regular
+// file as it was and no draft behind. A file on a command's standard output is cut back to its
+// length, with the bytes written over put back (kept meanwhile in a temporary file). A
+// read-only file is refused, also for root.
 class OutputFile
 {
 public:
@@ -39,10 +36,10 @@ public:
     // `standardOutput`, where given, is what "-" writes to (a command's own); without it,
     // "-" is a file's name like any other.
     explicit OutputFile(const QString &path, QIODevice *standardOutput = nullptr);
-    ~OutputFile();
+    ~OutputFile(); // abandons an output not committed
 
     Kind kind() const { return m_kind; }
-    // Why nothing is written there ("it is a directory, not a file"); empty where it can be.
+    // Why nothing is written there ("it is a folder, not a regular file"); empty where it can be.
     QString refusal() const { return m_refusal; }
     // Whether the bytes reach standard output, also through a path such as /dev/stdout.
     bool isStandardOutput() const { return m_standardOutput; }
@@ -51,14 +48,12 @@ public:
 
     bool open();
     bool write(const QByteArray &bytes);
-    // Brings what was written to the disk, a regular file not yet into its place: what else
-    // must succeed with it can be done before commit().
+    // Syncs what was written to the disk without putting a regular file in place yet, so that
+    // what must succeed with it can be done before commit().
     bool sync();
-    // Brings what was written to the disk (unless sync() did) and, for a regular file, into its
-    // place.
+    // Syncs (unless sync() did) and puts a regular file in place.
     bool commit();
-    // Why open(), write(), sync() or commit() failed, in English, and the cause as the windows
-    // name it.
+    // Why open(), write(), sync() or commit() failed, in English, and its cause.
     QString errorString() const { return m_error; }
     Platform::Cause cause() const { return m_cause; }
 
@@ -67,20 +62,18 @@ public:
 
 private:
     void examine(const QString &path);
-    bool fail(const QString &reason);
-    bool fail(const QString &reason, Platform::Cause cause);
-    bool syncStandardOutput();
+    bool fail(const QString &reason, Platform::Cause cause = Platform::lastErrorCause());
     QFileDevice *standardOutputFile() const;
-    // Keeps the bytes of the file on standard output that the next `length` bytes go over.
+    // Saves the bytes of the file on standard output that the next `length` bytes overwrite.
     bool keepOverwritten(qint64 length);
-    // Puts the file on standard output back as it was before open(); why not, or empty.
+    // Restores the file on standard output as it was before open(); why not, or empty.
     QString restoreStandardOutput();
 
     QString m_path;
     QIODevice *m_out;
     Kind m_kind = Kind::RegularFile;
     QString m_refusal;
-    Platform::Cause m_refusalCause = Platform::Cause::Other;
+    Platform::Cause m_refusalCause = Platform::Cause::NotAFile;
     bool m_standardOutput = false;
     bool m_waitForReader = true;
 
@@ -88,8 +81,8 @@ private:
     std::unique_ptr<QSaveFile> m_file;
     std::unique_ptr<QFile> m_stream;
     bool m_synced = false;
-    // A file on standard output: where the writes began, how much went in, and the old bytes
-    // it went over.
+    // A regular file on standard output: where the writes began, how much went in, and the
+    // old bytes they overwrote.
     std::optional<Platform::OutputStart> m_start;
     qint64 m_written = 0;
     std::unique_ptr<QTemporaryFile> m_overwritten;
