@@ -8,10 +8,10 @@
 class QFile;
 class QFileDevice;
 
-// The system calls Qt has no API for. Qt cannot tell a pipe or a device from a socket, opens a
-// pipe to look at it (and blocks), ignores a failed sync, and has no lock that the system
-// drops with a killed holder. Platform_posix.cpp and Platform_win.cpp implement it; what both
-// share is in Platform.cpp.
+// The system calls Qt has no API for: Qt cannot tell a pipe, a device and a socket apart,
+// blocks opening a pipe that has no writer, ignores a failed sync in QSaveFile::commit(), and
+// has no lock that the system releases with a killed holder. Platform_posix.cpp and
+// Platform_win.cpp implement it, Platform.cpp what both share.
 namespace Platform {
 
 // ---- Paths and files: the register's store and every output -------------------------------

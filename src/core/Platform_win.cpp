@@ -1,16 +1,16 @@
 #include "core/Platform.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
+#include <QStringList>
 #include <QThread>
 
 #include <cerrno>
 #include <cstdlib>
-#include <cwchar>
-#include <cwctype>
 #include <fcntl.h>
 #include <io.h>
 #include <string>
@@ -95,10 +95,27 @@ HANDLE reopened(int handle, DWORD access)
     return ReOpenFile(native, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
 }
 
-bool startsWithNoCase(const std::wstring &text, const wchar_t *prefix)
+// Reads or writes `length` bytes at `offset` through a handle of its own with `access`, a MiB
+// at a time, whatever the position of the C runtime handle; why that failed, or empty.
+template<typename Transfer>
+QString transferAt(int handle, DWORD access, qint64 offset, qint64 length, Transfer transfer)
 {
-    const size_t length = wcslen(prefix);
-    return text.size() >= length && _wcsnicmp(text.c_str(), prefix, length) == 0;
+    const HANDLE own = reopened(handle, access);
+    if (own == INVALID_HANDLE_VALUE)
+        return errorText(GetLastError());
+    DWORD error = NO_ERROR;
+    for (qint64 done = 0; done < length && error == NO_ERROR;) {
+        OVERLAPPED at = {};
+        at.Offset = DWORD(quint64(offset + done));
+        at.OffsetHigh = DWORD(quint64(offset + done) >> 32);
+        DWORD moved = 0;
+        const DWORD chunk = DWORD(qMin<qint64>(length - done, 1 << 20));
+        if (!transfer(own, done, chunk, &moved, &at) || moved == 0)
+            error = GetLastError() == NO_ERROR ? ERROR_HANDLE_EOF : GetLastError();
+        done += moved;
+    }
+    CloseHandle(own);
+    return error == NO_ERROR ? QString() : errorText(error);
 }
 
 // Where a path leads: files of a volume (C:\x, \\server\share\x, \\?\C:\x), the named
@@ -114,8 +131,8 @@ enum class Space
 struct Located
 {
     Space space = Space::Files;
-    std::wstring full;   // as Windows will open it
-    std::wstring device; // in the device space: what follows \\.\ .
+    std::wstring full; // as Windows will open it
+    QString device;    // in the device space: what follows \\.\ .
 };
 
 Located locate(const QString &path)
@@ -127,26 +144,26 @@ Located locate(const QString &path)
     size = size ? GetFullPathNameW(native.c_str(), size, full.data(), nullptr) : 0;
     full.resize(size);
     located.full = full.empty() ? native : full;
-    const std::wstring &name = located.full;
-    if (!startsWithNoCase(name, L"\\\\.\\") && !startsWithNoCase(name, L"\\\\?\\"))
+    const QString name = QString::fromStdWString(located.full);
+    if (!name.startsWith(u"\\\\.\\") && !name.startsWith(u"\\\\?\\"))
         return located;
-    const std::wstring rest = name.substr(4);
+    const QString rest = name.mid(4);
     const bool drivePath =
-        rest.size() >= 3 && iswalpha(rest[0]) && rest[1] == L':' && rest[2] == L'\\';
-    if (drivePath || startsWithNoCase(rest, L"UNC\\") || startsWithNoCase(rest, L"Volume{"))
+        rest.size() >= 3 && rest[0].isLetter() && rest[1] == u':' && rest[2] == u'\\';
+    if (drivePath || rest.startsWith(u"UNC\\", Qt::CaseInsensitive) ||
+        rest.startsWith(u"Volume{", Qt::CaseInsensitive))
         return located;
-    located.space = startsWithNoCase(rest, L"pipe\\") ? Space::Pipes : Space::Device;
+    located.space =
+        rest.startsWith(u"pipe\\", Qt::CaseInsensitive) ? Space::Pipes : Space::Device;
     located.device = rest;
     return located;
 }
 
-bool isConsole(const std::wstring &device)
+bool isConsole(const QString &device)
 {
-    for (const wchar_t *name : {L"CON", L"CONIN$", L"CONOUT$"}) {
-        if (_wcsicmp(device.c_str(), name) == 0)
-            return true;
-    }
-    return false;
+    const QStringList consoles{QStringLiteral("CON"), QStringLiteral("CONIN$"),
+                               QStringLiteral("CONOUT$")};
+    return consoles.contains(device, Qt::CaseInsensitive);
 }
 
 Examined examined(HANDLE handle)
@@ -265,7 +282,7 @@ Examined examine(const QString &path)
     CloseHandle(handle);
     // \\.\C: and \\.\PhysicalDrive0 name a volume or a disk, not a file on one.
     if (located.space == Space::Device && found.kind != Kind::CharacterDevice &&
-        found.kind != Kind::Fifo && located.device.find(L'\\') == std::wstring::npos) {
+        found.kind != Kind::Fifo && !located.device.contains(u'\\')) {
         found = Examined();
         found.kind = Kind::BlockDevice;
     }
@@ -335,8 +352,8 @@ QString syncFile(QFileDevice &file)
 
 bool syncFolder(const QString &folder)
 {
-    // NTFS writes a folder's names through its journal, and replaceFile() writes through:
-    // there is nothing to ask for.
+    // Windows has no sync of a folder: NTFS journals its names, and replaceFile() renames
+    // with write-through.
     Q_UNUSED(folder);
     return true;
 }
@@ -375,7 +392,7 @@ int openStream(const QString &path, bool waitForReader, QString *error)
         if (handle != INVALID_HANDLE_VALUE)
             break;
         const DWORD failure = GetLastError();
-        // Every instance of the pipe serves another writer: a window cannot wait for one.
+        // Every instance of the pipe is busy with another writer: wait, unless told not to.
         if (failure == ERROR_PIPE_BUSY && waitForReader &&
             (WaitNamedPipeW(name.c_str(), NMPWAIT_WAIT_FOREVER) ||
              GetLastError() == ERROR_SEM_TIMEOUT))
@@ -406,49 +423,19 @@ std::optional<OutputStart> outputStart(int handle)
 
 QString readAt(int handle, qint64 offset, qint64 length, QByteArray *bytes)
 {
-    const HANDLE reader = reopened(handle, GENERIC_READ);
-    if (reader == INVALID_HANDLE_VALUE)
-        return errorText(GetLastError());
     bytes->resize(length);
-    qint64 done = 0;
-    DWORD error = NO_ERROR;
-    while (done < length) {
-        OVERLAPPED at = {};
-        at.Offset = DWORD(quint64(offset + done));
-        at.OffsetHigh = DWORD(quint64(offset + done) >> 32);
-        DWORD got = 0;
-        const DWORD chunk = DWORD(qMin<qint64>(length - done, 1 << 20));
-        if (!ReadFile(reader, bytes->data() + done, chunk, &got, &at) || got == 0) {
-            error = got == 0 && GetLastError() == NO_ERROR ? ERROR_HANDLE_EOF : GetLastError();
-            break;
-        }
-        done += got;
-    }
-    CloseHandle(reader);
-    return error == NO_ERROR ? QString() : errorText(error);
+    return transferAt(handle, GENERIC_READ, offset, length,
+                      [bytes](HANDLE file, qint64 done, DWORD chunk, DWORD *moved, OVERLAPPED *at) {
+                          return ReadFile(file, bytes->data() + done, chunk, moved, at);
+                      });
 }
 
 QString writeAt(int handle, qint64 offset, const QByteArray &bytes)
 {
-    const HANDLE writer = reopened(handle, GENERIC_WRITE);
-    if (writer == INVALID_HANDLE_VALUE)
-        return errorText(GetLastError());
-    qint64 done = 0;
-    DWORD error = NO_ERROR;
-    while (done < bytes.size()) {
-        OVERLAPPED at = {};
-        at.Offset = DWORD(quint64(offset + done));
-        at.OffsetHigh = DWORD(quint64(offset + done) >> 32);
-        DWORD put = 0;
-        const DWORD chunk = DWORD(qMin<qint64>(bytes.size() - done, 1 << 20));
-        if (!WriteFile(writer, bytes.constData() + done, chunk, &put, &at) || put == 0) {
-            error = GetLastError() == NO_ERROR ? ERROR_WRITE_FAULT : GetLastError();
-            break;
-        }
-        done += put;
-    }
-    CloseHandle(writer);
-    return error == NO_ERROR ? QString() : errorText(error);
+    return transferAt(handle, GENERIC_WRITE, offset, bytes.size(),
+                      [&bytes](HANDLE file, qint64 done, DWORD chunk, DWORD *moved, OVERLAPPED *at) {
+                          return WriteFile(file, bytes.constData() + done, chunk, moved, at);
+                      });
 }
 
 QString cutBack(int handle, qint64 size)
@@ -495,23 +482,6 @@ void prepareStandardStreams()
 
 namespace {
 
-// The folder of biorhythm.exe, from Windows itself: no application object is needed.
-QString programFolder()
-{
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
-        if (length == 0)
-            return QString();
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        path.resize(path.size() * 2); // cut short: a longer path
-    }
-    return QFileInfo(QDir::fromNativeSeparators(QString::fromStdWString(path))).path();
-}
-
 // QSettings' INI files of the user are in the roaming application data, %APPDATA%. The
 // variable is taken where it is set, so that a test (or a portable launcher) can give
 // another folder; it names the same folder otherwise.
@@ -535,7 +505,8 @@ QString userSettingsFile(const QString &organization)
     // A portable copy (unpacked onto a USB stick, say) keeps its people beside the program
     // once the user has put the file there, and takes them from computer to computer.
     const QString name = QLatin1Char('/') + organization + QStringLiteral(".ini");
-    const QString folder = programFolder();
+    const QString folder =
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
     if (!folder.isEmpty() && QFileInfo::exists(folder + name))
         return folder + name;
     return roamingFolder() + name;
