@@ -211,9 +211,8 @@ bool isMissing(DWORD error)
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
-// Another process that has the file open for a moment (QFile shares it for reading and
-// writing, not for its replacement) makes a replacement fail, and a file being replaced
-// cannot be opened for that moment: each is tried again for a while.
+// A file that another process holds open for a moment (QFile does not share it for deletion)
+// cannot be replaced, and one being replaced cannot be opened: both are retried for a while.
 constexpr qint64 replaceRetryMs = 2000;
 constexpr qint64 openRetryMs = 250;
 
@@ -258,7 +257,7 @@ Examined examine(const QString &path)
 {
     const Located located = locate(path);
     if (located.space == Space::Pipes) {
-        // Opened, a pipe would take this look for its one client: WaitNamedPipe only asks.
+        // Opening a pipe would take a writer's place in it: WaitNamedPipe only asks.
         if (WaitNamedPipeW(located.full.c_str(), 1) || GetLastError() == ERROR_SEM_TIMEOUT) {
             Examined pipe;
             pipe.kind = Kind::Fifo;
@@ -271,9 +270,9 @@ Examined examine(const QString &path)
         console.kind = Kind::CharacterDevice;
         return console;
     }
-    // Only the attributes are asked for: that does nothing to a device, and no other
-    // process's sharing refuses it. Folders open with backup semantics; links and junctions
-    // are followed, and a loop of them fails.
+    // Opened for its attributes only: that does nothing to a device, and no other process's
+    // share mode refuses it. Backup semantics open folders too; links and junctions are
+    // followed, and a loop of them fails.
     const HANDLE handle = CreateFileW(located.full.c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr,
                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
@@ -414,9 +413,9 @@ std::optional<OutputStart> outputStart(int handle)
     const Examined found = examineHandle(handle);
     if (found.kind != Kind::RegularFile)
         return std::nullopt;
-    // A file written with >> from a command prompt stands at its end. One opened only to
-    // append stands at its start, but its writes land at the end: the bytes from the start,
-    // kept and put back, come back as they were.
+    // cmd's >> leaves the handle at the end. A handle opened only to append stands at the
+    // start while its writes land at the end: the bytes saved from the start are put back
+    // unchanged, and the cut back removes what was added.
     const qint64 position = _lseeki64(handle, 0, SEEK_CUR);
     return OutputStart{found.size, position < 0 ? found.size : qMin(position, found.size)};
 }
