@@ -151,31 +151,15 @@ std::optional<OutputStart> outputStart(int handle)
 
 QString readAt(int handle, qint64 offset, qint64 length, QByteArray *bytes)
 {
-    // A handle that only writes is read through a handle of its own on the same file.
-    int reader = handle;
-    if ((::fcntl(handle, F_GETFL) & O_ACCMODE) == O_WRONLY) {
-        reader = ::open(QByteArray("/dev/fd/" + QByteArray::number(handle)).constData(),
-                        O_RDONLY | O_CLOEXEC);
-        if (reader < 0)
-            return qt_error_string(errno);
-    }
-    bytes->resize(length);
-    qint64 done = 0;
-    int error = 0;
-    while (done < length) {
-        const ssize_t got =
-            ::pread(reader, bytes->data() + done, size_t(length - done), off_t(offset + done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            error = got < 0 ? errno : EIO; // the file is shorter than it was
-            break;
-        }
-        done += got;
-    }
-    if (reader != handle)
-        ::close(reader);
-    return error == 0 ? QString() : qt_error_string(error);
+    // Through a handle of its own on the same file, as `handle` may only write.
+    QFile file(QStringLiteral("/dev/fd/%1").arg(handle));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !file.seek(offset))
+        return file.errorString();
+    *bytes = file.read(length);
+    if (bytes->size() == length)
+        return {};
+    return file.error() != QFileDevice::NoError ? file.errorString()
+                                                : QStringLiteral("the file is shorter than it was");
 }
 
 QString writeAt(int handle, qint64 offset, const QByteArray &bytes)
