@@ -54,7 +54,7 @@ bool hasOnlyNumericZone(QStringView time)
 Calendar::Calendar(const Clock &clock, QLocale locale)
     : m_clock(clock), m_locale(std::move(locale)),
       m_decimalPoint(asciiForm(m_locale.decimalPoint())),
-      m_writtenFormat(DatePattern::withFullYear(m_locale.dateFormat(QLocale::ShortFormat))),
+      m_writtenFormat(DatePattern::withYearDigits(m_locale.dateFormat(QLocale::ShortFormat), 4)),
       m_readings(withFixedForms(DatePattern::readings(m_locale.dateFormat(QLocale::ShortFormat)))),
       m_timeForms(timeForms(m_locale))
 {}
@@ -149,9 +149,9 @@ std::optional<CalendarDate> Calendar::dateOfWholeText(const QString &text) const
 {
     QString tight;
     for (const DatePattern::Reading &reading : m_readings) {
-        if (reading.withoutLooseBlanks && tight.isNull())
+        if (reading.tight && tight.isNull())
             tight = DatePattern::withoutLooseBlanks(text);
-        if (const auto date = dateOf(reading, reading.withoutLooseBlanks ? tight : text))
+        if (const auto date = dateOf(reading, reading.tight ? tight : text))
             return date;
     }
     return std::nullopt;
