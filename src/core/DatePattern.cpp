@@ -24,10 +24,8 @@ QString replaceFields(const QString &pattern, const QRegularExpression &field, c
 // "dd" and "MM" as "d" and "M", which read a number with or without its leading zero.
 QString withOptionalZeros(const QString &pattern)
 {
-    static const QRegularExpression day(QStringLiteral("(?<!d)dd(?!d)"));
-    static const QRegularExpression month(QStringLiteral("(?<!M)MM(?!M)"));
-    return replaceFields(replaceFields(pattern, day, QStringLiteral("d")), month,
-                         QStringLiteral("M"));
+    static const QRegularExpression twoDigits(QStringLiteral("(?<!d)(d)d(?!d)|(?<!M)(M)M(?!M)"));
+    return replaceFields(pattern, twoDigits, QStringLiteral("\\1\\2"));
 }
 
 // "MMM" as "MMMM" and back: Qt reads only the month names of the length its pattern asks for.
@@ -60,48 +58,40 @@ bool keepsBlank(Kind before, Kind after)
     return before != Kind::Other && before == after;
 }
 
-// One piece of a pattern with the kinds of the characters it writes at its two ends: a
-// number field writes digits, a name field (MMM, ddd and longer) letters.
-struct Token
+// The kinds of the characters a piece of a pattern writes first and last: a number field
+// digits, a name field (MMM, ddd and longer) letters, literal text itself.
+std::pair<Kind, Kind> kindsOf(const QRegularExpressionMatch &piece)
 {
-    QString text;
-    Kind first = Kind::Other;
-    Kind last = Kind::Other;
-};
-
-Token tokenOf(const QString &text, QChar fieldLetter)
-{
-    if (!fieldLetter.isNull()) {
-        const bool name = (fieldLetter == u'd' || fieldLetter == u'M') && text.size() >= 3;
+    if (const QString field = piece.captured(2); !field.isEmpty()) {
+        const bool name = piece.capturedLength() >= 3 && (field == u"d" || field == u"M");
         const Kind kind = name ? Kind::Letter : Kind::Digit;
-        return {text, kind, kind};
+        return {kind, kind};
     }
-    QString literal = text;
-    if (literal.size() > 1 && literal.startsWith(u'\'')) {
-        literal = literal.mid(1, literal.endsWith(u'\'') ? literal.size() - 2 : -1);
-        literal.replace(QStringLiteral("''"), QStringLiteral("'"));
-    }
+    const QString literal = piece.hasCaptured(1) ? piece.captured(1) : piece.captured();
     if (literal.isEmpty())
-        return {text};
-    return {text, kindOf(literal.front()), kindOf(literal.back())};
+        return {Kind::Other, Kind::Other};
+    return {kindOf(literal.front()), kindOf(literal.back())};
 }
 
 // The pattern that reads what withoutLooseBlanks leaves of a text it writes.
 QString withoutLooseBlanksPattern(const QString &pattern)
 {
-    static const QRegularExpression piece(
-        QStringLiteral("''|'(?:[^']|'')*'?|([A-Za-z])\\1*|."),
-        QRegularExpression::DotMatchesEverythingOption);
-    QList<Token> tokens;
-    for (const QRegularExpressionMatch &match : piece.globalMatch(pattern)) {
-        const QString field = match.captured(1);
-        tokens.append(tokenOf(match.captured(), field.isEmpty() ? QChar() : field.front()));
-    }
+    static const QRegularExpression piece(QStringLiteral("''|'((?:[^']|'')*)'?|([A-Za-z])\\2*|."),
+                                          QRegularExpression::DotMatchesEverythingOption);
     QString tight;
-    for (qsizetype i = 0; i < tokens.size(); ++i) {
-        if (tokens[i].text != u" " ||
-            (i > 0 && i + 1 < tokens.size() && keepsBlank(tokens[i - 1].last, tokens[i + 1].first)))
-            tight += tokens[i].text;
+    Kind last = Kind::Other;
+    bool blank = false;
+    for (const QRegularExpressionMatch &match : piece.globalMatch(pattern)) {
+        if (match.captured() == u" ") {
+            blank = true;
+            continue;
+        }
+        const auto [first, end] = kindsOf(match);
+        if (blank && keepsBlank(last, first))
+            tight += u' ';
+        blank = false;
+        tight += match.captured();
+        last = end;
     }
     return tight;
 }
@@ -116,14 +106,9 @@ QString withYearDigits(const QString &pattern, int digits)
     return replaceFields(pattern, year, QString(digits, u'y'));
 }
 
-QString withSingleBlanks(const QString &pattern)
-{
-    return pattern.simplified();
-}
-
 QList<Reading> readings(const QString &pattern)
 {
-    const QString written = withOptionalZeros(withSingleBlanks(pattern));
+    const QString written = withOptionalZeros(pattern.simplified());
     QStringList forms{written};
     if (const QString names = withOtherMonthNames(written); names != written)
         forms.append(names);

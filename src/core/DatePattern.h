@@ -10,9 +10,6 @@ namespace DatePattern {
 // Every year field as `digits` y's: "M/d/yy" with 4 is "M/d/yyyy".
 QString withYearDigits(const QString &pattern, int digits);
 
-// Every run of blanks as one ' ', none at the ends, as QString::simplified() leaves a text.
-QString withSingleBlanks(const QString &pattern);
-
 struct Reading
 {
     QString pattern;

@@ -35,9 +35,9 @@ void TestDatePattern::everyLocaleReadsBack()
     QFETCH(QLocale, locale);
     const FixedClock clock(QDate(2026, 12, 20));
     const Calendar calendar(clock, locale);
-    for (const QDate &day : {QDate(100, 1, 1), QDate(1900, 2, 28), QDate(1945, 12, 31),
-                             QDate(1946, 1, 1), QDate(2000, 2, 29), QDate(2045, 12, 31),
-                             QDate(2046, 1, 1), QDate(9999, 12, 31)}) {
+    for (const QDate &day :
+         {QDate(100, 1, 1), QDate(1900, 2, 28), QDate(1945, 12, 31), QDate(1946, 1, 1),
+          QDate(2000, 2, 29), QDate(2045, 12, 31), QDate(2046, 1, 1), QDate(9999, 12, 31)}) {
         const QString text = calendar.DateText(*CalendarDate::fromQDate(day));
         const auto back = calendar.DateFromText(text);
         QVERIFY2(back && back->toQDate() == day,
