@@ -24,8 +24,12 @@ void TestDatePattern::everyLocaleReadsBack_data()
     QTest::addColumn<QLocale>("locale");
     const QList<QLocale> locales =
         QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    // bcp47Name() alone names two locales "en" on Qt 6.8.
     for (const QLocale &locale : locales)
-        QTest::newRow(qPrintable(locale.bcp47Name())) << locale;
+        QTest::addRow("%s %s/%s", qPrintable(locale.bcp47Name()),
+                      qPrintable(QLocale::scriptToString(locale.script())),
+                      qPrintable(QLocale::territoryToString(locale.territory())))
+            << locale;
 }
 
 // The first and last days, a leap day, and days in the years where a year read as two
