@@ -27,11 +27,13 @@ const QCalendar &julian()
 // two-digit years.
 QList<DatePattern::Reading> withFixedForms(QList<DatePattern::Reading> readings)
 {
-    const qsizetype at = std::find_if(readings.cbegin(), readings.cend(),
-                                      [](const auto &reading) { return reading.twoDigitYear; }) -
-                         readings.cbegin();
-    readings.insert(at, {QStringLiteral("yyyy-M-d")});
-    readings.insert(at, {QStringLiteral("yyyy/M/d")});
+    auto at = std::find_if(readings.begin(), readings.end(),
+                           [](const auto &reading) { return reading.twoDigitYear; });
+    for (const QString &fixed : {QStringLiteral("yyyy/M/d"), QStringLiteral("yyyy-M-d")}) {
+        if (std::none_of(readings.begin(), at,
+                         [&](const auto &reading) { return reading.pattern == fixed; }))
+            at = readings.insert(at, {fixed}) + 1;
+    }
     return readings;
 }
 
