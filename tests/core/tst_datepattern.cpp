@@ -55,26 +55,33 @@ void TestDatePattern::patternReadsBack_data()
 {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("written"); // 5 March 2005, a Saturday
+    // Qt 6.4 writes a quote given as "''" but does not read one back; no locale's short
+    // format holds one.
+    QTest::addColumn<bool>("readable");
     QTest::newRow("two-digit year") << "yy-M-d"
-                                    << "2005-3-5";
+                                    << "2005-3-5" << true;
     QTest::newRow("three y") << "d.M.yyy"
-                             << "5.3.2005";
+                             << "5.3.2005" << true;
     QTest::newRow("quoted text") << "d 'de' MMMM 'de' yy"
-                                 << "5 de March de 2005";
+                                 << "5 de March de 2005" << true;
     QTest::newRow("quoted letters") << "'d'd'M'M'y'yy"
-                                    << "d5M3y2005";
+                                    << "d5M3y2005" << true;
+    QTest::newRow("escaped quote") << "d''M''yy"
+                                   << "5'3'2005" << false;
+    QTest::newRow("quote inside quotes") << "d 'o''clock' M yy"
+                                         << "5 o'clock 3 2005" << false;
     QTest::newRow("unclosed quote") << "yyyy-M-d 'x"
-                                    << "2005-3-5 x";
+                                    << "2005-3-5 x" << true;
     QTest::newRow("quoted text at the end") << "d.MM.yy 'г'."
-                                            << "5.03.2005 г.";
+                                            << "5.03.2005 г." << true;
     QTest::newRow("day name") << "ddd, d.M.yyyy"
-                              << "Sat, 5.3.2005";
+                              << "Sat, 5.3.2005" << true;
     QTest::newRow("long names") << "dddd d MMMM yyyy"
-                                << "Saturday 5 March 2005";
+                                << "Saturday 5 March 2005" << true;
     QTest::newRow("blanks beside punctuation") << "yy. M. d."
-                                               << "2005. 3. 5.";
+                                               << "2005. 3. 5." << true;
     QTest::newRow("runs of blanks") << "d  MMM\u202Fyyyy"
-                                    << "5  Mar\u202F2005";
+                                    << "5  Mar\u202F2005" << true;
 }
 
 // As the calendar reads a text: each reading in turn, a tight one on the text without its
@@ -83,9 +90,12 @@ void TestDatePattern::patternReadsBack()
 {
     QFETCH(QString, pattern);
     QFETCH(QString, written);
+    QFETCH(bool, readable);
     const QLocale c = QLocale::c();
     const QDate date(2005, 3, 5);
     QCOMPARE(c.toString(date, DatePattern::withYearDigits(pattern, 4)), written);
+    if (!readable)
+        return;
     const QString simplified = written.simplified();
     QDate read;
     for (const DatePattern::Reading &reading : DatePattern::readings(pattern)) {
