@@ -29,7 +29,7 @@ struct Fixture
 {
     explicit Fixture(const char *name)
         : locale(QString::fromLatin1(name)), calendar(clock, locale),
-          format(DatePattern::withFullYear(locale.dateFormat(QLocale::ShortFormat)))
+          format(DatePattern::withYearDigits(locale.dateFormat(QLocale::ShortFormat), 4))
     {
         for (const QDate &date : sampleDates()) {
             dates.append(*CalendarDate::fromQDate(date));

@@ -23,16 +23,16 @@ const QCalendar &julian()
 }
 #endif
 
-// The dates that every locale reads besides its own: the register's default form and ISO.
+// The register's default birth date and ISO, under every locale, before the locale's
+// two-digit years.
 QList<DatePattern::Reading> withFixedForms(QList<DatePattern::Reading> readings)
 {
-    const auto twoDigit = std::find_if(readings.begin(), readings.end(),
-                                       [](const auto &reading) { return reading.twoDigitYear; });
-    qsizetype at = twoDigit - readings.begin();
+    auto at = std::find_if(readings.begin(), readings.end(),
+                           [](const auto &reading) { return reading.twoDigitYear; });
     for (const QString &fixed : {QStringLiteral("yyyy/M/d"), QStringLiteral("yyyy-M-d")}) {
-        if (std::none_of(readings.begin(), readings.end(),
+        if (std::none_of(readings.begin(), at,
                          [&](const auto &reading) { return reading.pattern == fixed; }))
-            readings.insert(at++, {fixed, false});
+            at = readings.insert(at, {fixed}) + 1;
     }
     return readings;
 }
@@ -54,7 +54,7 @@ bool hasOnlyNumericZone(QStringView time)
 Calendar::Calendar(const Clock &clock, QLocale locale)
     : m_clock(clock), m_locale(std::move(locale)),
       m_decimalPoint(asciiForm(m_locale.decimalPoint())),
-      m_writtenFormat(DatePattern::withFullYear(m_locale.dateFormat(QLocale::ShortFormat))),
+      m_writtenFormat(DatePattern::withYearDigits(m_locale.dateFormat(QLocale::ShortFormat), 4)),
       m_readings(withFixedForms(DatePattern::readings(m_locale.dateFormat(QLocale::ShortFormat)))),
       m_timeForms(timeForms(m_locale))
 {}
@@ -64,8 +64,7 @@ Calendar::Calendar(const Clock &clock, QLocale locale)
 // and "PM" are read under every locale.
 QList<Calendar::TimeForm> Calendar::timeForms(const QLocale &locale)
 {
-    QList<TimeForm> forms{
-        {DatePattern::withSingleBlanks(locale.timeFormat(QLocale::ShortFormat)), locale}};
+    QList<TimeForm> forms{{locale.timeFormat(QLocale::ShortFormat).simplified(), locale}};
     const bool englishMarkers = locale.amText() == u"AM" && locale.pmText() == u"PM";
     const QLatin1String marker("AP"), markerBlank(" AP"), blankMarker("AP ");
     for (const char *hoursPattern : {"h:mm", "h:mm:ss", "h:mm:ss.z", "h:mm:ss,z"}) {
@@ -82,21 +81,20 @@ QList<Calendar::TimeForm> Calendar::timeForms(const QLocale &locale)
     return forms;
 }
 
-int Calendar::windowedYear(int twoDigitYear, int todayYear)
+int Calendar::windowedYear(int twoDigitYear) const
 {
-    const int start = todayYear - windowYearsBefore;
+    const int start = Today().year() - windowYearsBefore;
     return start + ((twoDigitYear - start) % 100 + 100) % 100;
 }
 
-// A number as the year itself, 0..99 placed by the window; or a year of the Japanese era,
-// which is always a full Western year.
 std::optional<int> Calendar::fieldYear(const QString &yearText) const
 {
-    if (const auto typed = FieldNumber::read(yearText, m_decimalPoint))
-        return *typed < 0     ? std::nullopt
-               : *typed < 100 ? std::optional<int>(windowedYear(*typed, Today().year()))
-                              : std::optional<int>(*typed);
-    return EraYear::westernYear(yearText);
+    const auto typed = FieldNumber::read(yearText, m_decimalPoint);
+    if (!typed)
+        return EraYear::westernYear(yearText); // always a full Western year
+    if (*typed < 0)
+        return std::nullopt;
+    return *typed < 100 ? windowedYear(*typed) : *typed;
 }
 
 std::optional<CalendarDate> Calendar::DateFromFields(const QString &yearText,
@@ -112,12 +110,7 @@ std::optional<CalendarDate> Calendar::DateFromFields(const QString &yearText,
     const std::optional<int> year = fieldYear(yearText);
     if (!year)
         return std::nullopt;
-    // Months carry by whole years, days by the days of the months.
-    const int monthIndex = *year * 12 + (*month - 1);
-    // QDate has no year 0; from before year 1, no day count of 16 bits reaches year 100.
-    if (monthIndex < 12)
-        return std::nullopt;
-    const QDate first(monthIndex / 12, monthIndex % 12 + 1, 1);
+    const QDate first = QDate(*year, 1, 1).addMonths(*month - 1);
     return CalendarDate::fromQDate(first.addDays(*day - 1));
 }
 
@@ -140,7 +133,7 @@ std::optional<CalendarDate> Calendar::dateOf(const DatePattern::Reading &reading
     if (!read.isValid())
         return std::nullopt;
     const QCalendar::YearMonthDay parts = julian().partsFromDate(read);
-    const int year = windowedYear(parts.year % 100, Today().year());
+    const int year = windowedYear(parts.year % 100);
     return CalendarDate::fromQDate(QDate(year, parts.month, parts.day));
 #endif
 }
@@ -149,9 +142,9 @@ std::optional<CalendarDate> Calendar::dateOfWholeText(const QString &text) const
 {
     QString tight;
     for (const DatePattern::Reading &reading : m_readings) {
-        if (reading.withoutLooseBlanks && tight.isNull())
+        if (reading.tight && tight.isNull())
             tight = DatePattern::withoutLooseBlanks(text);
-        if (const auto date = dateOf(reading, reading.withoutLooseBlanks ? tight : text))
+        if (const auto date = dateOf(reading, reading.tight ? tight : text))
             return date;
     }
     return std::nullopt;

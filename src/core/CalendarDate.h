@@ -5,10 +5,9 @@
 #include <compare>
 #include <optional>
 
-// One day of the proleptic Gregorian calendar from 1 January 100 to 31 December 9999.
-// Stored as a day number counted from 30 December 1899 (day 0, negative before it), the
-// program's own day count; the fraction (time of day) is always zero here. The calendar
-// arithmetic is QDate's.
+// One day from 1 January 100 to 31 December 9999 of the proleptic Gregorian calendar, as a
+// serial day number with day 0 on 30 December 1899, as spreadsheets count. Whole days only;
+// QDate does the calendar arithmetic.
 class CalendarDate
 {
 public:

@@ -1,146 +1,46 @@
 #include "core/DatePattern.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace {
 
-// A pattern as Qt reads it: runs of one ASCII letter (fields such as "yy" or "MMM"; a letter
-// that names no field stands for itself) and literal text, quoted or not.
-struct Piece
+// Split at the quotes, the even parts of a pattern lie outside them ("''" included), where
+// letters are fields.
+template <typename Edit> QString editFields(const QString &pattern, Edit edit)
 {
-    char16_t letter = 0; // 0: literal text
-    qsizetype count = 0;
-    QString literal;
-
-    friend bool operator==(const Piece &, const Piece &) = default;
-};
-using Pieces = QList<Piece>;
-
-bool isAsciiLetter(QChar c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    QStringList parts = pattern.split(u'\'');
+    for (qsizetype i = 0; i < parts.size(); i += 2)
+        parts[i] = edit(parts[i]);
+    return parts.join(u'\'');
 }
 
-Pieces parse(const QString &pattern)
+QString replaceFields(const QString &pattern, const QRegularExpression &field, const QString &by)
 {
-    Pieces pieces;
-    auto appendLiteral = [&](QChar c) {
-        if (pieces.isEmpty() || pieces.back().letter)
-            pieces.append(Piece{});
-        pieces.back().literal += c;
-    };
-    bool quoted = false;
-    for (qsizetype i = 0; i < pattern.size();) {
-        const QChar c = pattern[i];
-        if (c == u'\'') {
-            // "''" is one quote, inside quotes as outside; an unclosed quote runs to the end.
-            if (i + 1 < pattern.size() && pattern[i + 1] == u'\'') {
-                appendLiteral(c);
-                i += 2;
-            } else {
-                quoted = !quoted;
-                ++i;
-            }
-            continue;
-        }
-        if (quoted || !isAsciiLetter(c)) {
-            appendLiteral(c);
-            ++i;
-            continue;
-        }
-        qsizetype run = 1;
-        while (i + run < pattern.size() && pattern[i + run] == c)
-            ++run;
-        pieces.append({c.unicode(), run, {}});
-        i += run;
-    }
-    return pieces;
-}
-
-// Literal text as Qt's own patterns quote it: runs of letters (and the quotes among them)
-// in quotes, a quote outside them as "''", everything else as it is. A quoted run may not
-// begin with a quote, which Qt would read as "''".
-QString quoted(const QString &literal)
-{
-    QString pattern;
-    for (qsizetype i = 0; i < literal.size();) {
-        if (!isAsciiLetter(literal[i]) && literal[i] != u'\'') {
-            pattern += literal[i++];
-            continue;
-        }
-        while (i < literal.size() && literal[i] == u'\'') {
-            pattern += QStringLiteral("''");
-            ++i;
-        }
-        QString run;
-        while (i < literal.size() && (isAsciiLetter(literal[i]) || literal[i] == u'\''))
-            run += literal[i++];
-        if (!run.isEmpty())
-            pattern += u'\'' + run.replace(u'\'', QStringLiteral("''")) + u'\'';
-    }
-    return pattern;
-}
-
-QString toPattern(const Pieces &pieces)
-{
-    QString pattern;
-    for (const Piece &piece : pieces)
-        pattern += piece.letter ? QString(piece.count, QChar(piece.letter)) : quoted(piece.literal);
-    return pattern;
-}
-
-Pieces withYearDigits(Pieces pieces, qsizetype digits)
-{
-    for (Piece &piece : pieces) {
-        if (piece.letter == u'y')
-            piece.count = digits;
-    }
-    return pieces;
-}
-
-Pieces withSingleBlanks(Pieces pieces)
-{
-    for (Piece &piece : pieces) {
-        if (piece.letter)
-            continue;
-        QString collapsed;
-        for (const QChar c : piece.literal) {
-            if (!c.isSpace())
-                collapsed += c;
-            else if (!collapsed.endsWith(u' '))
-                collapsed += u' ';
-        }
-        piece.literal = collapsed;
-    }
-    if (!pieces.isEmpty() && !pieces.front().letter && pieces.front().literal.startsWith(u' '))
-        pieces.front().literal.remove(0, 1);
-    if (!pieces.isEmpty() && !pieces.back().letter && pieces.back().literal.endsWith(u' '))
-        pieces.back().literal.chop(1);
-    pieces.removeIf([](const Piece &piece) { return !piece.letter && piece.literal.isEmpty(); });
-    return pieces;
+    return editFields(pattern, [&](QString part) { return part.replace(field, by); });
 }
 
 // "dd" and "MM" as "d" and "M", which read a number with or without its leading zero.
-Pieces withOptionalZeros(Pieces pieces)
+QString withOptionalZeros(const QString &pattern)
 {
-    for (Piece &piece : pieces) {
-        if ((piece.letter == u'd' || piece.letter == u'M') && piece.count == 2)
-            piece.count = 1;
-    }
-    return pieces;
+    static const QRegularExpression twoDigits(QStringLiteral("(?<!d)(d)d(?!d)|(?<!M)(M)M(?!M)"));
+    return replaceFields(pattern, twoDigits, QStringLiteral("\\1\\2"));
 }
 
-// "MMM" as "MMMM" and back: Qt reads only the names of the length its pattern asks for.
-Pieces withOtherMonthNames(Pieces pieces)
+// "MMM" as "MMMM" and back: Qt reads only the month names of the length its pattern asks for.
+QString withOtherMonthNames(const QString &pattern)
 {
-    for (Piece &piece : pieces) {
-        if (piece.letter == u'M' && (piece.count == 3 || piece.count == 4))
-            piece.count = 7 - piece.count;
-    }
-    return pieces;
+    static const QRegularExpression names(QStringLiteral("(?<!M)MMMM?(?!M)"));
+    return editFields(pattern, [](QString part) {
+        if (const auto match = names.match(part); match.hasMatch())
+            part.replace(match.capturedStart(), match.capturedLength(),
+                         match.capturedLength() == 3 ? QStringLiteral("MMMM")
+                                                     : QStringLiteral("MMM"));
+        return part;
+    });
 }
 
-// A blank stays only between two letters or two digits.
 enum class Kind
 {
     Other,
@@ -153,78 +53,76 @@ Kind kindOf(QChar c)
     return c.isLetter() ? Kind::Letter : c.isDigit() ? Kind::Digit : Kind::Other;
 }
 
-// A field writes a name (letters) or a number (digits).
-Kind kindOf(const Piece &field)
-{
-    const bool name = (field.letter == u'd' || field.letter == u'M') && field.count >= 3;
-    return name ? Kind::Letter : Kind::Digit;
-}
-
 bool keepsBlank(Kind before, Kind after)
 {
     return before != Kind::Other && before == after;
 }
 
-Pieces withoutLooseBlanks(Pieces pieces)
+// The kinds of the characters a piece of a pattern writes first and last: a number field
+// digits, a name field (MMM, ddd and longer) letters, literal text itself.
+std::pair<Kind, Kind> kindsOf(const QRegularExpressionMatch &piece)
 {
-    for (qsizetype p = 0; p < pieces.size(); ++p) {
-        if (pieces[p].letter)
-            continue;
-        const QString &text = pieces[p].literal;
-        QString kept;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (text[i] != u' ') {
-                kept += text[i];
-                continue;
-            }
-            const Kind before = i > 0   ? kindOf(text[i - 1])
-                                : p > 0 ? kindOf(pieces[p - 1])
-                                        : Kind::Other;
-            const Kind after = i + 1 < text.size()     ? kindOf(text[i + 1])
-                               : p + 1 < pieces.size() ? kindOf(pieces[p + 1])
-                                                       : Kind::Other;
-            if (keepsBlank(before, after))
-                kept += u' ';
-        }
-        pieces[p].literal = kept;
+    if (const QString field = piece.captured(2); !field.isEmpty()) {
+        const bool name = piece.capturedLength() >= 3 && (field == u"d" || field == u"M");
+        const Kind kind = name ? Kind::Letter : Kind::Digit;
+        return {kind, kind};
     }
-    pieces.removeIf([](const Piece &piece) { return !piece.letter && piece.literal.isEmpty(); });
-    return pieces;
+    const QString literal = piece.hasCaptured(1) ? piece.captured(1) : piece.captured();
+    if (literal.isEmpty())
+        return {Kind::Other, Kind::Other};
+    return {kindOf(literal.front()), kindOf(literal.back())};
+}
+
+// The pattern that reads what withoutLooseBlanks leaves of a text it writes.
+QString withoutLooseBlanksPattern(const QString &pattern)
+{
+    static const QRegularExpression piece(QStringLiteral("''|'((?:[^']|'')*)'?|([A-Za-z])\\2*|."),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    QString tight;
+    Kind last = Kind::Other;
+    bool blank = false;
+    for (const QRegularExpressionMatch &match : piece.globalMatch(pattern)) {
+        if (match.captured() == u" ") {
+            blank = true;
+            continue;
+        }
+        const auto [first, end] = kindsOf(match);
+        if (blank && keepsBlank(last, first))
+            tight += u' ';
+        blank = false;
+        tight += match.captured();
+        last = end;
+    }
+    return tight;
 }
 
 } // namespace
 
 namespace DatePattern {
 
-QString withFullYear(const QString &pattern)
+QString withYearDigits(const QString &pattern, int digits)
 {
-    return toPattern(::withYearDigits(parse(pattern), 4));
-}
-
-QString withSingleBlanks(const QString &pattern)
-{
-    return toPattern(::withSingleBlanks(parse(pattern)));
+    static const QRegularExpression year(QStringLiteral("y+"));
+    return replaceFields(pattern, year, QString(digits, u'y'));
 }
 
 QList<Reading> readings(const QString &pattern)
 {
-    const Pieces written = withOptionalZeros(::withSingleBlanks(parse(pattern)));
-    QList<Pieces> forms{written};
-    if (const Pieces names = withOtherMonthNames(written); names != written)
+    const QString written = withOptionalZeros(pattern.simplified());
+    QStringList forms{written};
+    if (const QString names = withOtherMonthNames(written); names != written)
         forms.append(names);
-    const qsizetype formsWithBlanks = forms.size();
-    for (qsizetype i = 0; i < formsWithBlanks; ++i) {
-        if (const Pieces tight = withoutLooseBlanks(forms[i]); tight != forms[i])
-            forms.append(tight);
-    }
     QList<Reading> result;
-    for (const qsizetype digits : {4, 2}) {
-        for (qsizetype i = 0; i < forms.size(); ++i) {
-            const QString reading = toPattern(withYearDigits(forms[i], digits));
-            if (std::none_of(result.begin(), result.end(),
-                             [&](const Reading &r) { return r.pattern == reading; }))
-                result.append({reading, digits == 2, i >= formsWithBlanks});
-        }
+    auto add = [&](const QString &reading, bool twoDigitYear, bool tight) {
+        if (std::none_of(result.cbegin(), result.cend(),
+                         [&](const Reading &r) { return r.pattern == reading; }))
+            result.append({reading, twoDigitYear, tight});
+    };
+    for (const int digits : {4, 2}) {
+        for (const QString &form : forms)
+            add(withYearDigits(form, digits), digits == 2, false);
+        for (const QString &form : forms)
+            add(withYearDigits(withoutLooseBlanksPattern(form), digits), digits == 2, true);
     }
     return result;
 }

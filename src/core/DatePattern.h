@@ -3,35 +3,27 @@
 #include <QList>
 #include <QString>
 
-// Rewrites of QLocale's date and time patterns ("M/d/yy", "yy. M. d.", "d.MM.yy 'г'."):
-// the calendar writes every year in full, and reads a date typed a little differently from
-// how it is written, where QLocale::toDate reads only exactly what its pattern names. Text
-// in quotes stays as it is.
+// Variants of a QLocale date pattern ("M/d/yy", "yy. M. d.", "d.MM.yy 'г'."), because
+// QLocale::toDate reads only exactly what its pattern names. Quoted text stays as it is.
 namespace DatePattern {
 
-// Every run of 'y' as "yyyy": "M/d/yy" writes "M/d/yyyy", "yy. M. d." "yyyy. M. d.".
-QString withFullYear(const QString &pattern);
-
-// Every run of blanks as one ' ', none at the ends: the pattern for a text that has been
-// through asciiForm and QString::simplified().
-QString withSingleBlanks(const QString &pattern);
+// Every year field as `digits` y's: "M/d/yy" with 4 is "M/d/yyyy".
+QString withYearDigits(const QString &pattern, int digits);
 
 struct Reading
 {
     QString pattern;
-    bool twoDigitYear = false;       // the year read calls for a century
-    bool withoutLooseBlanks = false; // reads a text passed through withoutLooseBlanks
+    bool twoDigitYear = false;
+    bool tight = false; // for a text passed through withoutLooseBlanks
 };
 
-// The patterns that read a date written in `pattern`, for a text that has been through
-// asciiForm and QString::simplified(): the year in four digits, then in two; days and months
-// with or without a leading zero; month names short or long; and blanks that separate no two
-// digits or letters left out ("1981.10.9." for "yyyy. M. d.", "9Oct1981" for "d MMM yyyy").
-// The four-digit readings come first.
+// The patterns that read a date written in `pattern` once the text has been simplified:
+// days and months with or without a leading zero, month names short or long, blanks between
+// unlike characters left out or not; all with a four-digit year first, then with two.
 QList<Reading> readings(const QString &pattern);
 
-// The text with a blank kept only between two digits or two letters: "1981. 10.9." as
-// "1981.10.9.".
+// The text with a blank kept only between two digits or two letters: "1981. 10. 9." as
+// "1981.10.9.", "9 Oct 1981" as "9Oct1981".
 QString withoutLooseBlanks(const QString &text);
 
 } // namespace DatePattern

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
+
 namespace {
 
 struct Era
@@ -20,18 +22,17 @@ constexpr Era eras[] = {
 };
 
 constexpr int largestYear = 32767; // what a year field holds
-constexpr QChar firstYear = u'元';
 
-// The era the text starts with, and how long that start is.
-const Era *eraAt(QStringView text, qsizetype &length)
+// The era the text starts with, and the text after its name or initial.
+const Era *eraAt(QStringView text, QStringView &rest)
 {
     for (const Era &era : eras) {
         if (text.startsWith(era.name)) {
-            length = era.name.size();
+            rest = text.sliced(era.name.size());
             return &era;
         }
         if (!text.isEmpty() && text.front().toUpper() == QChar(era.initial)) {
-            length = 1;
+            rest = text.sliced(1);
             return &era;
         }
     }
@@ -40,15 +41,14 @@ const Era *eraAt(QStringView text, qsizetype &length)
 
 std::optional<int> yearOfEra(QStringView text)
 {
-    if (text == QStringView(&firstYear, 1))
+    if (text == u"元")
         return 1;
-    int year = 0;
-    for (const QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        year = qMin(year * 10 + (c.unicode() - u'0'), largestYear + 1);
-    }
-    if (text.isEmpty() || year == 0)
+    if (text.isEmpty() ||
+        !std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    bool ok = false;
+    const int year = text.toInt(&ok);
+    if (!ok || year == 0)
         return std::nullopt;
     return year;
 }
@@ -59,23 +59,22 @@ namespace EraYear {
 
 std::optional<int> westernYear(QStringView text)
 {
-    // Number forms (², ①, Ⅻ) are no digits to the number fields, nor are they here, though
-    // the compatibility forms below would make digits of them.
-    for (const uint c : text.toUcs4()) {
-        const QChar::Category category = QChar::category(char32_t(c));
-        if (category == QChar::Number_Other || category == QChar::Number_Letter)
-            return std::nullopt;
-    }
-    // Compatibility forms (full-width letters and digits, the squared era signs that Japanese
-    // input methods offer) as their plain forms, digits of any script as ASCII.
+    // Number forms (², ①, Ⅻ) are no digits to the number fields, so none here either,
+    // though NFKC below would make digits of them.
+    const QList<uint> codes = text.toUcs4();
+    if (std::any_of(codes.begin(), codes.end(), [](uint c) {
+            const QChar::Category category = QChar::category(char32_t(c));
+            return category == QChar::Number_Other || category == QChar::Number_Letter;
+        }))
+        return std::nullopt;
+    // NFKC for full-width letters and the squared era signs (㍼) input methods offer.
     const QString plain = asciiForm(text.toString().normalized(QString::NormalizationForm_KC));
-    const QStringView trimmed = QStringView(plain).trimmed();
-    qsizetype eraLength = 0;
-    const Era *era = eraAt(trimmed, eraLength);
+    QStringView rest;
+    const Era *era = eraAt(QStringView(plain).trimmed(), rest);
     if (!era)
         return std::nullopt;
-    const std::optional<int> year = yearOfEra(trimmed.sliced(eraLength).trimmed());
-    if (!year || era->yearBeforeFirst + *year > largestYear)
+    const std::optional<int> year = yearOfEra(rest.trimmed());
+    if (!year || *year > largestYear - era->yearBeforeFirst)
         return std::nullopt;
     return era->yearBeforeFirst + *year;
 }

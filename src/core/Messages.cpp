@@ -4,17 +4,13 @@ Message message(MessageId id, const QString &name)
 {
     switch (id) {
     case MessageId::DisplayFutureDate:
-        return {QStringLiteral("日付が無効です。"), QStringLiteral("表示エラー"),
-                MessageIcon::Warning};
+        return {QStringLiteral("日付が無効です。"), QStringLiteral("表示エラー")};
     case MessageId::DisplayInvalidDate:
-        return {QStringLiteral("無効な日付が指定されています。"), QStringLiteral("入力ミス"),
-                MessageIcon::Warning};
+        return {QStringLiteral("無効な日付が指定されています。"), QStringLiteral("入力ミス")};
     case MessageId::RegisterNoName:
-        return {QStringLiteral("名前が入力されていません。"), QStringLiteral("登録エラー"),
-                MessageIcon::Warning};
+        return {QStringLiteral("名前が入力されていません。"), QStringLiteral("登録エラー")};
     case MessageId::RegisterFutureDate:
-        return {QStringLiteral("日付が無効です。"), QStringLiteral("登録エラー"),
-                MessageIcon::Warning};
+        return {QStringLiteral("日付が無効です。"), QStringLiteral("登録エラー")};
     case MessageId::RegisterAdded:
         return {name + QStringLiteral("さんのデータを新たに登録しました。"),
                 QStringLiteral("新規登録完了"), MessageIcon::Information};
@@ -22,20 +18,15 @@ Message message(MessageId id, const QString &name)
         return {name + QStringLiteral("さんの生年月日データを変更しました。"),
                 QStringLiteral("更新完了"), MessageIcon::Information};
     case MessageId::RegisterInvalidData:
-        return {QStringLiteral("データが無効です。"), QStringLiteral("登録エラー"),
-                MessageIcon::Warning};
+        return {QStringLiteral("データが無効です。"), QStringLiteral("登録エラー")};
     case MessageId::JumpInvalidDate:
-        return {QStringLiteral("無効な日付が指定されています。"), QStringLiteral("入力ミス"),
-                MessageIcon::Warning};
+        return {QStringLiteral("無効な日付が指定されています。"), QStringLiteral("入力ミス")};
     case MessageId::SaveFailed:
-        return {QStringLiteral("画像を保存できませんでした。"), QStringLiteral("保存エラー"),
-                MessageIcon::Warning};
+        return {QStringLiteral("画像を保存できませんでした。"), QStringLiteral("保存エラー")};
     case MessageId::PrintFailed:
-        return {QStringLiteral("印刷できませんでした。"), QStringLiteral("印刷エラー"),
-                MessageIcon::Warning};
+        return {QStringLiteral("印刷できませんでした。"), QStringLiteral("印刷エラー")};
     case MessageId::ExportFailed:
-        return {QStringLiteral("要注意日を書き出せませんでした。"), QStringLiteral("保存エラー"),
-                MessageIcon::Warning};
+        return {QStringLiteral("要注意日を書き出せませんでした。"), QStringLiteral("保存エラー")};
     }
     Q_UNREACHABLE();
     return {};

@@ -1,21 +1,57 @@
+#include "core/Calendar.h"
 #include "core/DatePattern.h"
+#include "mock/FixedClock.h"
 
 #include <QDate>
 #include <QLocale>
 #include <QTest>
 
-// Short-format patterns that the test locales do not use but other users' may: the
-// rewritten patterns write as Qt writes the original with a full year, and read it back.
+// The short date formats of every locale Qt knows, and patterns of other forms: what the
+// calendar writes with the full year, it reads back.
 class TestDatePattern : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void writesAndReadsBack_data();
-    void writesAndReadsBack();
+    void everyLocaleReadsBack_data();
+    void everyLocaleReadsBack();
+    void patternReadsBack_data();
+    void patternReadsBack();
 };
 
-void TestDatePattern::writesAndReadsBack_data()
+void TestDatePattern::everyLocaleReadsBack_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    const QList<QLocale> locales =
+        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    // bcp47Name() alone names two locales "en" on Qt 6.8.
+    for (const QLocale &locale : locales)
+        QTest::addRow("%s %s/%s", qPrintable(locale.bcp47Name()),
+                      qPrintable(QLocale::scriptToString(locale.script())),
+                      qPrintable(QLocale::territoryToString(locale.territory())))
+            << locale;
+}
+
+// The first and last days, a leap day, and days in the years where a year read as two
+// digits would move by a century.
+void TestDatePattern::everyLocaleReadsBack()
+{
+    QFETCH(QLocale, locale);
+    const FixedClock clock(QDate(2026, 12, 20));
+    const Calendar calendar(clock, locale);
+    for (const QDate &day :
+         {QDate(100, 1, 1), QDate(1900, 2, 28), QDate(1945, 12, 31), QDate(1946, 1, 1),
+          QDate(2000, 2, 29), QDate(2045, 12, 31), QDate(2046, 1, 1), QDate(9999, 12, 31)}) {
+        const QString text = calendar.DateText(*CalendarDate::fromQDate(day));
+        const auto back = calendar.DateFromText(text);
+        QVERIFY2(back && back->toQDate() == day,
+                 qPrintable(QStringLiteral("\"%1\" (%2) in the pattern \"%3\"")
+                                .arg(text, day.toString(Qt::ISODate),
+                                     locale.dateFormat(QLocale::ShortFormat))));
+    }
+}
+
+void TestDatePattern::patternReadsBack_data()
 {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("written"); // 5 March 2005, a Saturday
@@ -44,22 +80,31 @@ void TestDatePattern::writesAndReadsBack_data()
                                 << "Saturday 5 March 2005" << true;
     QTest::newRow("blanks beside punctuation") << "yy. M. d."
                                                << "2005. 3. 5." << true;
+    QTest::newRow("runs of blanks") << "d  MMM\u202Fyyyy"
+                                    << "5  Mar\u202F2005" << true;
 }
 
-void TestDatePattern::writesAndReadsBack()
+// As the calendar reads a text: each reading in turn, a tight one on the text without its
+// loose blanks.
+void TestDatePattern::patternReadsBack()
 {
     QFETCH(QString, pattern);
     QFETCH(QString, written);
     QFETCH(bool, readable);
     const QLocale c = QLocale::c();
     const QDate date(2005, 3, 5);
-    QCOMPARE(c.toString(date, DatePattern::withFullYear(pattern)), written);
-    const QList<DatePattern::Reading> readings = DatePattern::readings(pattern);
-    QVERIFY(!readings.isEmpty());
-    QCOMPARE(readings.front().twoDigitYear, false);
-    QCOMPARE(readings.front().withoutLooseBlanks, false);
-    if (readable)
-        QCOMPARE(c.toDate(written, readings.front().pattern), date);
+    QCOMPARE(c.toString(date, DatePattern::withYearDigits(pattern, 4)), written);
+    if (!readable)
+        return;
+    const QString simplified = written.simplified();
+    QDate read;
+    for (const DatePattern::Reading &reading : DatePattern::readings(pattern)) {
+        read = c.toDate(reading.tight ? DatePattern::withoutLooseBlanks(simplified) : simplified,
+                        reading.pattern);
+        if (read.isValid())
+            break;
+    }
+    QCOMPARE(read, date);
 }
 
 QTEST_APPLESS_MAIN(TestDatePattern)

@@ -60,6 +60,9 @@ void TestFieldNumber::read_data()
     QTest::newRow("group separator") << "1,981" << dot << false << 0;
     QTest::newRow("exponent") << "1e3" << dot << false << 0;
     QTest::newRow("hexadecimal") << "0x10" << dot << false << 0;
+    QTest::newRow("infinity") << "inf" << dot << false << 0;
+    QTest::newRow("minus infinity") << "-inf" << dot << false << 0;
+    QTest::newRow("not a number") << "nan" << dot << false << 0;
     QTest::newRow("locale comma") << "9,5" << comma << true << 10;
     QTest::newRow("dot also under comma locale") << "9.5" << comma << true << 10;
     QTest::newRow("full-width digits") << "１９８１" << dot << true << 1981;
