@@ -111,10 +111,8 @@ QList<QCommandLineOption> options()
     };
 }
 
-// The options that QGuiApplication, QApplication and the X11 platform take out of the
-// arguments (their documentation lists them), known here so that the whole line is read
-// before the application exists: Qt offers no list of them to parse with. Each is taken with
-// one dash or two, as Qt takes it; --help-all lists them.
+// What --help-all adds: the options that QGuiApplication, QApplication and the X11 platform
+// take out of argv before the windows read the rest. Qt lists only some of them itself.
 QList<QCommandLineOption> qtOptions()
 {
     const auto valued = [](const char *name, const char *value, const char *text) {
@@ -150,20 +148,15 @@ QList<QCommandLineOption> qtOptions()
     };
 }
 
-// One parser's options: ours, and Qt's, which only --help-all shows.
-void setUpParser(QCommandLineParser &parser, bool showQtOptions)
+// The program's own options; Qt's are read by the application object, not here.
+void setUpParser(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(description());
-    // -reverse and -style are words, as Qt reads them, not bundles of one-letter options.
+    // -settings is --settings, as Qt reads -style: words, not bundles of one-letter options.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOptions(options());
-    for (QCommandLineOption option : qtOptions()) {
-        if (!showQtOptions)
-            option.setFlags(QCommandLineOption::HiddenFromHelp);
-        parser.addOption(option);
-    }
 }
 
 using Action = CommandLine::Action;
@@ -217,11 +210,16 @@ bool isCommandOption(const QString &name)
 } // namespace
 
 CommandLine::CommandLine(const QStringList &arguments, const QList<qsizetype> &inexact)
+    : CommandLine(arguments, inexact, false)
+{}
+
+CommandLine::CommandLine(const QStringList &arguments, const QList<qsizetype> &inexact,
+                         bool windowsOnly)
     : m_arguments(arguments), m_inexact(inexact)
 {
-    setUpParser(m_parser, false);
+    setUpParser(m_parser);
     m_parsed = m_parser.parse(m_arguments);
-    m_action = chooseAction();
+    m_action = windowsOnly ? Action::Windows : chooseAction();
     std::optional<Refusal> refusal;
     if (m_action == Action::Windows)
         refusal = readWindowsOptions();
@@ -243,6 +241,20 @@ CommandLine::CommandLine(int argc, char **argv)
           return inexact;
       }())
 {}
+
+CommandLine CommandLine::forWindows(const QList<qsizetype> &kept) const
+{
+    QStringList arguments;
+    QList<qsizetype> inexact;
+    for (const qsizetype place : kept) {
+        if (place < 0 || place >= m_arguments.size())
+            continue;
+        if (m_inexact.contains(place))
+            inexact << arguments.size();
+        arguments << m_arguments.at(place);
+    }
+    return CommandLine(arguments, inexact, true);
+}
 
 QStringList CommandLine::arguments(int argc, char **argv)
 {
@@ -298,7 +310,9 @@ CommandLine::Action CommandLine::chooseAction() const
 QString CommandLine::helpText(bool withQtOptions) const
 {
     QCommandLineParser parser;
-    setUpParser(parser, withQtOptions);
+    setUpParser(parser);
+    if (withQtOptions)
+        parser.addOptions(qtOptions());
     return parser.helpText();
 }
 
@@ -319,19 +333,7 @@ QString CommandLine::shown(const QString &argument)
     return text;
 }
 
-bool CommandLine::isValueOption(const QString &argument) const
-{
-    if (!argument.startsWith(u'-'))
-        return false;
-    const QString bare = argument.mid(argument.startsWith(u"--") ? 2 : 1);
-    for (const QCommandLineOption &option : options() + qtOptions()) {
-        if (!option.valueName().isEmpty() && option.names().contains(bare))
-            return true;
-    }
-    return false;
-}
-
-// The argument as the user typed it for an option the parser did not know.
+// The argument as the user typed it for the option `name`, one dash or two, a value after =.
 QString CommandLine::typedOption(const QString &name) const
 {
     for (const QString &argument : m_arguments.sliced(1)) {
@@ -357,19 +359,21 @@ QString CommandLine::strayArgument() const
 std::optional<CommandLine::Refusal> CommandLine::readWindowsOptions()
 {
     const QString incomplete = QStringLiteral("unknown or incomplete argument: ");
-    // Only a value option at the very end can lack its value.
-    if (!m_parsed && isValueOption(m_arguments.constLast()))
-        return Refusal{incomplete + m_arguments.constLast()};
     if (const QString stray = strayArgument(); !stray.isEmpty())
         return Refusal{incomplete + shown(stray)};
-    if (!m_parsed) // a value after an option that takes none
-        return Refusal{shown(m_parser.errorText())};
-    if (!m_parser.isSet(QStringLiteral("settings")))
+    const QString settings = QStringLiteral("settings");
+    for (const QString &option : m_parser.optionNames()) {
+        if (option != settings)
+            return Refusal{incomplete + typedOption(option)};
+    }
+    if (!m_parsed) // --settings at the very end, without its file
+        return Refusal{incomplete + typedOption(settings)};
+    if (!m_parser.isSet(settings))
         return std::nullopt;
-    const QString file = m_parser.values(QStringLiteral("settings")).constLast();
+    const QString file = m_parser.values(settings).constLast();
     if (file.isEmpty())
         return Refusal{QStringLiteral("--settings needs a file name")};
-    if (std::optional<Refusal> refusal = inexactFile(QStringLiteral("settings"), file))
+    if (std::optional<Refusal> refusal = inexactFile(settings, file))
         return refusal;
     m_settingsFile = file;
     return std::nullopt;

@@ -9,9 +9,9 @@
 #include <QTime>
 #include <optional>
 
-// What the program is asked to do, read from its arguments with one parser before any
-// window exists, Qt's own options (-style, -reverse ...) among them: the whole line is read
-// before anything needs a display.
+// What the program is asked to do, read from its arguments with QCommandLineParser. The
+// commands take the program's options alone; the windows take what QApplication leaves once
+// it has read its own (-style, -reverse ...), see forWindows().
 class CommandLine
 {
 public:
@@ -49,6 +49,10 @@ public:
     // the one named.
     CommandLine(int argc, char **argv);
 
+    // The line the windows read: the arguments at the places `kept`, those QApplication left
+    // in argv after taking its own options. Any option but --settings is refused.
+    CommandLine forWindows(const QList<qsizetype> &kept) const;
+
     // argv as the arguments above, decoded as the system decodes file names.
     static QStringList arguments(int argc, char **argv);
 
@@ -76,10 +80,10 @@ private:
     };
     template <typename T> using Read = Result<T, Refusal>;
 
+    CommandLine(const QStringList &arguments, const QList<qsizetype> &inexact, bool windowsOnly);
     // On Windows the command line as Qt reads it, in UTF-16; argv decoded elsewhere.
     static QStringList processArguments(int argc, char **argv);
     Action chooseAction() const;
-    bool isValueOption(const QString &argument) const;
     QString typedOption(const QString &name) const;
     QString strayArgument() const;
     std::optional<Refusal> readWindowsOptions();
