@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/CalendarDate.h"
-#include "core/Result.h"
 
 #include <QCommandLineParser>
 #include <QString>
@@ -78,8 +77,6 @@ private:
     {
         QString message;
     };
-    template <typename T> using Read = Result<T, Refusal>;
-
     CommandLine(const QStringList &arguments, const QList<qsizetype> &inexact, bool windowsOnly);
     // On Windows the command line as Qt reads it, in UTF-16; argv decoded elsewhere.
     static QStringList processArguments(int argc, char **argv);
@@ -89,12 +86,10 @@ private:
     std::optional<Refusal> readWindowsOptions();
     std::optional<Refusal> readRequest();
     static Refusal missing(const QString &option, const QString &what);
-    Read<QString> required(const QString &option, const QString &what) const;
-    Read<std::optional<QString>> optionalValue(const QString &option) const;
+    template <typename T, typename Parse>
+    std::optional<Refusal> read(const QString &option, const QString &what, Parse parse,
+                                T &into) const;
     std::optional<Refusal> inexactFile(const QString &option, const QString &text) const;
-    Read<std::optional<CalendarDate>> dateValue(const QString &option) const;
-    Read<std::optional<int>> wholeNumber(const QString &option, int largest) const;
-    Read<std::optional<QTime>> timeValue(const QString &option) const;
 
     QStringList m_arguments;
     QList<qsizetype> m_inexact;

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLocale>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -82,20 +83,17 @@ void printError(const QString &line)
 // there is no display. Windows always has one; a platform named on the line is Qt's to try.
 bool fallBackOffscreen(const QList<char *> &given)
 {
-#ifdef Q_OS_WIN
+#ifndef Q_OS_WIN
+    const auto namesPlatform = [](const char *argument) {
+        return qstrcmp(argument, "-platform") == 0 || qstrcmp(argument, "--platform") == 0;
+    };
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+        std::none_of(given.cbegin(), given.cend(), namesPlatform))
+        return qputenv("QT_QPA_PLATFORM", "xcb;offscreen");
+#endif
     Q_UNUSED(given);
     return false;
-#else
-    for (const char *argument : given) {
-        if (qstrcmp(argument, "-platform") == 0 || qstrcmp(argument, "--platform") == 0)
-            return false;
-    }
-    if (!qEnvironmentVariableIsEmpty("DISPLAY") ||
-        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-        !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        return false;
-    return qputenv("QT_QPA_PLATFORM", "xcb;offscreen");
-#endif
 }
 
 // The places in `given` of the arguments that QApplication left in argv.
