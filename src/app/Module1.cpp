@@ -96,7 +96,8 @@ bool fallBackOffscreen(const QList<char *> &given)
     return false;
 }
 
-// The places in `given` of the arguments that QApplication left in argv.
+// The places in `given` of the arguments that QApplication left in argv. On Windows they index
+// the UTF-16 arguments, as QCoreApplication::arguments() pairs the two.
 QList<qsizetype> placesLeft(const QList<char *> &given, int argc, char **argv)
 {
     QList<qsizetype> places;
