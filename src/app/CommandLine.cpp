@@ -435,9 +435,10 @@ std::optional<CommandLine::Refusal> CommandLine::readRequest()
     }
     if (!m_parsed) // a value missing, or given to an option that takes none
         return Refusal{shown(m_parser.errorText()) + seeHelp};
-    for (const QString &option : m_parser.optionNames()) {
-        if (m_parser.values(option).size() > 1)
-            return Refusal{QStringLiteral("--%1 is given more than once").arg(option)};
+    for (const QCommandLineOption &option : options()) {
+        const QString name = option.names().constFirst();
+        if (!option.valueName().isEmpty() && m_parser.values(name).size() > 1)
+            return Refusal{QStringLiteral("--%1 is given more than once").arg(name)};
     }
 
     if (command.action != Action::Values) {

@@ -653,6 +653,7 @@ private slots:
         const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
         QVERIFY2(!python.isEmpty(), "python3 (scripts/setup.sh installs it)");
         QCOMPARE(runProgram(QStringList{"--values"} + chartArguments), 0);
+        QCOMPARE(m_err, QString());
         const QByteArray csv = m_out;
         // Python's own CSV reader turns the rows into JSON for comparison.
         QProcess reader;
