@@ -111,10 +111,8 @@ QList<QCommandLineOption> options()
     };
 }
 
-// The options that QGuiApplication, QApplication and the X11 platform take out of the
-// arguments (their documentation lists them), known here so that the whole line is read
-// before the application exists: Qt offers no list of them to parse with. Each is taken with
-// one dash or two, as Qt takes it; --help-all lists them.
+// What --help-all adds: the options that QGuiApplication, QApplication and the X11 platform
+// take out of argv before the windows read the rest. Qt lists only some of them itself.
 QList<QCommandLineOption> qtOptions()
 {
     const auto valued = [](const char *name, const char *value, const char *text) {
@@ -150,20 +148,15 @@ QList<QCommandLineOption> qtOptions()
     };
 }
 
-// One parser's options: ours, and Qt's, which only --help-all shows.
-void setUpParser(QCommandLineParser &parser, bool showQtOptions)
+// The program's own options; Qt's are read by the application object, not here.
+void setUpParser(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(description());
-    // -reverse and -style are words, as Qt reads them, not bundles of one-letter options.
+    // -settings is --settings, as Qt reads -style: words, not bundles of one-letter options.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOptions(options());
-    for (QCommandLineOption option : qtOptions()) {
-        if (!showQtOptions)
-            option.setFlags(QCommandLineOption::HiddenFromHelp);
-        parser.addOption(option);
-    }
 }
 
 using Action = CommandLine::Action;
@@ -214,14 +207,60 @@ bool isCommandOption(const QString &name)
     return false;
 }
 
+// The day a text names as YYYY-MM-DD. Qt's ISO reading lets other separators and text after
+// the date pass: only a text that the date writes back exactly is a date here.
+std::optional<CalendarDate> isoDate(const QString &text)
+{
+    const QDate date = QDate::fromString(text, Qt::ISODate);
+    return date.toString(Qt::ISODate) == text ? CalendarDate::fromQDate(date) : std::nullopt;
+}
+
+// A time of day as HH:MM: only the five characters that the time writes back, no 9:00 and
+// no 09:00:00.
+std::optional<QTime> clockTime(const QString &text)
+{
+    const QTime time = QTime::fromString(text, QStringLiteral("HH:mm"));
+    if (!time.isValid() || time.toString(QStringLiteral("HH:mm")) != text)
+        return std::nullopt;
+    return time;
+}
+
+QString wholeNumbers(int largest)
+{
+    return QStringLiteral("a whole number from 1 to %1").arg(largest);
+}
+
+auto wholeNumber(int largest)
+{
+    return [largest](const QString &text) -> std::optional<int> {
+        bool ok = false;
+        const int number = text.toInt(&ok);
+        return ok && number >= 1 && number <= largest ? std::optional<int>(number) : std::nullopt;
+    };
+}
+
+// A name from `names`, in any case; in lower case.
+auto oneOf(const QStringList &names)
+{
+    return [names](const QString &text) -> std::optional<QString> {
+        const QString name = text.toLower();
+        return names.contains(name) ? std::optional<QString>(name) : std::nullopt;
+    };
+}
+
 } // namespace
 
 CommandLine::CommandLine(const QStringList &arguments, const QList<qsizetype> &inexact)
+    : CommandLine(arguments, inexact, false)
+{}
+
+CommandLine::CommandLine(const QStringList &arguments, const QList<qsizetype> &inexact,
+                         bool windowsOnly)
     : m_arguments(arguments), m_inexact(inexact)
 {
-    setUpParser(m_parser, false);
+    setUpParser(m_parser);
     m_parsed = m_parser.parse(m_arguments);
-    m_action = chooseAction();
+    m_action = windowsOnly ? Action::Windows : chooseAction();
     std::optional<Refusal> refusal;
     if (m_action == Action::Windows)
         refusal = readWindowsOptions();
@@ -243,6 +282,20 @@ CommandLine::CommandLine(int argc, char **argv)
           return inexact;
       }())
 {}
+
+CommandLine CommandLine::forWindows(const QList<qsizetype> &kept) const
+{
+    QStringList arguments;
+    QList<qsizetype> inexact;
+    for (const qsizetype place : kept) {
+        if (place < 0 || place >= m_arguments.size())
+            continue;
+        if (m_inexact.contains(place))
+            inexact << arguments.size();
+        arguments << m_arguments.at(place);
+    }
+    return CommandLine(arguments, inexact, true);
+}
 
 QStringList CommandLine::arguments(int argc, char **argv)
 {
@@ -298,7 +351,9 @@ CommandLine::Action CommandLine::chooseAction() const
 QString CommandLine::helpText(bool withQtOptions) const
 {
     QCommandLineParser parser;
-    setUpParser(parser, withQtOptions);
+    setUpParser(parser);
+    if (withQtOptions)
+        parser.addOptions(qtOptions());
     return parser.helpText();
 }
 
@@ -319,19 +374,7 @@ QString CommandLine::shown(const QString &argument)
     return text;
 }
 
-bool CommandLine::isValueOption(const QString &argument) const
-{
-    if (!argument.startsWith(u'-'))
-        return false;
-    const QString bare = argument.mid(argument.startsWith(u"--") ? 2 : 1);
-    for (const QCommandLineOption &option : options() + qtOptions()) {
-        if (!option.valueName().isEmpty() && option.names().contains(bare))
-            return true;
-    }
-    return false;
-}
-
-// The argument as the user typed it for an option the parser did not know.
+// The argument as the user typed it for the option `name`, one dash or two, a value after =.
 QString CommandLine::typedOption(const QString &name) const
 {
     for (const QString &argument : m_arguments.sliced(1)) {
@@ -357,19 +400,21 @@ QString CommandLine::strayArgument() const
 std::optional<CommandLine::Refusal> CommandLine::readWindowsOptions()
 {
     const QString incomplete = QStringLiteral("unknown or incomplete argument: ");
-    // Only a value option at the very end can lack its value.
-    if (!m_parsed && isValueOption(m_arguments.constLast()))
-        return Refusal{incomplete + m_arguments.constLast()};
     if (const QString stray = strayArgument(); !stray.isEmpty())
         return Refusal{incomplete + shown(stray)};
-    if (!m_parsed) // a value after an option that takes none
-        return Refusal{shown(m_parser.errorText())};
-    if (!m_parser.isSet(QStringLiteral("settings")))
+    const QString settings = QStringLiteral("settings");
+    for (const QString &option : m_parser.optionNames()) {
+        if (option != settings)
+            return Refusal{incomplete + typedOption(option)};
+    }
+    if (!m_parsed) // --settings at the very end, without its file
+        return Refusal{incomplete + typedOption(settings)};
+    if (!m_parser.isSet(settings))
         return std::nullopt;
-    const QString file = m_parser.values(QStringLiteral("settings")).constLast();
+    const QString file = m_parser.values(settings).constLast();
     if (file.isEmpty())
         return Refusal{QStringLiteral("--settings needs a file name")};
-    if (std::optional<Refusal> refusal = inexactFile(QStringLiteral("settings"), file))
+    if (std::optional<Refusal> refusal = inexactFile(settings, file))
         return refusal;
     m_settingsFile = file;
     return std::nullopt;
@@ -390,50 +435,42 @@ std::optional<CommandLine::Refusal> CommandLine::readRequest()
     }
     if (!m_parsed) // a value missing, or given to an option that takes none
         return Refusal{shown(m_parser.errorText()) + seeHelp};
+    for (const QCommandLineOption &option : options()) {
+        const QString name = option.names().constFirst();
+        if (!option.valueName().isEmpty() && m_parser.values(name).size() > 1)
+            return Refusal{QStringLiteral("--%1 is given more than once").arg(name)};
+    }
 
     if (command.action != Action::Values) {
-        const Read<QString> file = required(command.option, QStringLiteral("FILE"));
-        if (!file)
-            return file.error();
-        if (std::optional<Refusal> refusal = inexactFile(command.option, *file))
+        if (!m_parser.isSet(command.option))
+            return missing(command.option, QStringLiteral("FILE"));
+        m_request.file = m_parser.value(command.option);
+        if (std::optional<Refusal> refusal = inexactFile(command.option, m_request.file))
             return refusal;
-        m_request.file = *file;
     }
-    const Read<QString> name = required(QStringLiteral("name"), QStringLiteral("NAME"));
-    if (!name)
-        return name.error();
-    m_request.name = *name;
-    const Read<std::optional<CalendarDate>> born = dateValue(QStringLiteral("born"));
-    if (!born)
-        return born.error();
-    if (!*born)
+    if (!m_parser.isSet(QStringLiteral("name")))
+        return missing(QStringLiteral("name"), QStringLiteral("NAME"));
+    m_request.name = m_parser.value(QStringLiteral("name"));
+    if (!m_parser.isSet(QStringLiteral("born")))
         return missing(QStringLiteral("born"), QStringLiteral("YYYY-MM-DD"));
-    m_request.born = **born;
-    const Read<std::optional<CalendarDate>> date = dateValue(QStringLiteral("date"));
-    if (!date)
-        return date.error();
-    m_request.date = *date;
     m_request.captions = m_parser.isSet(QStringLiteral("captions"));
-    const Read<std::optional<int>> scale = wholeNumber(QStringLiteral("scale"), maxScale);
-    if (!scale)
-        return scale.error();
-    m_request.scale = scale->value_or(1);
-    const Read<std::optional<int>> days = wholeNumber(QStringLiteral("days"), maxDays);
-    if (!days)
-        return days.error();
-    m_request.days = *days;
-    const Read<std::optional<QTime>> remind = timeValue(QStringLiteral("remind"));
-    if (!remind)
-        return remind.error();
-    m_request.remind = *remind;
-    const Read<std::optional<QString>> format = optionalValue(QStringLiteral("format"));
-    if (!format)
-        return format.error();
-    if (*format) {
-        m_request.format = (*format)->toLower();
-        if (!command.formats.contains(m_request.format))
-            return Refusal{QStringLiteral("--format '%1' is not one of %2")
-                               .arg(shown(**format), command.formats.join(QStringLiteral(", ")))};
+
+    const QString date = QStringLiteral("a date YYYY-MM-DD from 0100-01-01 to 9999-12-31");
+    const std::optional<Refusal> refusals[] = {
+        read(QStringLiteral("born"), date, isoDate, m_request.born),
+        read(QStringLiteral("date"), date, isoDate, m_request.date),
+        read(QStringLiteral("scale"), wholeNumbers(maxScale), wholeNumber(maxScale),
+             m_request.scale),
+        read(QStringLiteral("days"), wholeNumbers(maxDays), wholeNumber(maxDays), m_request.days),
+        read(QStringLiteral("remind"), QStringLiteral("a time HH:MM from 00:00 to 23:59"),
+             clockTime, m_request.remind),
+        read(QStringLiteral("format"),
+             QStringLiteral("one of ") + command.formats.join(QStringLiteral(", ")),
+             oneOf(command.formats), m_request.format),
+    };
+    for (const std::optional<Refusal> &refusal : refusals) {
+        if (refusal)
+            return refusal;
     }
     return std::nullopt;
 }
@@ -443,23 +480,20 @@ CommandLine::Refusal CommandLine::missing(const QString &option, const QString &
     return Refusal{QStringLiteral("--%1 %2 is missing").arg(option, what) + seeHelp};
 }
 
-// The value of an option that must be given once.
-CommandLine::Read<QString> CommandLine::required(const QString &option, const QString &what) const
+// Reads the value of `option`, where it is given, into `into`; `parse` gives nothing for a
+// text that is not `what` the option takes.
+template <typename T, typename Parse>
+std::optional<CommandLine::Refusal> CommandLine::read(const QString &option, const QString &what,
+                                                      Parse parse, T &into) const
 {
-    const Read<std::optional<QString>> given = optionalValue(option);
-    if (!given)
-        return given.error();
-    if (!*given)
-        return missing(option, what);
-    return **given;
-}
-
-CommandLine::Read<std::optional<QString>> CommandLine::optionalValue(const QString &option) const
-{
-    const QStringList values = m_parser.values(option);
-    if (values.size() > 1)
-        return Refusal{QStringLiteral("--%1 is given more than once").arg(option)};
-    return values.isEmpty() ? std::nullopt : std::optional<QString>(values.constFirst());
+    if (!m_parser.isSet(option))
+        return std::nullopt;
+    const QString text = m_parser.value(option);
+    const auto value = parse(text);
+    if (!value)
+        return Refusal{QStringLiteral("--%1 '%2' is not %3").arg(option, shown(text), what)};
+    into = *value;
+    return std::nullopt;
 }
 
 // Refuses the file named with `option` where its argument's bytes are no text that the
@@ -479,52 +513,4 @@ std::optional<CommandLine::Refusal> CommandLine::inexactFile(const QString &opti
                                .arg(option, shown(text))};
     }
     return std::nullopt;
-}
-
-// The date given with `option`, where it is.
-CommandLine::Read<std::optional<CalendarDate>> CommandLine::dateValue(const QString &option) const
-{
-    const Read<std::optional<QString>> text = optionalValue(option);
-    if (!text || !*text)
-        return text ? Read<std::optional<CalendarDate>>(std::nullopt) : text.error();
-    // Qt's ISO reading lets other separators and text after the date pass: only a text that
-    // the date writes back exactly is a date here.
-    const QDate date = QDate::fromString(**text, Qt::ISODate);
-    const std::optional<CalendarDate> day =
-        date.toString(Qt::ISODate) == **text ? CalendarDate::fromQDate(date) : std::nullopt;
-    if (!day)
-        return Refusal{QStringLiteral("--%1 '%2' is not a date YYYY-MM-DD from 0100-01-01 to "
-                                      "9999-12-31")
-                           .arg(option, shown(**text))};
-    return day;
-}
-
-// The time of day given with `option` as HH:MM, where it is.
-CommandLine::Read<std::optional<QTime>> CommandLine::timeValue(const QString &option) const
-{
-    const Read<std::optional<QString>> text = optionalValue(option);
-    if (!text || !*text)
-        return text ? Read<std::optional<QTime>>(std::nullopt) : text.error();
-    // Only the five characters that the time writes back: no 9:00, no 09:00:00.
-    const QTime time = QTime::fromString(**text, QStringLiteral("HH:mm"));
-    if (!time.isValid() || time.toString(QStringLiteral("HH:mm")) != **text)
-        return Refusal{QStringLiteral("--%1 '%2' is not a time HH:MM from 00:00 to 23:59")
-                           .arg(option, shown(**text))};
-    return std::optional<QTime>(time);
-}
-
-// The value of `option` where it is given, from 1 to `largest`.
-CommandLine::Read<std::optional<int>> CommandLine::wholeNumber(const QString &option,
-                                                               int largest) const
-{
-    const Read<std::optional<QString>> text = optionalValue(option);
-    if (!text || !*text)
-        return text ? Read<std::optional<int>>(std::nullopt) : text.error();
-    bool ok = false;
-    const int number = (*text)->toInt(&ok);
-    if (!ok || number < 1 || number > largest)
-        return Refusal{QStringLiteral("--%1 '%2' is not a whole number from 1 to %3")
-                           .arg(option, shown(**text))
-                           .arg(largest)};
-    return std::optional<int>(number);
 }

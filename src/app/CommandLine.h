@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/CalendarDate.h"
-#include "core/Result.h"
 
 #include <QCommandLineParser>
 #include <QString>
@@ -9,9 +8,9 @@
 #include <QTime>
 #include <optional>
 
-// What the program is asked to do, read from its arguments with one parser before any
-// window exists, Qt's own options (-style, -reverse ...) among them: the whole line is read
-// before anything needs a display.
+// What the program is asked to do, read from its arguments with QCommandLineParser. The
+// commands take the program's options alone; the windows take what QApplication leaves once
+// it has read its own (-style, -reverse ...), see forWindows().
 class CommandLine
 {
 public:
@@ -49,6 +48,10 @@ public:
     // the one named.
     CommandLine(int argc, char **argv);
 
+    // The line the windows read: the arguments at the places `kept`, those QApplication left
+    // in argv after taking its own options. Any option but --settings is refused.
+    CommandLine forWindows(const QList<qsizetype> &kept) const;
+
     // argv as the arguments above, decoded as the system decodes file names.
     static QStringList arguments(int argc, char **argv);
 
@@ -74,23 +77,19 @@ private:
     {
         QString message;
     };
-    template <typename T> using Read = Result<T, Refusal>;
-
+    CommandLine(const QStringList &arguments, const QList<qsizetype> &inexact, bool windowsOnly);
     // On Windows the command line as Qt reads it, in UTF-16; argv decoded elsewhere.
     static QStringList processArguments(int argc, char **argv);
     Action chooseAction() const;
-    bool isValueOption(const QString &argument) const;
     QString typedOption(const QString &name) const;
     QString strayArgument() const;
     std::optional<Refusal> readWindowsOptions();
     std::optional<Refusal> readRequest();
     static Refusal missing(const QString &option, const QString &what);
-    Read<QString> required(const QString &option, const QString &what) const;
-    Read<std::optional<QString>> optionalValue(const QString &option) const;
+    template <typename T, typename Parse>
+    std::optional<Refusal> read(const QString &option, const QString &what, Parse parse,
+                                T &into) const;
     std::optional<Refusal> inexactFile(const QString &option, const QString &text) const;
-    Read<std::optional<CalendarDate>> dateValue(const QString &option) const;
-    Read<std::optional<int>> wholeNumber(const QString &option, int largest) const;
-    Read<std::optional<QTime>> timeValue(const QString &option) const;
 
     QStringList m_arguments;
     QList<qsizetype> m_inexact;

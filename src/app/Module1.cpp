@@ -21,11 +21,24 @@
 #include <QApplication>
 #include <QFile>
 #include <QLocale>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
 
 namespace {
+
+// Why no window can open, in one line.
+QString noDisplay()
+{
+    const QString display = qEnvironmentVariable("DISPLAY");
+    const QString why = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+                            ? QStringLiteral("cannot connect to the Wayland display")
+                        : display.isEmpty()
+                            ? QStringLiteral("DISPLAY and WAYLAND_DISPLAY are not set")
+                            : QStringLiteral("cannot connect to DISPLAY=") + display;
+    return QStringLiteral("no display to open the windows on (") + why + u')';
+}
 
 // While the application connects to the display, Qt's platform warnings are held back. Qt
 // itself finds that there is no display (none named, or none that answers) and would abort
@@ -36,14 +49,7 @@ QtMessageHandler previousHandler = nullptr;
 void holdBackStartupMessages(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     if (type == QtFatalMsg) {
-        const QString display = qEnvironmentVariable("DISPLAY");
-        const QString why = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-                                ? QStringLiteral("cannot connect to the Wayland display")
-                            : display.isEmpty()
-                                ? QStringLiteral("DISPLAY and WAYLAND_DISPLAY are not set")
-                                : QStringLiteral("cannot connect to DISPLAY=") + display;
-        std::fprintf(stderr, "biorhythm: no display to open the windows on (%s)\n",
-                     qPrintable(why));
+        std::fprintf(stderr, "biorhythm: %s\n", qPrintable(noDisplay()));
         std::_Exit(1);
     }
     Q_UNUSED(context);
@@ -71,25 +77,62 @@ void printError(const QString &line)
     err.write((QStringLiteral("biorhythm: ") + line + u'\n').toUtf8());
 }
 
+// Without a display named, Qt would stop at the X11 connection, before it has taken its own
+// options out of argv. With offscreen to fall back on it takes them all the same (the X11
+// platform's among them), so that the rest of the line is checked before the program says
+// there is no display. Windows always has one; a platform named on the line is Qt's to try.
+bool fallBackOffscreen(const QList<char *> &given)
+{
+#ifndef Q_OS_WIN
+    const auto namesPlatform = [](const char *argument) {
+        return qstrcmp(argument, "-platform") == 0 || qstrcmp(argument, "--platform") == 0;
+    };
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+        std::none_of(given.cbegin(), given.cend(), namesPlatform))
+        return qputenv("QT_QPA_PLATFORM", "xcb;offscreen");
+#endif
+    Q_UNUSED(given);
+    return false;
+}
+
+// The places in `given` of the arguments that QApplication left in argv. On Windows they index
+// the UTF-16 arguments, as QCoreApplication::arguments() pairs the two.
+QList<qsizetype> placesLeft(const QList<char *> &given, int argc, char **argv)
+{
+    QList<qsizetype> places;
+    for (int i = 0; i < argc; ++i)
+        places << given.indexOf(argv[i]);
+    return places;
+}
+
 } // namespace
 
 namespace Module1 {
 
 int Main(int argc, char **argv)
 {
-    const CommandLine options(argc, argv);
-    if (options.action() != CommandLine::Action::Windows)
-        return Commands::main(argv[0], options);
+    const CommandLine line(argc, argv);
+    if (line.action() != CommandLine::Action::Windows)
+        return Commands::main(argv[0], line);
+
+    const QList<char *> given(argv, argv + argc);
+    previousHandler = qInstallMessageHandler(holdBackStartupMessages);
+    const bool offscreenFallback = fallBackOffscreen(given);
+    // Takes its own options (-platform, -style ...) out of argv.
+    QApplication application(argc, argv);
+    if (offscreenFallback)
+        qunsetenv("QT_QPA_PLATFORM");
     // A bad request is one with a display or without.
+    const CommandLine options = line.forWindows(placesLeft(given, argc, argv));
     if (!options.error().isEmpty()) {
         printError(options.error() + QStringLiteral("\nusage: biorhythm [--settings FILE]"));
         return 2;
     }
-
-    previousHandler = qInstallMessageHandler(holdBackStartupMessages);
-    // Takes its own options (-platform, -style ...) out of argv, as the line read above
-    // allowed them.
-    QApplication application(argc, argv);
+    if (offscreenFallback && QGuiApplication::platformName() == u"offscreen") {
+        printError(noDisplay());
+        return 1;
+    }
     releaseStartupMessages();
     // So that a desktop matches the windows to the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(BIORHYTHM_APP_ID));

@@ -140,18 +140,16 @@ private slots:
         QTest::newRow("unknown") << QStringList{"--colour"} << QString() << "--colour";
         QTest::newRow("unknown short") << QStringList{"-q"} << QString() << "-q";
         QTest::newRow("stray") << QStringList{"extra"} << QString() << "extra";
-        // Qt's own options, as Qt takes them: one dash or two, a value after it or after '='.
-        QTest::newRow("-reverse") << QStringList{"-reverse"} << QString() << QString();
-        QTest::newRow("-style and its value")
-            << QStringList{"-style", "fusion", "--settings", "x.ini"} << "x.ini" << QString();
-        QTest::newRow("-stylesheet=")
-            << QStringList{"-stylesheet=a.qss", "--settings", "x.ini"} << "x.ini" << QString();
-        QTest::newRow("--platform")
-            << QStringList{"--platform", "offscreen"} << QString() << QString();
-        QTest::newRow("-display") << QStringList{"-display", ":1"} << QString() << QString();
+        QTest::newRow("-settings") << QStringList{"-settings", "z.ini"} << "z.ini" << QString();
+        QTest::newRow("given twice: the last")
+            << QStringList{"--settings", "a.ini", "--settings", "b.ini"} << "b.ini" << QString();
+        QTest::newRow("-- alone") << QStringList{"--"} << QString() << QString();
+        QTest::newRow("an option after --")
+            << QStringList{"--", "--settings", "x.ini"} << QString() << "--settings";
+        // Qt's own options are QApplication's to take out of argv: what it leaves is refused.
         QTest::newRow("-style without its value") << QStringList{"-style"} << QString() << "-style";
         QTest::newRow("a value for -reverse")
-            << QStringList{"-reverse=yes"} << QString() << "-reverse";
+            << QStringList{"-reverse=yes"} << QString() << "-reverse=yes";
     }
     void windowsOptions()
     {
@@ -159,6 +157,45 @@ private slots:
         QFETCH(QString, settingsFile);
         QFETCH(QString, errorMentions);
         const CommandLine commandLine(QStringList{QStringLiteral("biorhythm")} + arguments);
+        QCOMPARE(commandLine.action(), CommandLine::Action::Windows);
+        QCOMPARE(commandLine.settingsFile().value_or(QString()), settingsFile);
+        QCOMPARE(commandLine.error().isEmpty(), errorMentions.isEmpty());
+        QVERIFY2(commandLine.error().contains(errorMentions), qPrintable(commandLine.error()));
+    }
+
+    // The windows read the arguments that QApplication left, by their places in the line.
+    void forWindows_data()
+    {
+        QTest::addColumn<QStringList>("arguments"); // after the program's name, place 0
+        QTest::addColumn<QList<qsizetype>>("inexact");
+        QTest::addColumn<QList<qsizetype>>("kept");
+        QTest::addColumn<QString>("settingsFile");
+        QTest::addColumn<QString>("errorMentions");
+        const QStringList styled{"-style", "fusion", "--settings", "x.ini"};
+        QTest::newRow("-style fusion taken")
+            << styled << QList<qsizetype>() << QList<qsizetype>{0, 3, 4} << "x.ini" << QString();
+        QTest::newRow("everything but the name taken")
+            << styled << QList<qsizetype>() << QList<qsizetype>{0} << QString() << QString();
+        QTest::newRow("a value left") << styled << QList<qsizetype>()
+                                      << QList<qsizetype>{0, 2, 3, 4} << QString() << "fusion";
+        QTest::newRow("--settings taken as -stylesheet's value, --values left")
+            << QStringList{"-stylesheet", "--settings", "--values"} << QList<qsizetype>()
+            << QList<qsizetype>{0, 3} << QString() << "--values";
+        // Whether a file name's bytes are UTF-8 goes with its argument, wherever it moves.
+        QTest::newRow("a file name not in UTF-8, moved")
+            << styled << QList<qsizetype>{4} << QList<qsizetype>{0, 3, 4} << QString() << "UTF-8";
+        QTest::newRow("a value not in UTF-8, taken")
+            << styled << QList<qsizetype>{2} << QList<qsizetype>{0, 3, 4} << "x.ini" << QString();
+    }
+    void forWindows()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QList<qsizetype>, inexact);
+        QFETCH(QList<qsizetype>, kept);
+        QFETCH(QString, settingsFile);
+        QFETCH(QString, errorMentions);
+        const CommandLine whole(QStringList{QStringLiteral("biorhythm")} + arguments, inexact);
+        const CommandLine commandLine = whole.forWindows(kept);
         QCOMPARE(commandLine.action(), CommandLine::Action::Windows);
         QCOMPARE(commandLine.settingsFile().value_or(QString()), settingsFile);
         QCOMPARE(commandLine.error().isEmpty(), errorMentions.isEmpty());
@@ -390,11 +427,16 @@ private slots:
             << (base + QStringList{"--born", "1981-10-09", "--days", "3"}) << "--days";
         QTest::newRow("a Qt option with render")
             << (base + QStringList{"--born", "1981-10-09", "-style", "fusion"}) << "'-style'";
+        QTest::newRow("an option after --")
+            << (base + QStringList{"--born", "1981-10-09", "--", "--scale", "2"}) << "'--scale'";
 
         const QStringList values{"--values", "--name", "x", "--born", "1981-10-09"};
         QTest::newRow("values with render")
             << (values + QStringList{"--render", png}) << "--render";
         QTest::newRow("values with scale") << (values + QStringList{"--scale", "2"}) << "--scale";
+        // A command runs offscreen whatever the line says: Qt never sees it.
+        QTest::newRow("a Qt platform with values")
+            << (values + QStringList{"-platform", "xcb"}) << "'-platform'";
         QTest::newRow("values with captions")
             << (values + QStringList{"--captions"}) << "--captions";
         QTest::newRow("a value for --values")

@@ -571,8 +571,8 @@ private slots:
         QCOMPARE(TestFiles::contents(file).left(4), QByteArray("\x89PNG"));
     }
 
-    // What the line asks of the windows is read before a display is looked for: a bad
-    // request is refused as one, and Qt's own options are taken as Qt takes them.
+    // What the line asks of the windows is read before the program says there is no display:
+    // a bad request is refused as one, and Qt's own options are taken as Qt takes them.
     void windowsArgumentsWithoutADisplay_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -591,8 +591,31 @@ private slots:
         QTest::newRow("settings without its file")
             << QStringList{"--settings"} << 2
             << "biorhythm: unknown or incomplete argument: --settings\nusage: ";
+        // Qt takes its own options out of the line first, and the rest is read after.
+        QTest::newRow("an unknown option after Qt's own")
+            << QStringList{"-style", "fusion", "--frobnicate"} << 2
+            << "biorhythm: unknown or incomplete argument: --frobnicate\n";
+        QTest::newRow("-stylesheet taking --settings for its file")
+            << QStringList{"-stylesheet", "--settings", "--values"} << 2
+            << "biorhythm: unknown or incomplete argument: --values\n";
+        QTest::newRow("a value for -reverse")
+            << QStringList{"-reverse=yes"} << 2
+            << "biorhythm: unknown or incomplete argument: -reverse=yes\n";
+        QTest::newRow("a platform named") << QStringList{"-platform", "offscreen", "-q"} << 2
+                                          << "biorhythm: unknown or incomplete argument: -q\n";
+        QTest::newRow("settings twice, the second without its file")
+            << QStringList{"--settings", "a.conf", "--settings"} << 2
+            << "biorhythm: unknown or incomplete argument: --settings\n";
+        QTest::newRow("an argument after --")
+            << QStringList{"--", "extra"} << 2
+            << "biorhythm: unknown or incomplete argument: extra\n";
         // A Windows program always has a display: these would open the windows there.
 #ifndef Q_OS_WIN
+        // X11's own options too, where its display cannot be reached.
+        QTest::newRow("-display and an unknown option")
+            << QStringList{"-display", ":98765", "-nograb", "-q"} << 2
+            << "biorhythm: unknown or incomplete argument: -q\n";
+        QTest::newRow("-display alone") << QStringList{"-display", ":98765"} << 1 << noDisplay;
         QTest::newRow("-reverse, not -r -e -v ...") << QStringList{"-reverse"} << 1 << noDisplay;
         QTest::newRow("-style fusion") << QStringList{"-style", "fusion"} << 1 << noDisplay;
         QTest::newRow("-stylesheet with the settings")
@@ -630,6 +653,7 @@ private slots:
         const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
         QVERIFY2(!python.isEmpty(), "python3 (scripts/setup.sh installs it)");
         QCOMPARE(runProgram(QStringList{"--values"} + chartArguments), 0);
+        QCOMPARE(m_err, QString());
         const QByteArray csv = m_out;
         // Python's own CSV reader turns the rows into JSON for comparison.
         QProcess reader;
