@@ -6,7 +6,6 @@
 #include "windows/Controls.h"
 #include "windows/HelpWindow.h"
 #include "windows/MessagePresenter.h"
-#include "windows/OpenWindows.h"
 
 #include <QIcon>
 #include <QKeyEvent>
@@ -19,7 +18,6 @@ Form2::Form2(AppContext &context, QWidget *parent)
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_context(context)
 {
-    m_context.windows.add(this);
     setObjectName(QStringLiteral("Form2"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("ジャンプ"));

@@ -8,8 +8,6 @@
 #include "windows/Controls.h"
 #include "windows/Form2.h"
 #include "windows/HelpWindow.h"
-#include "windows/Navigation.h"
-#include "windows/OpenWindows.h"
 #include "windows/PictureBox.h"
 #include "windows/Twips.h"
 
@@ -28,7 +26,6 @@ MainForm::MainForm(AppContext &context, const MainFormAssets &assets)
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_context(context)
 {
-    m_context.windows.add(this);
     setObjectName(QStringLiteral("MainForm"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("バイオリズム for Hartlume Ver.2.0"));
@@ -237,7 +234,7 @@ void MainForm::Command3_Click()
 {
     if (m_closed)
         return;
-    m_context.navigation.showSetUpWindow();
+    emit setUpRequested();
     close();
 }
 

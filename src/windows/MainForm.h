@@ -52,6 +52,10 @@ public:
     // owned).
     void setDialogs(ChartDialogs *dialogs) { m_export->setDialogs(dialogs); }
 
+signals:
+    // "人の変更", before the window closes: a fresh set-up window is to open.
+    void setUpRequested();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

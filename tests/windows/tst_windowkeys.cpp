@@ -149,20 +149,25 @@ private slots:
         const QPointer<QWidget> shown = open(window);
         QVERIFY(shown && shown->isActiveWindow());
         control<QWidget>(shown, focus.constData())->setFocus(Qt::TabFocusReason);
-        f->navigation.requests.clear();
-        pressKey(key);
+        // The jump dialog opens here with no window behind it.
+        bool ended = false;
+        if (window == Window::Jump)
+            pressKey(key);
+        else
+            ended = endsTheProgram([key] { pressKey(key); });
         deleteClosedWindows();
 
         QVERIFY(f->messages.shown.isEmpty());
         switch (outcome) {
         case Outcome::Display:
-            QCOMPARE(f->navigation.requests, {RecordingNavigation::Request::ChartWindow});
+            QCOMPARE(f->chartWindows().size(), 1);
             QCOMPARE(Module1::BirthDate, *CalendarDate::fromYmd(1981, 10, 9));
             QVERIFY(!shown);
+            QVERIFY(!ended);
             break;
         case Outcome::Exit:
             QVERIFY(!shown);
-            QCOMPARE(f->windows.count(), 0);
+            QVERIFY(ended);
             break;
         case Outcome::Jump:
             QCOMPARE(Module1::JumpDay, -20);
@@ -173,8 +178,9 @@ private slots:
             QVERIFY(!shown);
             break;
         case Outcome::Nothing:
-            QVERIFY(f->navigation.requests.isEmpty());
+            QCOMPARE(f->chartWindows().size(), window == Window::Chart ? 1 : 0);
             QVERIFY(shown && shown->isVisible());
+            QVERIFY(!ended);
             break;
         }
         delete shown; // a jump dialog that stayed has no window to close it
