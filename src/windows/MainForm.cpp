@@ -238,7 +238,7 @@ void MainForm::Command3_Click()
     close();
 }
 
-void MainForm::BioPaint(const qint32 &TotalDay)
+void MainForm::BioPaint(qint32 TotalDay)
 {
     m_label5->setText(BiorhythmChart::waitText());
     // Painted at once, before the long drawing: no pass through the event queue, so no

@@ -34,10 +34,9 @@ public:
     void Command2_Click();
     // "人の変更".
     void Command3_Click();
-    // Draws the chart for the span at TotalDay and sets the caption and status lines.
-    // TotalDay is read only after the pending events have run, so a move handled there
-    // is drawn too.
-    void BioPaint(const qint32 &TotalDay);
+    // Draws the chart for the span at TotalDay and sets the caption and status lines; a span
+    // past the calendar leaves the one shown before.
+    void BioPaint(qint32 TotalDay);
 
     qint32 totalDay() const { return m_totalDay; }
     // Status text shown where a span cannot be drawn, the calendar ending there.
