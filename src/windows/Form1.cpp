@@ -8,7 +8,6 @@
 #include "windows/ListedName.h"
 #include "windows/MessagePresenter.h"
 #include "windows/NameBox.h"
-#include "windows/Twips.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -9,7 +9,6 @@
 #include "windows/Form2.h"
 #include "windows/HelpWindow.h"
 #include "windows/PictureBox.h"
-#include "windows/Twips.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -32,7 +31,7 @@ MainForm::MainForm(AppContext &context, const MainFormAssets &assets)
     setWindowIcon(assets.icon());
     Controls::fixClientSize(this, 9255, 3735);
     // The client area's top-left corner at 330, 1755 twips on the screen.
-    setGeometry(QRect(QPoint(Twips::toPixels(330), Twips::toPixels(1755)), size()));
+    setGeometry(QRect(Controls::place({330, 1755, 0, 0}).topLeft(), size()));
     buildControls(assets.captionFont());
 }
 
@@ -165,11 +164,6 @@ void MainForm::enableChartActions(bool enabled)
     // Their keys too: with no chart there is nothing to save and no day to go to.
     for (QAction *action : std::as_const(m_chartActions))
         action->setEnabled(enabled);
-}
-
-QString MainForm::spanLimitText()
-{
-    return ::spanLimitText();
 }
 
 void MainForm::Form_Load()

@@ -39,8 +39,6 @@ public:
     void BioPaint(qint32 TotalDay);
 
     qint32 totalDay() const { return m_totalDay; }
-    // Status text shown where a span cannot be drawn, the calendar ending there.
-    static QString spanLimitText();
 
     // The day cursor to the next (or previous) critical day after the cursor's day, or
     // today's without a cursor; the span moves to the 40 days around it, as a jump does,

@@ -3,6 +3,7 @@
 #include "WindowsFixture.h"
 
 #include "chart/BiorhythmChart.h"
+#include "core/Messages.h"
 #include "core/Module1.h"
 #include "mock/RecordingSurface.h"
 #include "windows/Form1.h"
@@ -308,7 +309,7 @@ private slots:
         QCOMPARE(chart->totalDay(), shown);
         QCOMPARE(caption("Label1"), span);
         QCOMPARE(control<PictureBox>(chart, "Picture1")->image(), picture);
-        QCOMPARE(caption("Label5"), MainForm::spanLimitText());
+        QCOMPARE(caption("Label5"), spanLimitText());
         QVERIFY(f->messages.shown.isEmpty());
         // The window goes on: a move back draws and clears the note.
         click(button(then == 2 || then == 3 ? "Command1_1" : "Command1_2"));
@@ -323,7 +324,7 @@ private slots:
         f->clock.set(QDate(9999, 12, 25));
         chart = f->openChartWindow(QStringLiteral("山田太郎"), born);
         QVERIFY(chart);
-        QCOMPARE(caption("Label5"), MainForm::spanLimitText());
+        QCOMPARE(caption("Label5"), spanLimitText());
         QCOMPARE(caption("Label1"), QString());
         QCOMPARE(caption("Label4"), QString());
         click(button("Command1_0")); // back into the calendar: drawn
