@@ -304,9 +304,9 @@ void MainForm::openChartMenu(const QPoint &position)
     menu->addActions(m_chartActions.mid(3));
     menu->addSeparator();
     menu->addActions({m_help, m_about});
-    // The menu measures each entry without its "&", and Fusion (qt6ct's style too) elides
-    // one whose "&" ends a run of Japanese, "書き出す(&E)…", as if the "&" were printed: at
-    // a desktop font of 12 points the widest entry lost its middle. One "&" wider, it fits.
+    // The menu measures each entry without its "&", but Fusion (qt6ct's style too) elides one
+    // whose "&" ends a run of Japanese, "書き出す(&E)…", as if the "&" were printed. One "&"
+    // wider, the widest entry fits.
     menu->setMinimumWidth(menu->sizeHint().width() +
                           menu->fontMetrics().horizontalAdvance(QLatin1Char('&')));
     menu->popup(m_picture1->mapToGlobal(position));

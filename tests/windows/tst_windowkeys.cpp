@@ -88,8 +88,8 @@ private slots:
     void init() { f = std::make_unique<WindowsFixture>(); }
     void cleanup() { f.reset(); }
 
-    // The road the set-up window once lost: a bare dialog with a default button and a field
-    // inside a frame.
+    // Enter in a field inside a frame, in a bare dialog with a default button: a plain
+    // QGroupBox keeps it under the GNOME theme, the windows' frame hands it on.
     void enterInAFieldOfAFrameReachesTheDefaultButton_data()
     {
         QTest::addColumn<bool>("windowsFrame");
