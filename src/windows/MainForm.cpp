@@ -242,13 +242,19 @@ void MainForm::BioPaint(qint32 TotalDay)
         keepLastSpan();
 }
 
-bool MainForm::drawSpan(qint32 totalDay)
+ChartResult MainForm::drawChart(qint32 totalDay)
 {
     ChartResult result;
     m_picture1->surface().paint([&](DrawingSurface &surface) {
         result = BiorhythmChart::draw(surface, m_context.calendar, totalDay, Module1::PersonName,
                                       Module1::BirthDate);
     });
+    return result;
+}
+
+bool MainForm::drawSpan(qint32 totalDay)
+{
+    const ChartResult result = drawChart(totalDay);
     m_picture1->update();
     if (!result.ok())
         return false;
@@ -266,12 +272,8 @@ bool MainForm::drawSpan(qint32 totalDay)
 void MainForm::redrawPicture()
 {
     // The span shown, into the picture box's new image; the captions stay as they are.
-    if (!m_shownTotalDay)
-        return;
-    m_picture1->surface().paint([this](DrawingSurface &surface) {
-        BiorhythmChart::draw(surface, m_context.calendar, *m_shownTotalDay, Module1::PersonName,
-                             Module1::BirthDate);
-    });
+    if (m_shownTotalDay)
+        drawChart(*m_shownTotalDay);
 }
 
 void MainForm::keepLastSpan()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chart/BiorhythmChart.h"
 #include "windows/AppContext.h"
 #include "windows/ChartExport.h"
 #include "windows/MainFormAssets.h"
@@ -60,6 +61,7 @@ protected:
 private:
     void buildControls(const QFont &captionFont);
     QLabel *legendLabel(int index);
+    ChartResult drawChart(qint32 totalDay);
     bool drawSpan(qint32 totalDay);
     void redrawPicture();
     void keepLastSpan();
