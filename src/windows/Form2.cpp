@@ -8,7 +8,6 @@
 #include "windows/MessagePresenter.h"
 
 #include <QIcon>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -52,15 +51,6 @@ void Form2::buildControls()
 
     connect(m_command1, &QPushButton::clicked, this, &Form2::Command1_Click);
     connect(m_command2, &QPushButton::clicked, this, &Form2::Command2_Click);
-}
-
-void Form2::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        m_command2->click(); // the cancel button
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void Form2::Command1_Click()
