@@ -11,7 +11,6 @@
 #include "windows/PictureBox.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -176,8 +175,8 @@ void MainForm::Form_Load()
 
 void MainForm::Command1_Click(qint16 Index)
 {
-    if (m_closed)
-        return; // a click queued behind "終了" or "人の変更": no dialog for a gone window
+    if (isHidden())
+        return; // a click queued behind "終了" or "人の変更": no dialog for a closed window
     static constexpr qint32 steps[4] = {-38, -5, +5, +38};
     if (Index >= 0 && Index < 4) {
         qint32 moved = 0;
@@ -202,7 +201,7 @@ void MainForm::Command1_Click(qint16 Index)
 
 void MainForm::goToCriticalDay(bool forward)
 {
-    if (m_closed || !m_picture1->span())
+    if (isHidden() || !m_picture1->span())
         return;
     const std::optional<qint32> day =
         m_picture1->span()->criticalDayFrom(m_picture1->cursorLine(), forward);
@@ -226,7 +225,7 @@ void MainForm::Command2_Click()
 
 void MainForm::Command3_Click()
 {
-    if (m_closed)
+    if (isHidden())
         return;
     emit setUpRequested();
     close();
@@ -312,13 +311,6 @@ void MainForm::openChartMenu(const QPoint &position)
     menu->setMinimumWidth(menu->sizeHint().width() +
                           menu->fontMetrics().horizontalAdvance(QLatin1Char('&')));
     menu->popup(m_picture1->mapToGlobal(position));
-}
-
-void MainForm::closeEvent(QCloseEvent *event)
-{
-    QDialog::closeEvent(event);
-    if (event->isAccepted())
-        m_closed = true;
 }
 
 void MainForm::keyPressEvent(QKeyEvent *event)

@@ -55,7 +55,6 @@ signals:
     void setUpRequested();
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -76,7 +75,6 @@ private:
     AppContext &m_context;
     qint32 m_totalDay = 0;
     std::optional<qint32> m_shownTotalDay; // the span the picture box shows
-    bool m_closed = false;                 // closed; clicks queued behind it do nothing
     ChartExport *m_export = nullptr;
 
     QLabel *m_label1 = nullptr;
