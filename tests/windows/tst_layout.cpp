@@ -44,7 +44,8 @@ private:
             << QString::fromLatin1(window) << QString::fromLatin1(name)
             << QString::fromLatin1(parent) << twips << QString::fromUtf8(text) << align;
     }
-    QStringList tabOrder(QWidget *window, int steps) const
+    // The names of the controls Tab goes through, from the one with the focus.
+    static QStringList tabOrder(int steps)
     {
         QStringList order;
         for (int i = 0; i < steps; ++i) {
@@ -52,7 +53,6 @@ private:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
         order << QApplication::focusWidget()->objectName();
-        Q_UNUSED(window);
         return order;
     }
 
@@ -350,7 +350,7 @@ private slots:
         QWidget *w = this->window(window);
         QVERIFY(activate(w));
         QCOMPARE(QApplication::focusWidget()->window(), w);
-        QCOMPARE(tabOrder(w, int(order.size()) - 1), order);
+        QCOMPARE(tabOrder(int(order.size()) - 1), order);
     }
 };
 
