@@ -149,7 +149,8 @@ private slots:
         const QPointer<QWidget> shown = open(window);
         QVERIFY(shown && shown->isActiveWindow());
         control<QWidget>(shown, focus.constData())->setFocus(Qt::TabFocusReason);
-        // The jump dialog opens here with no window behind it.
+        // The jump dialog is open here without its chart window: as the only window, its close
+        // would end the program.
         bool ended = false;
         if (window == Window::Jump)
             pressKey(key);
