@@ -4,7 +4,6 @@
 #include "app/Commands.h"
 #include "app/QtTranslation.h"
 #include "app/Version.h"
-#include "app/WindowNavigation.h"
 
 #include "chart/UiFont.h"
 #include "core/Calendar.h"
@@ -13,10 +12,9 @@
 #include "register/PersonRegister.h"
 #include "register/UserSettings.h"
 #include "windows/AppContext.h"
-#include "windows/Form1.h"
 #include "windows/MessagePresenter.h"
-#include "windows/OpenWindows.h"
 #include "windows/RegisterWait.h"
+#include "windows/WindowNavigation.h"
 
 #include <QApplication>
 #include <QFile>
@@ -140,9 +138,6 @@ int Main(int argc, char **argv)
     // The application keeps the desktop's font, for the menus, the message boxes and the
     // help; the fixed windows set their own.
     UiFont::installSubstitutions();
-    // The program ends when its last window has been destroyed (OpenWindows), not when
-    // Qt sees no visible window for a moment.
-    QApplication::setQuitOnLastWindowClosed(false);
 
     const SystemClock clock;
     const Calendar calendar(clock, QLocale::system());
@@ -157,15 +152,10 @@ int Main(int argc, char **argv)
         printError(QStringLiteral("the person register is not used: ") + why);
     PersonRegister people(*store, calendar);
     MessageBoxPresenter messages;
-    OpenWindows windows;
-    QObject::connect(&windows, &OpenWindows::allClosed, &application, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
-    WindowNavigation navigation;
-    AppContext context{calendar, people,     messages,
-                       windows,  navigation, Commands::programInfo(options)};
-    navigation.setContext(context);
-
-    Form1::showNew(context);
+    AppContext context{calendar, people, messages, Commands::programInfo(options)};
+    // Qt ends the program when the last window closes.
+    WindowNavigation navigation(context);
+    navigation.showSetUpWindow();
     return QApplication::exec();
 }
 

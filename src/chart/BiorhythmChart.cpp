@@ -12,12 +12,10 @@ constexpr Colour white = 0x00FFFFFF;
 
 // The chart spans 40 days of ten x units each; y is a cycle's value, growing upward.
 using BiorhythmChart::dayLineCount;
+using BiorhythmChart::spanUnits;
 using BiorhythmChart::unitsPerDay;
-constexpr float scaleLeft = 0.0f;
 constexpr float scaleTop = 1.0f;
-constexpr float scaleRight = float(BiorhythmChart::spanUnits);
 constexpr float scaleBottom = -1.01f;
-constexpr int lastX = BiorhythmChart::spanUnits;
 
 template <typename T> using Checked = Result<T, ChartError>;
 
@@ -28,16 +26,17 @@ Checked<float> finite(float value)
     return value;
 }
 
-QString number(int value)
+// "1981年10月9日"
+QString fullDate(const CalendarDate &date)
 {
-    return QString::number(value);
+    return QStringLiteral("%1年%2月%3日").arg(date.year()).arg(date.month()).arg(date.day());
 }
 
 // Each step returns its error, and the drawing stops where one fails.
 class Drawing
 {
 public:
-    Drawing(DrawingSurface &surface, const Calendar &calendar, const qint32 &totalDay,
+    Drawing(DrawingSurface &surface, const Calendar &calendar, qint32 totalDay,
             const QString &personName, const CalendarDate &birthDate)
         : m_surface(surface), m_calendar(calendar), m_totalDay(totalDay), m_personName(personName),
           m_birthDate(birthDate)
@@ -46,9 +45,10 @@ public:
     Checked<ChartCaptions> run()
     {
         m_surface.Clear();
-        m_surface.SetScale(scaleLeft, scaleTop, scaleRight, scaleBottom);
-        drawDayLines();
-        m_surface.DrawLine(0.0f, 0.0f, scaleRight, 0.0f, white);
+        m_surface.SetScale(0.0f, scaleTop, float(spanUnits), scaleBottom);
+        for (int i = 1; i <= dayLineCount; ++i)
+            m_surface.DrawLine(lineX(i), 1.0f, lineX(i), -1.0f, blue);
+        m_surface.DrawLine(0.0f, 0.0f, float(spanUnits), 0.0f, white);
         m_surface.SetTextColour(white);
         if (const std::optional<ChartError> error = drawDayAndMonthNumbers())
             return *error;
@@ -57,22 +57,19 @@ public:
         const Checked<QString> span = spanCaption();
         if (!span)
             return span.error();
-        const Checked<QString> birth = birthCaption();
-        if (!birth)
-            return birth.error();
-        return ChartCaptions{*span, *birth, todayCaption()};
+        const std::optional<qint32> lived = m_calendar.DaysBetween(m_calendar.Today(), m_birthDate);
+        if (!lived)
+            return ChartError::OutsideCalendar;
+        return ChartCaptions{
+            *span,
+            fullDate(m_birthDate) + QStringLiteral("生まれ。現在 %1日生きています。").arg(*lived),
+            QStringLiteral("今日は") + fullDate(m_calendar.Today()) + QStringLiteral("です。")};
     }
 
 private:
     static float lineX(int i) { return float(unitsPerDay * i); }
 
-    void drawDayLines()
-    {
-        for (int i = 1; i <= dayLineCount; ++i)
-            m_surface.DrawLine(lineX(i), 1.0f, lineX(i), -1.0f, blue);
-    }
-
-    // Day lines show the dates of the span, counted from the birth date.
+    // The date of day line `dayLine`, counted from the birth date.
     Checked<CalendarDate> spanDate(int dayLine)
     {
         qint32 day;
@@ -84,38 +81,36 @@ private:
         return *date;
     }
 
-    // x at which a text stands centred on day line i.
-    Checked<float> centredX(int dayLine, const QString &text)
+    // A number centred on the day line: a day's hangs just below the axis, a month's stands
+    // on y = 0.01 just above it (the measured height is negative: y grows upward).
+    std::optional<ChartError> drawNumber(int dayLine, int number, bool aboveAxis)
     {
-        return finite(lineX(dayLine) - m_surface.MeasureTextWidth(text) / 2.0f);
+        const QString text = QString::number(number);
+        const Checked<float> x = finite(lineX(dayLine) - m_surface.MeasureTextWidth(text) / 2.0f);
+        if (!x)
+            return x.error();
+        const Checked<float> y =
+            aboveAxis ? finite(0.01f - m_surface.MeasureTextHeight(text)) : Checked<float>(-0.01f);
+        if (!y)
+            return y.error();
+        m_surface.MoveTo(*x, *y);
+        m_surface.DrawText(text);
+        return std::nullopt;
     }
 
-    // The day number hangs just below the axis; a month's first day also gets the month
-    // number, which stands on y = 0.01 just above it (the height is negative: y grows
-    // upward).
+    // Each day's number, and on a month's first day the month's number above it.
     std::optional<ChartError> drawDayAndMonthNumbers()
     {
         for (int i = 1; i <= dayLineCount; ++i) {
             const Checked<CalendarDate> date = spanDate(i);
             if (!date)
                 return date.error();
-            const QString day = number(date->day());
-            const Checked<float> dayX = centredX(i, day);
-            if (!dayX)
-                return dayX.error();
-            m_surface.MoveTo(*dayX, -0.01f);
-            m_surface.DrawText(day);
-            if (date->day() != 1)
-                continue;
-            const QString month = number(date->month());
-            const Checked<float> monthX = centredX(i, month);
-            if (!monthX)
-                return monthX.error();
-            const Checked<float> monthY = finite(0.01f - m_surface.MeasureTextHeight(month));
-            if (!monthY)
-                return monthY.error();
-            m_surface.MoveTo(*monthX, *monthY);
-            m_surface.DrawText(month);
+            if (const std::optional<ChartError> error = drawNumber(i, date->day(), false))
+                return error;
+            if (date->day() == 1) {
+                if (const std::optional<ChartError> error = drawNumber(i, date->month(), true))
+                    return error;
+            }
         }
         return std::nullopt;
     }
@@ -126,7 +121,7 @@ private:
     {
         const qint32 left = unitsPerDay * m_totalDay;
         m_surface.MoveTo(0.0f, Cycles::valueAt(c, left));
-        for (qint32 x = 1; x <= lastX; ++x)
+        for (qint32 x = 1; x <= spanUnits; ++x)
             m_surface.DrawLineTo(float(x), Cycles::valueAt(c, left + x), Cycles::cycle(c).colour);
     }
 
@@ -138,35 +133,14 @@ private:
         const Checked<CalendarDate> end = spanDate(dayLineCount);
         if (!end)
             return end.error();
-        return number(start->year()) + QStringLiteral("年") + number(start->month()) +
-               QStringLiteral("月") + number(start->day()) + QStringLiteral("日～") +
-               number(end->month()) + QStringLiteral("月") + number(end->day()) +
-               QStringLiteral("日の ") + m_personName + QStringLiteral(" さんのバイオリズムです。");
-    }
-
-    Checked<QString> birthCaption()
-    {
-        const std::optional<qint32> daysLived =
-            m_calendar.DaysBetween(m_calendar.Today(), m_birthDate);
-        if (!daysLived)
-            return ChartError::OutsideCalendar;
-        return number(m_birthDate.year()) + QStringLiteral("年") + number(m_birthDate.month()) +
-               QStringLiteral("月") + number(m_birthDate.day()) +
-               QStringLiteral("日生まれ。現在 ") + number(*daysLived) +
-               QStringLiteral("日生きています。");
-    }
-
-    QString todayCaption()
-    {
-        const CalendarDate today = m_calendar.Today();
-        return QStringLiteral("今日は") + number(today.year()) + QStringLiteral("年") +
-               number(today.month()) + QStringLiteral("月") + number(today.day()) +
-               QStringLiteral("日です。");
+        return fullDate(*start) +
+               QStringLiteral("～%1月%2日の ").arg(end->month()).arg(end->day()) + m_personName +
+               QStringLiteral(" さんのバイオリズムです。");
     }
 
     DrawingSurface &m_surface;
     const Calendar &m_calendar;
-    const qint32 &m_totalDay; // the window's count, read anew at each step
+    const qint32 m_totalDay;
     const QString &m_personName;
     const CalendarDate &m_birthDate;
 };
@@ -180,7 +154,7 @@ QString waitText()
     return QStringLiteral("しばらくお待ちください...");
 }
 
-ChartResult draw(DrawingSurface &surface, const Calendar &calendar, const qint32 &totalDay,
+ChartResult draw(DrawingSurface &surface, const Calendar &calendar, qint32 totalDay,
                  const QString &personName, const CalendarDate &birthDate)
 {
     const Checked<ChartCaptions> drawn =

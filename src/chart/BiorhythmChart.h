@@ -44,11 +44,10 @@ QString waitText();
 // surface, draws the day lines, the axis, the day and month numbers and the three
 // curves, and builds the captions. `totalDay` is the number of days from the birth date
 // to the chart's left edge. On a failure the drawing stops where it is.
-ChartResult draw(DrawingSurface &surface, const Calendar &calendar, const qint32 &totalDay,
+ChartResult draw(DrawingSurface &surface, const Calendar &calendar, qint32 totalDay,
                  const QString &personName, const CalendarDate &birthDate);
 
-// The date `day` days after the birth date, as the chart dates its day lines; nothing
-// outside the calendar.
+// The date `day` days after the birth date; nothing outside the calendar.
 std::optional<CalendarDate> spanDate(const Calendar &calendar, const CalendarDate &birthDate,
                                      qint32 day);
 

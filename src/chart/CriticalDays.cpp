@@ -61,17 +61,4 @@ bool forEach(const Calendar &calendar, const CalendarDate &birthDate, qint32 fir
     }
 }
 
-std::optional<QList<DayReadout>> among(const Calendar &calendar, const CalendarDate &birthDate,
-                                       qint32 firstDay, int count)
-{
-    if (!fit(calendar, birthDate, firstDay, count))
-        return std::nullopt;
-    QList<DayReadout> critical;
-    forEach(calendar, birthDate, firstDay, count, [&critical](const DayReadout &day) {
-        critical << day;
-        return true;
-    });
-    return critical;
-}
-
 } // namespace CriticalDays

@@ -2,7 +2,6 @@
 
 #include "chart/DayReadout.h"
 
-#include <QList>
 #include <functional>
 #include <optional>
 
@@ -24,9 +23,5 @@ bool fit(const Calendar &calendar, const CalendarDate &birthDate, qint32 firstDa
 // order, until it returns false; false then. The days must fit().
 bool forEach(const Calendar &calendar, const CalendarDate &birthDate, qint32 firstDay, int count,
              const std::function<bool(const DayReadout &)> &take);
-// The readouts of the critical days among the `count` days from `firstDay`, in order; nothing
-// where one of those days lies outside the calendar.
-std::optional<QList<DayReadout>> among(const Calendar &calendar, const CalendarDate &birthDate,
-                                       qint32 firstDay, int count);
 
 } // namespace CriticalDays

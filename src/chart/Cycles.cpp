@@ -4,8 +4,8 @@
 
 namespace {
 
-// A pi of 15 significant digits, not M_PI: the curves, the readouts and the values for
-// scripts are computed with it, and their numbers must not move.
+// Pi to 15 significant digits, not M_PI: the chart's values are defined with this constant,
+// and --values prints them to four decimals.
 constexpr double chartPi = 3.14159265358979;
 constexpr qint32 tenthsPerDay = 10;
 

@@ -14,8 +14,7 @@
 class DayReadout
 {
 public:
-    // The day `day` days after the birth date, dated as the chart dates its span. Nothing
-    // where that day lies outside the calendar.
+    // The day `day` days after the birth date; nothing where it lies outside the calendar.
     static std::optional<DayReadout> of(const Calendar &calendar, const CalendarDate &birthDate,
                                         qint32 day);
 

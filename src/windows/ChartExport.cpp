@@ -16,8 +16,8 @@
 
 namespace {
 
-// By the rules --render writes by; a window cannot wait for a pipe's reader. Why it failed,
-// in the user's words, or an empty text.
+// Writes as --render does, but never waits for a pipe's reader: a window must not hang.
+// Why it failed, in the user's words, or an empty text.
 QString writeFile(const QString &path, const QByteArray &bytes)
 {
     OutputFile file(path);

@@ -12,9 +12,9 @@ class PictureBox;
 
 // What the chart window's menu does with the chart its picture box shows, for the person
 // in Module1's PersonName and BirthDate: saves it as a picture, prints it, copies it, and
-// writes the person's critical days as a calendar file. Each asks its dialog, writes by
-// the rules --render writes by, and says in a message box why it could not. Each does
-// nothing while the box shows no chart or the window has closed.
+// writes the person's critical days as a calendar file. Each asks its dialog, writes the file
+// whole as --render does, and says in a message box why it could not. Each does nothing
+// while the box shows no chart or the window has closed.
 class ChartExport : public QObject
 {
 public:

@@ -3,7 +3,6 @@
 #include "chart/UiFont.h"
 #include "windows/FormFrame.h"
 #include "windows/FormLabel.h"
-#include "windows/Twips.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -12,11 +11,23 @@
 #include <QScreen>
 #include <QWidget>
 
+namespace {
+
+constexpr int twipsPerPixel = 15;
+
+constexpr int toPixels(int twips)
+{
+    return (twips + twipsPerPixel / 2) / twipsPerPixel;
+}
+
+} // namespace
+
 namespace Controls {
 
 QRect place(const QRect &twips)
 {
-    return Twips::rect(twips.x(), twips.y(), twips.width(), twips.height());
+    return {toPixels(twips.x()), toPixels(twips.y()), toPixels(twips.width()),
+            toPixels(twips.height())};
 }
 
 QLabel *label(QWidget *parent, const char *name, const QString &caption, const QRect &twips,
@@ -88,7 +99,7 @@ void setColours(QWidget *widget, Colour background, Colour text)
 
 void fixClientSize(QWidget *window, int widthTwips, int heightTwips)
 {
-    window->setFixedSize(Twips::size(widthTwips, heightTwips));
+    window->setFixedSize(toPixels(widthTwips), toPixels(heightTwips));
     window->setFont(UiFont::defaultFont());
 }
 

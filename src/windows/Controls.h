@@ -42,7 +42,8 @@ DateFields dateRow(QWidget *parent, QPoint offsetTwips = QPoint());
 
 void setColours(QWidget *widget, Colour background, Colour text);
 
-// The rectangle in device-independent pixels for a rectangle in twips.
+// The rectangle in device-independent pixels for one in twips, at 15 twips a pixel (96 dpi)
+// whatever dpi the screen reports: Qt itself scales the pixels for a high-DPI screen.
 QRect place(const QRect &twips);
 
 // Fixes the window's client size and keeps it from being resized, and gives it the font its

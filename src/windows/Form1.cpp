@@ -8,9 +8,6 @@
 #include "windows/ListedName.h"
 #include "windows/MessagePresenter.h"
 #include "windows/NameBox.h"
-#include "windows/Navigation.h"
-#include "windows/OpenWindows.h"
-#include "windows/Twips.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -26,7 +23,6 @@ Form1::Form1(AppContext &context)
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_context(context)
 {
-    m_context.windows.add(this);
     setObjectName(QStringLiteral("Form1"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("バイオリズム [初期設定]"));
@@ -100,9 +96,8 @@ void Form1::paintEvent(QPaintEvent *event)
     QDialog::paintEvent(event);
     if (std::exchange(m_painted, true))
         return;
-    // After this first paint has gone to the screen (it goes out as the paint ends): the
-    // user fills the fields meanwhile.
-    QTimer::singleShot(0, this, [this] { m_context.navigation.prepareChartWindow(); });
+    // Once this first paint is on the screen (it goes out as the paint ends).
+    QTimer::singleShot(0, this, &Form1::waitingForInput);
 }
 
 void Form1::focusChanged(QWidget *, QWidget *now)
@@ -181,7 +176,7 @@ void Form1::Command1_Click()
         return;
     }
     m_opening = true;
-    m_context.navigation.showChartWindow();
+    emit chartRequested();
     close();
 }
 

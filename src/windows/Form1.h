@@ -31,6 +31,14 @@ public:
     // "データベース登録/更新": adds a person or changes a stored birth date.
     void Command2_Click();
 
+signals:
+    // "表示" with a valid date in the fields, before the window closes: the chart window is to
+    // open for Module1's PersonName and BirthDate.
+    void chartRequested();
+    // The first paint is on the screen and the user fills the fields: time for what would
+    // otherwise slow the chart window's opening.
+    void waitingForInput();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -53,9 +61,9 @@ private:
     QLineEdit *m_text3 = nullptr;
     QPushButton *m_command1 = nullptr;
     QPushButton *m_command2 = nullptr;
-    // The focus is in the name box, or in its popup list or a message box opened from it:
-    // leaving counts only once it goes elsewhere.
+    // The focus is in the name box: its popup list and a message box leave it there, another
+    // control of this window takes it out.
     bool m_nameBoxHasFocus = false;
     bool m_opening = false; // "表示" opened the chart window and this window is closing
-    bool m_painted = false; // after the first paint, the chart window's assets are prepared
+    bool m_painted = false;
 };

@@ -6,10 +6,8 @@
 #include "windows/Controls.h"
 #include "windows/HelpWindow.h"
 #include "windows/MessagePresenter.h"
-#include "windows/OpenWindows.h"
 
 #include <QIcon>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,7 +17,6 @@ Form2::Form2(AppContext &context, QWidget *parent)
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_context(context)
 {
-    m_context.windows.add(this);
     setObjectName(QStringLiteral("Form2"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("ジャンプ"));
@@ -54,15 +51,6 @@ void Form2::buildControls()
 
     connect(m_command1, &QPushButton::clicked, this, &Form2::Command1_Click);
     connect(m_command2, &QPushButton::clicked, this, &Form2::Command2_Click);
-}
-
-void Form2::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        m_command2->click(); // the cancel button
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void Form2::Command1_Click()

@@ -22,9 +22,6 @@ public:
     // "中止": closes without touching JumpDay.
     void Command2_Click();
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void buildControls();
 

@@ -6,8 +6,8 @@ bool FormFrame::event(QEvent *event)
 {
     // QGroupBox takes the platform theme's button-press keys for its check box, checkable
     // or not. The GNOME theme (gtk3, which Qt picks on GNOME and Xfce, and xdgdesktopportal
-    // over it) counts Return and Enter among them: a key typed in a field of the frame
-    // stopped here and never reached the window's default button.
+    // over it) counts Return and Enter among them, which would stop a key typed in a field of
+    // the frame here, short of the window's default button.
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

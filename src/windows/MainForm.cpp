@@ -8,13 +8,9 @@
 #include "windows/Controls.h"
 #include "windows/Form2.h"
 #include "windows/HelpWindow.h"
-#include "windows/Navigation.h"
-#include "windows/OpenWindows.h"
 #include "windows/PictureBox.h"
-#include "windows/Twips.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -28,14 +24,13 @@ MainForm::MainForm(AppContext &context, const MainFormAssets &assets)
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_context(context)
 {
-    m_context.windows.add(this);
     setObjectName(QStringLiteral("MainForm"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("バイオリズム for Hartlume Ver.2.0"));
     setWindowIcon(assets.icon());
     Controls::fixClientSize(this, 9255, 3735);
     // The client area's top-left corner at 330, 1755 twips on the screen.
-    setGeometry(QRect(QPoint(Twips::toPixels(330), Twips::toPixels(1755)), size()));
+    setGeometry(QRect(Controls::place({330, 1755, 0, 0}).topLeft(), size()));
     buildControls(assets.captionFont());
 }
 
@@ -170,11 +165,6 @@ void MainForm::enableChartActions(bool enabled)
         action->setEnabled(enabled);
 }
 
-QString MainForm::spanLimitText()
-{
-    return ::spanLimitText();
-}
-
 void MainForm::Form_Load()
 {
     const Calendar &calendar = m_context.calendar;
@@ -185,8 +175,8 @@ void MainForm::Form_Load()
 
 void MainForm::Command1_Click(qint16 Index)
 {
-    if (m_closed)
-        return; // a click queued behind "終了" or "人の変更": no dialog for a gone window
+    if (isHidden())
+        return; // a click queued behind "終了" or "人の変更": no dialog for a closed window
     static constexpr qint32 steps[4] = {-38, -5, +5, +38};
     if (Index >= 0 && Index < 4) {
         qint32 moved = 0;
@@ -211,7 +201,7 @@ void MainForm::Command1_Click(qint16 Index)
 
 void MainForm::goToCriticalDay(bool forward)
 {
-    if (m_closed || !m_picture1->span())
+    if (isHidden() || !m_picture1->span())
         return;
     const std::optional<qint32> day =
         m_picture1->span()->criticalDayFrom(m_picture1->cursorLine(), forward);
@@ -235,13 +225,13 @@ void MainForm::Command2_Click()
 
 void MainForm::Command3_Click()
 {
-    if (m_closed)
+    if (isHidden())
         return;
-    m_context.navigation.showSetUpWindow();
+    emit setUpRequested();
     close();
 }
 
-void MainForm::BioPaint(const qint32 &TotalDay)
+void MainForm::BioPaint(qint32 TotalDay)
 {
     m_label5->setText(BiorhythmChart::waitText());
     // Painted at once, before the long drawing: no pass through the event queue, so no
@@ -251,13 +241,19 @@ void MainForm::BioPaint(const qint32 &TotalDay)
         keepLastSpan();
 }
 
-bool MainForm::drawSpan(qint32 totalDay)
+ChartResult MainForm::drawChart(qint32 totalDay)
 {
     ChartResult result;
     m_picture1->surface().paint([&](DrawingSurface &surface) {
         result = BiorhythmChart::draw(surface, m_context.calendar, totalDay, Module1::PersonName,
                                       Module1::BirthDate);
     });
+    return result;
+}
+
+bool MainForm::drawSpan(qint32 totalDay)
+{
+    const ChartResult result = drawChart(totalDay);
     m_picture1->update();
     if (!result.ok())
         return false;
@@ -275,12 +271,8 @@ bool MainForm::drawSpan(qint32 totalDay)
 void MainForm::redrawPicture()
 {
     // The span shown, into the picture box's new image; the captions stay as they are.
-    if (!m_shownTotalDay)
-        return;
-    m_picture1->surface().paint([this](DrawingSurface &surface) {
-        BiorhythmChart::draw(surface, m_context.calendar, *m_shownTotalDay, Module1::PersonName,
-                             Module1::BirthDate);
-    });
+    if (m_shownTotalDay)
+        drawChart(*m_shownTotalDay);
 }
 
 void MainForm::keepLastSpan()
@@ -313,19 +305,12 @@ void MainForm::openChartMenu(const QPoint &position)
     menu->addActions(m_chartActions.mid(3));
     menu->addSeparator();
     menu->addActions({m_help, m_about});
-    // The menu measures each entry without its "&", and Fusion (qt6ct's style too) elides
-    // one whose "&" ends a run of Japanese, "書き出す(&E)…", as if the "&" were printed: at
-    // a desktop font of 12 points the widest entry lost its middle. One "&" wider, it fits.
+    // The menu measures each entry without its "&", but Fusion (qt6ct's style too) elides one
+    // whose "&" ends a run of Japanese, "書き出す(&E)…", as if the "&" were printed. One "&"
+    // wider, the widest entry fits.
     menu->setMinimumWidth(menu->sizeHint().width() +
                           menu->fontMetrics().horizontalAdvance(QLatin1Char('&')));
     menu->popup(m_picture1->mapToGlobal(position));
-}
-
-void MainForm::closeEvent(QCloseEvent *event)
-{
-    QDialog::closeEvent(event);
-    if (event->isAccepted())
-        m_closed = true;
 }
 
 void MainForm::keyPressEvent(QKeyEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chart/BiorhythmChart.h"
 #include "windows/AppContext.h"
 #include "windows/ChartExport.h"
 #include "windows/MainFormAssets.h"
@@ -34,14 +35,11 @@ public:
     void Command2_Click();
     // "人の変更".
     void Command3_Click();
-    // Draws the chart for the span at TotalDay and sets the caption and status lines.
-    // TotalDay is read only after the pending events have run, so a move handled there
-    // is drawn too.
-    void BioPaint(const qint32 &TotalDay);
+    // Draws the chart for the span at TotalDay and sets the caption and status lines; a span
+    // past the calendar leaves the one shown before.
+    void BioPaint(qint32 TotalDay);
 
     qint32 totalDay() const { return m_totalDay; }
-    // Status text shown where a span cannot be drawn, the calendar ending there.
-    static QString spanLimitText();
 
     // The day cursor to the next (or previous) critical day after the cursor's day, or
     // today's without a cursor; the span moves to the 40 days around it, as a jump does,
@@ -52,13 +50,17 @@ public:
     // owned).
     void setDialogs(ChartDialogs *dialogs) { m_export->setDialogs(dialogs); }
 
+signals:
+    // "人の変更", before the window closes: a fresh set-up window is to open.
+    void setUpRequested();
+
 protected:
-    void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void buildControls(const QFont &captionFont);
     QLabel *legendLabel(int index);
+    ChartResult drawChart(qint32 totalDay);
     bool drawSpan(qint32 totalDay);
     void redrawPicture();
     void keepLastSpan();
@@ -73,7 +75,6 @@ private:
     AppContext &m_context;
     qint32 m_totalDay = 0;
     std::optional<qint32> m_shownTotalDay; // the span the picture box shows
-    bool m_closed = false;                 // closed; clicks queued behind it do nothing
     ChartExport *m_export = nullptr;
 
     QLabel *m_label1 = nullptr;

@@ -5,9 +5,9 @@
 
 // What the chart window takes that is slow to make the first time in a run: its icon and
 // its caption font, a bold Gothic with a font file of its own, with the glyphs of the
-// window's texts. Made once (the program's navigation keeps them for every chart window)
-// and prepare()d ahead, while the set-up window waits for the user, so that the click on
-// "表示" leaves the chart window only its own work.
+// window's texts. Made once for every chart window (WindowNavigation) and prepare()d while
+// the set-up window waits for the user, so that "表示" leaves the chart window only its own
+// work.
 class MainFormAssets
 {
 public:

@@ -77,28 +77,33 @@ private slots:
         QVERIFY(CriticalDays::previous(last));
     }
 
-    void amongListsTheCriticalDaysInOrder()
+    void forEachHandsOnTheCriticalDaysInOrder()
     {
         const FixedClock clock(QDate(2026, 12, 20));
         const Calendar calendar(clock, QLocale(QLocale::Japanese, QLocale::Japan));
         const QDate born(1981, 10, 9);
-        const auto days = CriticalDays::among(calendar, *CalendarDate::fromQDate(born), -20, 400);
-        QVERIFY(days);
+        const CalendarDate birth = *CalendarDate::fromQDate(born);
+        QVERIFY(CriticalDays::fit(calendar, birth, -20, 400));
+        QList<DayReadout> days;
+        QVERIFY(CriticalDays::forEach(calendar, birth, -20, 400, [&days](const DayReadout &day) {
+            days << day;
+            return true;
+        }));
         QList<qint32> expected;
         for (qint32 day = -20; day < 380; ++day) {
             if (!criticalByFormula(day).isEmpty())
                 expected << day;
         }
-        QCOMPARE(days->size(), expected.size());
-        for (qsizetype i = 0; i < days->size(); ++i) {
-            const DayReadout &day = days->at(i);
+        QCOMPARE(days.size(), expected.size());
+        for (qsizetype i = 0; i < days.size(); ++i) {
+            const DayReadout &day = days.at(i);
             QCOMPARE(day.daysSinceBirth(), expected.at(i));
             QCOMPARE(day.date().toQDate(), born.addDays(expected.at(i)));
             QCOMPARE(day.criticalCycles(), criticalByFormula(expected.at(i)));
         }
     }
 
-    void amongRefusesDaysOutsideTheCalendar_data()
+    void fitRefusesDaysOutsideTheCalendar_data()
     {
         QTest::addColumn<QDate>("born");
         QTest::addColumn<qint32>("firstDay");
@@ -112,7 +117,7 @@ private slots:
         QTest::newRow("past the day count")
             << QDate(1981, 10, 9) << std::numeric_limits<qint32>::max() << 2 << false;
     }
-    void amongRefusesDaysOutsideTheCalendar()
+    void fitRefusesDaysOutsideTheCalendar()
     {
         QFETCH(QDate, born);
         QFETCH(qint32, firstDay);
@@ -120,8 +125,7 @@ private slots:
         QFETCH(bool, fits);
         const FixedClock clock(QDate(2026, 12, 20));
         const Calendar calendar(clock, QLocale::c());
-        QCOMPARE(CriticalDays::among(calendar, *CalendarDate::fromQDate(born), firstDay, count)
-                     .has_value(),
+        QCOMPARE(CriticalDays::fit(calendar, *CalendarDate::fromQDate(born), firstDay, count),
                  fits);
     }
 };

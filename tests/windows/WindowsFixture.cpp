@@ -25,8 +25,6 @@ WindowsFixture::WindowsFixture()
     Module1::PersonName.clear();
     Module1::BirthDate = CalendarDate();
     Module1::JumpDay = 0;
-    navigation.onChartWindow = [this] { MainForm::showNew(context); };
-    navigation.onSetUpWindow = [this] { Form1::showNew(context); };
 }
 
 WindowsFixture::~WindowsFixture()
@@ -79,7 +77,7 @@ QList<MainForm *> WindowsFixture::chartWindows() const
 
 Form1 *WindowsFixture::openSetUpWindow()
 {
-    Form1 *form = Form1::showNew(context);
+    Form1 *form = navigation.showSetUpWindow();
     activate(form);
     return form;
 }
@@ -135,4 +133,23 @@ void typeText(QWidget *widget, const QString &text)
 void click(QPushButton *button)
 {
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+bool endsTheProgram(const std::function<void()> &act)
+{
+    bool lastClosed = false;
+    QObject step; // takes its queued calls along, should the loop end before them
+    QObject::connect(qApp, &QGuiApplication::lastWindowClosed, &step,
+                     [&lastClosed] { lastClosed = true; });
+    QMetaObject::invokeMethod(
+        &step,
+        [&step, &act, &lastClosed] {
+            act();
+            QMetaObject::invokeMethod(
+                &step, [&lastClosed] { QCoreApplication::exit(lastClosed ? 0 : 1); },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    QApplication::exec();
+    return lastClosed;
 }

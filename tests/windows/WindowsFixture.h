@@ -1,7 +1,5 @@
 #pragma once
 
-#include "RecordingNavigation.h"
-
 #include "core/Calendar.h"
 #include "core/Messages.h"
 #include "mock/FixedClock.h"
@@ -9,7 +7,7 @@
 #include "register/PersonRegister.h"
 #include "windows/AppContext.h"
 #include "windows/MessagePresenter.h"
-#include "windows/OpenWindows.h"
+#include "windows/WindowNavigation.h"
 
 #include <QApplication>
 #include <QList>
@@ -33,9 +31,9 @@ public:
     std::function<void(const Message &)> onShow;
 };
 
-// A fixed day, a Japanese short date format (yyyy/MM/dd), a register in memory, a
-// recording message presenter and a recording navigation that opens the real windows:
-// everything the windows take from outside.
+// A fixed day, a Japanese short date format (yyyy/MM/dd), a register in memory and a
+// recording message presenter: everything the windows take from outside. The windows open
+// one another as in the program.
 class WindowsFixture
 {
 public:
@@ -49,9 +47,8 @@ public:
     MemorySettingsStore store;
     PersonRegister people{store, calendar};
     RecordingPresenter messages;
-    OpenWindows windows;
-    RecordingNavigation navigation;
-    AppContext context{calendar, people, messages, windows, navigation};
+    AppContext context{calendar, people, messages};
+    WindowNavigation navigation{context};
 
     void addPerson(const QString &name, const QDate &born);
     QString storedName(int entry);
@@ -75,6 +72,9 @@ void typeInto(QLineEdit *field, const QString &text);
 // Types any text, Japanese included, as key presses into the widget.
 void typeText(QWidget *widget, const QString &text);
 void click(QPushButton *button);
+// Runs `act` inside the application's event loop, as the program does; true where its last
+// window closed then, which ends the program. The windows closed are deleted.
+bool endsTheProgram(const std::function<void()> &act);
 
 template <class T> T *control(const QWidget *window, const char *name)
 {

@@ -66,20 +66,20 @@ private slots:
 
     // The chart window is made ready while this window waits for the user: only after
     // its first paint (the start-up must not wait for it), and once.
-    void theChartWindowIsPreparedOnceAfterTheFirstPaint()
+    void waitingForInputFollowsTheFirstPaintOnce()
     {
-        f.reset(); // its window has been prepared for already
-        f = std::make_unique<WindowsFixture>();
         Form1 *fresh = Form1::showNew(f->context);
         const PaintCounter counter(fresh);
-        int paintsBeforePreparing = -1;
-        f->navigation.onPrepare = [&] { paintsBeforePreparing = counter.paints(); };
-        QCOMPARE(f->navigation.preparations, 0);
-        QTRY_COMPARE(f->navigation.preparations, 1);
-        QVERIFY(paintsBeforePreparing > 0);
+        int paintsBefore = -1;
+        connect(fresh, &Form1::waitingForInput, this, [&] { paintsBefore = counter.paints(); });
+        QSignalSpy waiting(fresh, &Form1::waitingForInput);
+        QCOMPARE(waiting.size(), 0);
+        QTRY_COMPARE(waiting.size(), 1);
+        QVERIFY(paintsBefore > 0);
         fresh->repaint();
-        QTest::qWait(20);
-        QCOMPARE(f->navigation.preparations, 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(waiting.size(), 1);
+        delete fresh;
     }
 
     // The list keeps every name in one text: each must come back whole, empty ones too,
@@ -121,38 +121,36 @@ private slots:
         typeInto(field("Text1"), "2000");
         typeInto(field("Text2"), "1");
         typeInto(field("Text3"), "1");
-        click(display());
-        deleteClosedWindows();
+        // The chart window shows before this one closes: the program goes on.
+        QVERIFY(!endsTheProgram([this] { click(display()); }));
         QCOMPARE(f->setUpWindows().size(), 0);
         QCOMPARE(f->chartWindows().size(), 1);
         QCOMPARE(Module1::PersonName, QStringLiteral("新人"));
         QCOMPARE(Module1::BirthDate, *CalendarDate::fromYmd(2000, 1, 1));
         QCOMPARE(f->store.writeCount(), 0);
         QVERIFY(f->messages.shown.isEmpty());
-        QCOMPARE(f->windows.count(), 1);
     }
 
     void displayAsksForTheChartWindowOnceAndCloses()
     {
-        // The set-up window alone: the navigation opens nothing.
+        // The set-up window alone: nothing opens the chart window.
+        disconnect(form, &Form1::chartRequested, nullptr, nullptr);
+        QSignalSpy requests(form, &Form1::chartRequested);
         QString nameAsked;
         CalendarDate bornAsked;
-        f->navigation.onChartWindow = [&] {
+        connect(form, &Form1::chartRequested, this, [&] {
             nameAsked = Module1::PersonName;
             bornAsked = Module1::BirthDate;
-            if (f->navigation.requests.size() == 1)
+            if (requests.size() == 1)
                 click(display()); // a second click, handled while the chart window loads
-        };
+        });
         typeName(QStringLiteral("新人"));
         setFields("2000", "1", "2");
-        click(display());
-        QCOMPARE(f->navigation.requests,
-                 QList<RecordingNavigation::Request>{RecordingNavigation::Request::ChartWindow});
+        QVERIFY(endsTheProgram([this] { click(display()); }));
+        QCOMPARE(requests.size(), 1);
         QCOMPARE(nameAsked, QStringLiteral("新人"));
         QCOMPARE(bornAsked, *CalendarDate::fromYmd(2000, 1, 2));
-        deleteClosedWindows();
-        QCOMPARE(f->setUpWindows().size(), 0);
-        QCOMPARE(f->windows.count(), 0);
+        QVERIFY(f->setUpWindows().isEmpty());
         QVERIFY(f->messages.shown.isEmpty());
     }
 
@@ -453,7 +451,6 @@ private slots:
         click(display ? this->display() : store());
         QCOMPARE(f->messages.shown, QList<Message>{message(MessageId(expected))});
         QCOMPARE(f->messages.parents.last(), form);
-        QVERIFY(f->navigation.requests.isEmpty());
         deleteClosedWindows();
         QCOMPARE(f->setUpWindows(), QList<Form1 *>{form});
         QCOMPARE(f->chartWindows().size(), 0);
@@ -543,7 +540,7 @@ private slots:
         {
             const std::unique_ptr<SettingsStore> file = openSettingsFile(path);
             PersonRegister people(*file, f->calendar);
-            AppContext onFile{f->calendar, people, f->messages, f->windows, f->navigation};
+            AppContext onFile{f->calendar, people, f->messages};
             form = Form1::showNew(onFile);
             QVERIFY(activate(form));
             typeName(QStringLiteral("鈴木 一郎"));
@@ -561,7 +558,7 @@ private slots:
         // A later start lists the person and fills the stored date.
         const std::unique_ptr<SettingsStore> again = openSettingsFile(path);
         PersonRegister people(*again, f->calendar);
-        AppContext later{f->calendar, people, f->messages, f->windows, f->navigation};
+        AppContext later{f->calendar, people, f->messages};
         form = Form1::showNew(later);
         QVERIFY(activate(form));
         QCOMPARE(listed(), QStringList({"鈴木 一郎"}));
@@ -612,7 +609,7 @@ private slots:
     {
         form->close();
         MessageBoxPresenter real;
-        AppContext withRealBoxes{f->calendar, f->people, real, f->windows, f->navigation};
+        AppContext withRealBoxes{f->calendar, f->people, real};
         Form1 *withBox = Form1::showNew(withRealBoxes);
         QVERIFY(activate(withBox));
         QString text, title;
@@ -667,11 +664,8 @@ private slots:
 
     void closeBoxEndsTheProgram()
     {
-        QSignalSpy allClosed(&f->windows, &OpenWindows::allClosed);
-        form->close();
-        deleteClosedWindows();
-        QCOMPARE(allClosed.size(), 1);
-        QCOMPARE(f->windows.count(), 0);
+        QVERIFY(endsTheProgram([this] { form->close(); }));
+        QVERIFY(f->setUpWindows().isEmpty());
     }
 };
 

@@ -1,12 +1,10 @@
 // The three windows' layouts: every control where its twips put it, the texts, the
 // alignment, the colours, the fonts, the focus order and the window settings.
+#include "ThreeWindows.h"
 #include "WindowsFixture.h"
 
 #include "chart/DrawingSurface.h"
 #include "chart/UiFont.h"
-#include "windows/Form1.h"
-#include "windows/Form2.h"
-#include "windows/MainForm.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -20,24 +18,13 @@
 #include <QTest>
 #include <QToolTip>
 
-class TestLayout : public QObject
+class TestLayout : public QObject, protected ThreeWindows
 {
     Q_OBJECT
 
 private:
     std::unique_ptr<WindowsFixture> f;
-    QPointer<Form1> form1;
-    QPointer<MainForm> mainForm;
-    QPointer<Form2> form2;
 
-    QWidget *window(const QString &name) const
-    {
-        if (name == QLatin1String("Form1"))
-            return form1;
-        if (name == QLatin1String("MainForm"))
-            return mainForm;
-        return form2;
-    }
     static QString textOf(const QWidget *widget)
     {
         if (auto *label = qobject_cast<const QLabel *>(widget))
@@ -57,7 +44,8 @@ private:
             << QString::fromLatin1(window) << QString::fromLatin1(name)
             << QString::fromLatin1(parent) << twips << QString::fromUtf8(text) << align;
     }
-    QStringList tabOrder(QWidget *window, int steps) const
+    // The names of the controls Tab goes through, from the one with the focus.
+    static QStringList tabOrder(int steps)
     {
         QStringList order;
         for (int i = 0; i < steps; ++i) {
@@ -65,7 +53,6 @@ private:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
         order << QApplication::focusWidget()->objectName();
-        Q_UNUSED(window);
         return order;
     }
 
@@ -324,13 +311,7 @@ private slots:
         QToolTip::hideText();
     }
 
-    void everyControlIsNamed_data()
-    {
-        QTest::addColumn<QString>("window");
-        QTest::newRow("Form1") << "Form1";
-        QTest::newRow("MainForm") << "MainForm";
-        QTest::newRow("Form2") << "Form2";
-    }
+    void everyControlIsNamed_data() { addWindowRows(); }
     void everyControlIsNamed()
     {
         QFETCH(QString, window);
@@ -369,7 +350,7 @@ private slots:
         QWidget *w = this->window(window);
         QVERIFY(activate(w));
         QCOMPARE(QApplication::focusWidget()->window(), w);
-        QCOMPARE(tabOrder(w, int(order.size()) - 1), order);
+        QCOMPARE(tabOrder(int(order.size()) - 1), order);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "WindowsFixture.h"
 
 #include "chart/BiorhythmChart.h"
+#include "core/Messages.h"
 #include "core/Module1.h"
 #include "mock/RecordingSurface.h"
 #include "windows/Form1.h"
@@ -308,7 +309,7 @@ private slots:
         QCOMPARE(chart->totalDay(), shown);
         QCOMPARE(caption("Label1"), span);
         QCOMPARE(control<PictureBox>(chart, "Picture1")->image(), picture);
-        QCOMPARE(caption("Label5"), MainForm::spanLimitText());
+        QCOMPARE(caption("Label5"), spanLimitText());
         QVERIFY(f->messages.shown.isEmpty());
         // The window goes on: a move back draws and clears the note.
         click(button(then == 2 || then == 3 ? "Command1_1" : "Command1_2"));
@@ -323,7 +324,7 @@ private slots:
         f->clock.set(QDate(9999, 12, 25));
         chart = f->openChartWindow(QStringLiteral("山田太郎"), born);
         QVERIFY(chart);
-        QCOMPARE(caption("Label5"), MainForm::spanLimitText());
+        QCOMPARE(caption("Label5"), spanLimitText());
         QCOMPARE(caption("Label1"), QString());
         QCOMPARE(caption("Label4"), QString());
         click(button("Command1_0")); // back into the calendar: drawn
@@ -333,11 +334,8 @@ private slots:
 
     void enterRightAfterOpeningEndsTheProgram()
     {
-        QSignalSpy allClosed(&f->windows, &OpenWindows::allClosed);
-        pressKey(Qt::Key_Return);
-        deleteClosedWindows();
+        QVERIFY(endsTheProgram([] { pressKey(Qt::Key_Return); }));
         QVERIFY(!chart);
-        QCOMPARE(allClosed.size(), 1);
     }
 
     void exitAndCloseBoxEndTheProgram_data()
@@ -349,15 +347,13 @@ private slots:
     void exitAndCloseBoxEndTheProgram()
     {
         QFETCH(bool, closeBox);
-        QSignalSpy allClosed(&f->windows, &OpenWindows::allClosed);
-        if (closeBox)
-            chart->close();
-        else
-            click(button("Command2"));
-        deleteClosedWindows();
+        QVERIFY(endsTheProgram([this, closeBox] {
+            if (closeBox)
+                chart->close();
+            else
+                click(button("Command2"));
+        }));
         QVERIFY(!chart);
-        QCOMPARE(allClosed.size(), 1);
-        QCOMPARE(f->windows.count(), 0);
     }
 
     void escapeDoesNothing()
@@ -371,11 +367,9 @@ private slots:
     {
         f->addPerson(QStringLiteral("佐藤花子"), QDate(1990, 3, 2));
         click(button("Command1_3"));
-        QSignalSpy allClosed(&f->windows, &OpenWindows::allClosed);
-        click(button("Command3"));
-        deleteClosedWindows();
+        // The set-up window shows before this one closes: the program goes on.
+        QVERIFY(!endsTheProgram([this] { click(button("Command3")); }));
         QVERIFY(!chart);
-        QCOMPARE(allClosed.size(), 0);
         const QList<Form1 *> setUp = f->setUpWindows();
         QCOMPARE(setUp.size(), 1);
         Form1 *form = setUp.first();
@@ -397,16 +391,12 @@ private slots:
 
     void changePersonAsksForTheSetUpWindowAndCloses()
     {
-        // The chart window alone: the navigation opens nothing.
-        f->navigation.requests.clear();
-        f->navigation.onSetUpWindow = nullptr;
-        QSignalSpy allClosed(&f->windows, &OpenWindows::allClosed);
-        click(button("Command3"));
-        QCOMPARE(f->navigation.requests,
-                 QList<RecordingNavigation::Request>{RecordingNavigation::Request::SetUpWindow});
-        deleteClosedWindows();
+        // The chart window alone: nothing opens the set-up window.
+        disconnect(chart, &MainForm::setUpRequested, nullptr, nullptr);
+        QSignalSpy requests(chart.data(), &MainForm::setUpRequested);
+        QVERIFY(endsTheProgram([this] { click(button("Command3")); }));
+        QCOMPARE(requests.size(), 1);
         QVERIFY(!chart);
-        QCOMPARE(allClosed.size(), 1);
     }
 
     void waitTextPaintsBeforeTheDrawing()
@@ -451,7 +441,6 @@ private slots:
         QFETCH(QByteArray, then);
         QFETCH(bool, ends);
         QFETCH(bool, jumpOpens);
-        QSignalSpy allClosed(&f->windows, &OpenWindows::allClosed);
         // A jump dialog is noted and closed at once (one opened for a closed window would
         // block here).
         bool jumpOpened = false;
@@ -475,9 +464,7 @@ private slots:
         QCOMPARE(jumpOpened, jumpOpens);
         deleteClosedWindows();
         QVERIFY(!chart);
-        QCOMPARE(allClosed.size(), ends ? 1 : 0);
         QCOMPARE(f->setUpWindows().size(), ends ? 0 : 1);
-        QCOMPARE(f->windows.count(), ends ? 0 : 1);
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include "chart/BiorhythmChart.h"
 #include "chart/ImageSurface.h"
+#include "core/Messages.h"
 #include "core/Module1.h"
 #include "windows/MainForm.h"
 #include "windows/PictureBox.h"
@@ -115,12 +116,12 @@ private slots:
         chart = f->openChartWindow(QStringLiteral("山田太郎"), QDate(1981, 10, 9));
         QVERIFY(chart);
         click(control<QPushButton>(chart, "Command1_3"));
-        QCOMPARE(caption("Label5"), MainForm::spanLimitText());
+        QCOMPARE(caption("Label5"), spanLimitText());
         QScreen *screen = QGuiApplication::screens().at(1);
         chart->move(screen->geometry().topLeft() + QPoint(20, 20));
         QTRY_COMPARE(picture()->image().devicePixelRatio(), 2.0);
         QCOMPARE(picture()->image(), chartAt(2.0));
-        QCOMPARE(caption("Label5"), MainForm::spanLimitText());
+        QCOMPARE(caption("Label5"), spanLimitText());
     }
 };
 

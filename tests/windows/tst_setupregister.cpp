@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -27,13 +28,13 @@
 namespace {
 
 // The register on a settings file, which waits for another copy of the program as the
-// program's does, with the fixture's messages, windows and navigation.
+// program's does, with the fixture's messages.
 struct FileRegister
 {
     FileRegister(WindowsFixture &f, const QString &path, const Calendar &calendar,
                  int lockTimeoutMs = LockWait().timeoutMs)
         : store(openSettingsFile(path, wait.lockWait(lockTimeoutMs))),
-          people(*store, calendar), context{calendar, people, f.messages, f.windows, f.navigation}
+          people(*store, calendar), context{calendar, people, f.messages}
     {}
 
     RegisterWait wait;
@@ -304,6 +305,7 @@ private slots:
         meanwhile.start(20);
         if (letGoAfterMs > 0)
             QTimer::singleShot(letGoAfterMs, this, [&lock] { lock.letGo(); });
+        const QSignalSpy chartRequests(form, &Form1::chartRequested);
         click(store());
         meanwhile.stop();
 
@@ -311,7 +313,7 @@ private slots:
         QVERIFY2(painted.paints() > 0, "the window did not paint while it waited");
         QCOMPARE(cursors, QList<Qt::CursorShape>(cursors.size(), Qt::WaitCursor));
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
-        QVERIFY(f->navigation.requests.isEmpty());
+        QCOMPARE(chartRequests.size(), 0);
         QVERIFY(form->isVisible());
         if (letGoAfterMs > 0) {
             QCOMPARE(f->messages.shown,

@@ -3,13 +3,11 @@
 // font of its own (DESKTOP_FONT_POINTS names the size the theme is to hand). The fixed
 // windows keep the font their layout is drawn for, and every text fits its control; the
 // chart's menu and the help follow the desktop's font, and the menu shows every entry whole.
+#include "ThreeWindows.h"
 #include "WindowsFixture.h"
 
 #include "chart/UiFont.h"
-#include "windows/Form1.h"
-#include "windows/Form2.h"
 #include "windows/HelpWindow.h"
-#include "windows/MainForm.h"
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>
@@ -80,33 +78,15 @@ QImage entryText(QMenu *menu, QAction *action, int width)
 
 } // namespace
 
-class TestThemeFonts : public QObject
+class TestThemeFonts : public QObject, protected ThreeWindows
 {
     Q_OBJECT
 
 private:
     std::unique_ptr<WindowsFixture> f;
-    QPointer<Form1> form1;
-    QPointer<MainForm> mainForm;
-    QPointer<Form2> form2;
     int desktopPoints = 0;
     QTranslator qtTexts;
 
-    QWidget *window(const QString &name) const
-    {
-        if (name == QLatin1String("Form1"))
-            return form1;
-        if (name == QLatin1String("MainForm"))
-            return mainForm;
-        return form2;
-    }
-    static void addWindows()
-    {
-        QTest::addColumn<QString>("window");
-        QTest::newRow("Form1") << "Form1";
-        QTest::newRow("MainForm") << "MainForm";
-        QTest::newRow("Form2") << "Form2";
-    }
     QMenu *openChartMenu()
     {
         QWidget *picture = mainForm->findChild<QWidget *>(QStringLiteral("Picture1"));
@@ -145,7 +125,7 @@ private slots:
         f.reset();
     }
 
-    void fixedWindowsKeepTheirFont_data() { addWindows(); }
+    void fixedWindowsKeepTheirFont_data() { addWindowRows(); }
     void fixedWindowsKeepTheirFont()
     {
         QFETCH(QString, window);
@@ -165,7 +145,7 @@ private slots:
         }
     }
 
-    void everyTextFitsItsControl_data() { addWindows(); }
+    void everyTextFitsItsControl_data() { addWindowRows(); }
     void everyTextFitsItsControl()
     {
         QFETCH(QString, window);

@@ -88,8 +88,8 @@ private slots:
     void init() { f = std::make_unique<WindowsFixture>(); }
     void cleanup() { f.reset(); }
 
-    // The road the set-up window once lost: a bare dialog with a default button and a field
-    // inside a frame.
+    // Enter in a field inside a frame, in a bare dialog with a default button: a plain
+    // QGroupBox keeps it under the GNOME theme, the windows' frame hands it on.
     void enterInAFieldOfAFrameReachesTheDefaultButton_data()
     {
         QTest::addColumn<bool>("windowsFrame");
@@ -149,20 +149,26 @@ private slots:
         const QPointer<QWidget> shown = open(window);
         QVERIFY(shown && shown->isActiveWindow());
         control<QWidget>(shown, focus.constData())->setFocus(Qt::TabFocusReason);
-        f->navigation.requests.clear();
-        pressKey(key);
+        // The jump dialog is open here without its chart window: as the only window, its close
+        // would end the program.
+        bool ended = false;
+        if (window == Window::Jump)
+            pressKey(key);
+        else
+            ended = endsTheProgram([key] { pressKey(key); });
         deleteClosedWindows();
 
         QVERIFY(f->messages.shown.isEmpty());
         switch (outcome) {
         case Outcome::Display:
-            QCOMPARE(f->navigation.requests, {RecordingNavigation::Request::ChartWindow});
+            QCOMPARE(f->chartWindows().size(), 1);
             QCOMPARE(Module1::BirthDate, *CalendarDate::fromYmd(1981, 10, 9));
             QVERIFY(!shown);
+            QVERIFY(!ended);
             break;
         case Outcome::Exit:
             QVERIFY(!shown);
-            QCOMPARE(f->windows.count(), 0);
+            QVERIFY(ended);
             break;
         case Outcome::Jump:
             QCOMPARE(Module1::JumpDay, -20);
@@ -173,8 +179,9 @@ private slots:
             QVERIFY(!shown);
             break;
         case Outcome::Nothing:
-            QVERIFY(f->navigation.requests.isEmpty());
+            QCOMPARE(f->chartWindows().size(), window == Window::Chart ? 1 : 0);
             QVERIFY(shown && shown->isVisible());
+            QVERIFY(!ended);
             break;
         }
         delete shown; // a jump dialog that stayed has no window to close it
