@@ -198,14 +198,22 @@ bool SettingsFileStore::lockedWrite(const Change &change)
                    !QFile::permissions(m_filePath).testFlag(QFileDevice::WriteOwner)))
         return fail(QStringLiteral("cannot write the settings file: it is read-only"));
     // QSettings reads only files, and takes one whose name, size and time it has seen for the
-    // version it read then: each write hands it a copy of a name of its own.
+    // version it read then: each write hands it a copy of a name of its own, and an empty
+    // file for its version, made here to be as private as the settings file.
     static std::atomic<quint64> writes = 0;
     const QString copyPath = draftPath + QLatin1Char('-') + QString::number(++writes);
-    const auto removeCopy = qScopeGuard([&] { QFile::remove(copyPath); });
-    if (const QString error = writeNewFile(copyPath, current, false); !error.isEmpty())
+    const QString nextPath = copyPath + QStringLiteral("-next");
+    const auto removeCopies = qScopeGuard([&] {
+        QFile::remove(copyPath);
+        QFile::remove(nextPath);
+    });
+    QString error = writeNewFile(copyPath, current, false);
+    if (error.isEmpty())
+        error = writeNewFile(nextPath, {}, false);
+    if (!error.isEmpty())
         return fail(QStringLiteral("cannot write the settings file: ") + error);
     const SettingsTexts::Rewrite next =
-        SettingsTexts::rewrite(current, copyPath, change, maxFileSize);
+        SettingsTexts::rewrite(current, copyPath, nextPath, change, maxFileSize);
     if (!next.error.isEmpty())
         return fail(next.error);
     if (exists && next.damaged && !copyAside(current))
@@ -229,17 +237,8 @@ bool SettingsFileStore::copyAside(const QByteArray &current)
     int n = 1;
     while (QFileInfo::exists(withNumber(stem, n)) && n <= 1000)
         ++n;
-    // Whole under the draft's name first: a writer killed meanwhile leaves no part of a copy
-    // that looks like one.
-    const QString draftPath = m_filePath + QStringLiteral(".writer-draft");
-    QFile draft(draftPath);
-    QString error = writeNewFile(draftPath, current, true);
-    if (error.isEmpty() && !draft.rename(withNumber(stem, n)))
-        error = draft.errorString();
-    if (!error.isEmpty()) {
-        QFile::remove(draftPath);
+    if (const QString error = putInPlace(current, withNumber(stem, n), false); !error.isEmpty())
         return fail(QStringLiteral("cannot keep a copy of the damaged settings: ") + error);
-    }
     if (!Platform::syncFolder(file.absolutePath()))
         return fail(QStringLiteral("the copy of the damaged settings did not reach the disk"));
     return true;
@@ -247,14 +246,8 @@ bool SettingsFileStore::copyAside(const QByteArray &current)
 
 bool SettingsFileStore::replaceFile(const QByteArray &bytes)
 {
-    const QString draftPath = m_filePath + QStringLiteral(".writer-draft");
-    QString error = writeNewFile(draftPath, bytes, true);
-    if (error.isEmpty())
-        error = Platform::replaceFile(draftPath, m_filePath);
-    if (!error.isEmpty()) {
-        QFile::remove(draftPath);
+    if (const QString error = putInPlace(bytes, m_filePath, true); !error.isEmpty())
         return fail(QStringLiteral("cannot write the settings: ") + error);
-    }
     // The rename is the commit: from here on every reader sees the new version. A failed
     // sync of a folder only leaves the rename less sure to outlive a power cut; reported as
     // a failed write, it would have the caller store the person a second time.
@@ -264,6 +257,22 @@ bool SettingsFileStore::replaceFile(const QByteArray &bytes)
         Platform::syncFolder(QFileInfo(made).absolutePath());
     m_newFolders.clear();
     return true;
+}
+
+// Why `bytes` did not take the name `target`, in the place of the file there where `replace`.
+// Written whole and synced as the draft first: a writer killed meanwhile leaves no part of a
+// version under a name that looks like one.
+QString SettingsFileStore::putInPlace(const QByteArray &bytes, const QString &target, bool replace)
+{
+    const QString draftPath = m_filePath + QStringLiteral(".writer-draft");
+    QFile draft(draftPath);
+    QString error = writeNewFile(draftPath, bytes, true);
+    if (error.isEmpty())
+        error = replace ? Platform::replaceFile(draftPath, target)
+                        : draft.rename(target) ? QString() : draft.errorString();
+    if (!error.isEmpty())
+        QFile::remove(draftPath);
+    return error;
 }
 
 // Why `bytes` did not become the new file at `path`, with the settings file's permissions

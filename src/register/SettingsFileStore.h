@@ -51,6 +51,7 @@ private:
     bool examine();
     bool copyAside(const QByteArray &current);
     bool replaceFile(const QByteArray &bytes);
+    QString putInPlace(const QByteArray &bytes, const QString &target, bool replace);
     QString writeNewFile(const QString &path, const QByteArray &bytes, bool sync);
     bool fail(const QString &reason);
 

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QScopeGuard>
 #include <QSet>
 #include <QSettings>
 #include <QStringDecoder>
@@ -177,7 +176,7 @@ std::unique_ptr<const StoredTexts> none()
     return std::make_unique<QSettingsTexts>(nullptr);
 }
 
-Rewrite rewrite(const QByteArray &current, const QString &copyPath,
+Rewrite rewrite(const QByteArray &current, const QString &copyPath, const QString &nextPath,
                 const SettingsStore::Change &change, qint64 maxSize)
 {
     Rewrite result;
@@ -215,10 +214,8 @@ Rewrite rewrite(const QByteArray &current, const QString &copyPath,
     if (size > maxSize)
         return failed(tooLarge);
 
-    // Written from no file, QSettings puts sections and keys in its own order, the same on
+    // Written from an empty file, QSettings puts sections and keys in its own order, the same on
     // every system whatever order the file had. Each text goes in as the store reads it.
-    const QString nextPath = copyPath + QStringLiteral(".next");
-    const auto removeNext = qScopeGuard([&] { QFile::remove(nextPath); });
     QStringList keys = old.allKeys();
     {
         QSettings next(nextPath, fileFormat);

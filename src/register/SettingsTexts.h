@@ -28,10 +28,10 @@ struct Rewrite
     bool damaged = false;
     QString error; // why there is no next text, in English
 };
-// QSettings' text of `current`, copied at `copyPath` (a name new to this process), with the
-// texts that `change` gives for it; none larger than `maxSize`. Its own version goes into a
-// scratch file beside the copy, removed before it returns.
-Rewrite rewrite(const QByteArray &current, const QString &copyPath,
+// QSettings' text of `current`, copied at `copyPath`, with the texts that `change` gives for
+// it; none larger than `maxSize`. QSettings writes it into the empty file at `nextPath`. Both
+// paths are new to this process.
+Rewrite rewrite(const QByteArray &current, const QString &copyPath, const QString &nextPath,
                 const SettingsStore::Change &change, qint64 maxSize);
 
 } // namespace SettingsTexts

@@ -858,9 +858,10 @@ private slots:
         QVERIFY(writeContents(m_path, fixture));
         QVERIFY(fixture.size() > 2 * 4096);
 
-        // Room for the scratch copy and the copy aside, not for a new version beside them.
+        // Room for the write's two scratch files and the copy aside, not for the new version
+        // beside them.
         const qint64 copyPages = (fixture.size() + 4095) / 4096;
-        QVERIFY(disk.fillLeaving((2 * copyPages + 1) * 4096));
+        QVERIFY(disk.fillLeaving((3 * copyPages + 1) * 4096));
 
         SettingsFileStore store(m_path);
         PersonRegister people(store, m_calendar);
