@@ -148,6 +148,30 @@ qsizetype entryLines(const QByteArray &text)
     return entries;
 }
 
+QString tooLarge(qint64 maxSize)
+{
+    return QStringLiteral("the settings would grow past %1 MiB").arg(maxSize >> 20);
+}
+
+// Why `writes` cannot be stored: a key that QSettings would read as another, a text that would
+// read back otherwise, or texts that alone take the file past `maxSize` (refused before
+// QSettings spends seconds on them). Empty where they can.
+QString refusal(const QList<SettingsWrite> &writes, qint64 maxSize)
+{
+    qint64 size = 0;
+    for (const SettingsWrite &write : writes) {
+        if (!isPlainName(write.section) || !isPlainName(write.key))
+            return QStringLiteral("not a key of this store: %1/%2").arg(write.section, write.key);
+        // Stored as UTF-8, a lone surrogate would read back as another character.
+        if (!write.text.isValidUtf16())
+            return QStringLiteral("the text for %1/%2 is not valid UTF-16")
+                .arg(write.section, write.key);
+        // At least a byte a character; counted exactly only where that may reach the limit.
+        size += write.text.size() * 3 < maxSize ? write.text.size() : write.text.toUtf8().size();
+    }
+    return size > maxSize ? tooLarge(maxSize) : QString();
+}
+
 } // namespace
 
 bool isPlainName(QStringView name)
@@ -194,25 +218,11 @@ Rewrite rewrite(const QByteArray &current, const QString &copyPath, const QStrin
     const QList<SettingsWrite> writes = change(stored);
     if (writes.isEmpty())
         return failed(QStringLiteral("nothing to store"));
+    if (const QString why = refusal(writes, maxSize); !why.isEmpty())
+        return failed(why);
     QHash<QString, QString> written; // the last text of each key
-    qint64 size = 0;
-    for (const SettingsWrite &write : writes) {
-        if (!isPlainName(write.section) || !isPlainName(write.key))
-            return failed(
-                QStringLiteral("not a key of this store: %1/%2").arg(write.section, write.key));
-        // Stored as UTF-8, a lone surrogate would read back as another character.
-        if (!write.text.isValidUtf16())
-            return failed(QStringLiteral("the text for %1/%2 is not valid UTF-16")
-                              .arg(write.section, write.key));
+    for (const SettingsWrite &write : writes)
         written.insert(write.section + QLatin1Char('/') + write.key, write.text);
-        // At least a byte a character; counted exactly only where that may reach the limit.
-        size += write.text.size() * 3 < maxSize ? write.text.size() : write.text.toUtf8().size();
-    }
-    // Refused before QSettings spends seconds on texts that alone pass the limit.
-    const QString tooLarge =
-        QStringLiteral("the settings would grow past %1 MiB").arg(maxSize >> 20);
-    if (size > maxSize)
-        return failed(tooLarge);
 
     // Written from an empty file, QSettings puts sections and keys in its own order, the same on
     // every system whatever order the file had. Each text goes in as the store reads it.
@@ -242,7 +252,7 @@ Rewrite rewrite(const QByteArray &current, const QString &copyPath, const QStrin
         entryLines(bytes) != keys.size())
         return failed(noRoom);
     if (bytes.size() > maxSize)
-        return failed(tooLarge);
+        return failed(tooLarge(maxSize));
     result.damaged = !readable || significantForm(bytes, writes) != significantForm(current, writes);
     result.next = bytes;
     return result;
