@@ -142,8 +142,10 @@ bool SettingsFileStore::write(const Change &change)
     }
     QDir().mkpath(file.absolutePath());
 
-    // An flock, not a QLockFile: the system lets go of it however its holder ends, where a
-    // killed copy's QLockFile would stay and have the next one guess whether it is stale.
+    // An flock, not a QLockFile: QLockFile creates its file first and writes its holder's id
+    // into it after, and a holder killed in between leaves a lock no one can tell dead, which
+    // blocks every writer for the stale time, seconds. The system lets go of an flock however
+    // its holder ends.
     Platform::ExclusiveLock lock(m_filePath + QStringLiteral(".writer-lock"));
     bool waited = false;
     const auto waitOver = qScopeGuard([&] {
@@ -174,7 +176,8 @@ bool SettingsFileStore::lockedWrite(const Change &change)
     const QFileInfo file(m_filePath);
     const QString draftPath = m_filePath + QStringLiteral(".writer-draft");
     const QDir folder = file.absoluteDir();
-    for (const QString &left : filesBeginning(folder, file.fileName() + QStringLiteral(".writer-draft")))
+    for (const QString &left :
+         filesBeginning(folder, file.fileName() + QStringLiteral(".writer-draft")))
         QFile::remove(folder.filePath(left));
 
     // Checked through the descriptor it is read from: whatever took the file's place since the
@@ -268,8 +271,9 @@ QString SettingsFileStore::putInPlace(const QByteArray &bytes, const QString &ta
     QFile draft(draftPath);
     QString error = writeNewFile(draftPath, bytes, true);
     if (error.isEmpty())
-        error = replace ? Platform::replaceFile(draftPath, target)
-                        : draft.rename(target) ? QString() : draft.errorString();
+        error = replace                ? Platform::replaceFile(draftPath, target)
+                : draft.rename(target) ? QString()
+                                       : draft.errorString();
     if (!error.isEmpty())
         QFile::remove(draftPath);
     return error;

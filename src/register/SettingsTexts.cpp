@@ -253,7 +253,8 @@ Rewrite rewrite(const QByteArray &current, const QString &copyPath, const QStrin
         return failed(noRoom);
     if (bytes.size() > maxSize)
         return failed(tooLarge(maxSize));
-    result.damaged = !readable || significantForm(bytes, writes) != significantForm(current, writes);
+    result.damaged =
+        !readable || significantForm(bytes, writes) != significantForm(current, writes);
     result.next = bytes;
     return result;
 }

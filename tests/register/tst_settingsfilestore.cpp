@@ -931,11 +931,13 @@ private slots:
         PersonRegister people(store, m_calendar);
         QVERIFY(people.AddPerson(QStringLiteral("Bob"), date(2000, 1, 1)));
         QCOMPARE(people.ReadNames(), QStringList({"Alice", "Bob"}));
-        QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList());
-        QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList({"HTL2DB.conf", damagedCopies(m_path).value(0),
-                              "HTL2DB.conf.writer-lock"}));
+        QCOMPARE(
+            QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList());
+        QCOMPARE(
+            QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList(
+                {"HTL2DB.conf", damagedCopies(m_path).value(0), "HTL2DB.conf.writer-lock"}));
     }
 
     // A birth date changed by another copy keeps the file's size, and on a file system with a
@@ -1137,7 +1139,8 @@ private slots:
         const QStringList copies = damagedCopies(m_path);
         QCOMPARE(copies.size(), 1);
         QCOMPARE(contents(m_dir.filePath(copies.first())), fixture);
-        QStringList expected = mine + copies + QStringList{"HTL2DB.conf", "HTL2DB.conf.writer-lock"};
+        QStringList expected =
+            mine + copies + QStringList{"HTL2DB.conf", "HTL2DB.conf.writer-lock"};
         expected.sort();
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
         for (const QString &name : mine)
