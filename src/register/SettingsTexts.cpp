@@ -49,6 +49,7 @@ QVariant storedForm(const QString &text)
     return text.contains(QChar(0xFEFF)) ? QVariant(text.toUtf8()) : QVariant(text);
 }
 
+// A snapshot: QSettings parsed the whole file when it was made, and answers from that.
 class QSettingsTexts final : public StoredTexts
 {
 public:
