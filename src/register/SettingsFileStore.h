@@ -25,7 +25,8 @@ struct LockWait
 // A file given as a link is written where the link points, so that the link stays. Only a
 // regular file of a register's size (or none yet) is opened: whatever else is at the path (a
 // FIFO, a device, a folder) reads as an empty register, takes no write and gets nothing
-// beside it.
+// beside it. Nor is a write made that takes the file past that size, or stores a text that
+// would read back otherwise.
 class SettingsFileStore final : public SettingsStore
 {
 public:
