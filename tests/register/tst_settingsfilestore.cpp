@@ -1033,6 +1033,31 @@ private slots:
         QCOMPARE(people.ReadNames(), before + QStringList{"Ann"});
     }
 
+    // A file whose name holds the characters of a wildcard keeps its own copies and drafts
+    // apart from another register's: one copy of its damage, none taken from the other's, and
+    // its killed writer's draft removed.
+    void aNameWithWildcardCharactersKeepsItsOwnCopies()
+    {
+        const QByteArray damage = "; by hand\n[Name]\n0=Alice\n[Born]\n0=1990/01/02\n";
+        m_path = m_dir.filePath(QStringLiteral("a[b].conf"));
+        const QString other = m_dir.filePath(QStringLiteral("ab.conf.damaged-20260101-000000"));
+        QVERIFY(writeContents(other, damage));
+        QVERIFY(writeContents(m_path, damage));
+        QVERIFY(writeContents(m_path + QStringLiteral(".writer-draft"), "[Name]\n0=Half"));
+        SettingsFileStore store(m_path);
+        PersonRegister people(store, m_calendar);
+        QVERIFY2(people.AddPerson(QStringLiteral("Bob"), date(2000, 1, 1)),
+                 qPrintable(store.lastError()));
+        QVERIFY(people.AddPerson(QStringLiteral("Carol"), date(2000, 1, 1)));
+        QStringList own = QDir(m_dir.path()).entryList(QDir::Files);
+        own.removeIf([](const QString &name) { return !name.startsWith(u"a[b].conf.damaged-"); });
+        QCOMPARE(own.size(), 1);
+        QCOMPARE(contents(m_dir.filePath(own.first())), damage);
+        QCOMPARE(contents(other), damage);
+        QVERIFY(!QFile::exists(m_path + QStringLiteral(".writer-draft")));
+        QCOMPARE(people.ReadNames(), QStringList({"Alice", "Bob", "Carol"}));
+    }
+
     // Each distinct damaged content is copied once: a second damage after the first copy
     // has one of its own.
     void successiveDamagesHaveACopyEach()
