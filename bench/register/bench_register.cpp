@@ -8,7 +8,7 @@
 // runs a second build of this same file, made against an earlier version of the register,
 // in the same rounds, and prints its table and the two builds' round-by-round ratios. The
 // peak resident memory of a process that lists 32,767 people is measured beside one that does
-// nothing. QSettings' scratch files go where XDG_RUNTIME_DIR says, as in a desktop session.
+// nothing. A reading's scratch copy goes into the temporary folder, a write's beside the file.
 
 #include "mock/FixedClock.h"
 #include "register/PersonRegister.h"

@@ -21,14 +21,12 @@ public:
     QStringList ReadNames() const;
     // Fails where the stored text names no date.
     std::optional<CalendarDate> ReadBirthDate(qint16 entry) const;
-    // Writes the name, then the birth date, under the first key that the list does not reach
-    // as the file holds it at the time of the write (a key whose name reads as missing ends
-    // the list), both in one write where the store can, so that neither is stored without the
-    // other: where another copy of the program has added someone, or the file was replaced by
-    // a shorter one, since the list was read, the new person still comes last in the next
-    // reading. False when nothing could be stored, the register is full (entry 32766 is the
-    // last) or the name is the text that marks a missing name ("sdflbmhblrthblbnlg",
-    // exactly); nothing is written then. Birth dates are stored as "yyyy/MM/dd" under every
+    // Stores the name and the birth date in one write, under the first key the list does not
+    // reach as the store holds it then: the new person comes last in the next reading, after
+    // anyone another copy of the program added meanwhile, or after the last of a shorter file
+    // copied back. False, and nothing written, where nothing could be stored, the register is
+    // full (entry 32766 is the last) or the name is the text that marks a missing one
+    // ("sdflbmhblrthblbnlg", exactly). Birth dates are stored as "yyyy/MM/dd" under every
     // locale.
     bool AddPerson(const QString &name, const CalendarDate &birthDate);
     // Rewrites only the birth date of `entry`. False, and nothing written, for an entry

@@ -3,7 +3,6 @@
 #include "core/Platform.h"
 #include "register/SettingsTexts.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,6 +11,8 @@
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QThread>
+
+#include <atomic>
 
 using Platform::Kind;
 
@@ -72,18 +73,13 @@ QString withNumber(const QString &stem, int n)
     return n == 1 ? stem : stem + QLatin1Char('-') + QString::number(n);
 }
 
-// For a file opened unbuffered: a short write names no cause, and the write of the rest fails
-// with one (a full disk, say). Through Qt's buffer, the failure would come at the flush,
-// which names none.
-bool writeAll(QFileDevice &file, const QByteArray &bytes)
+// The files of `folder` whose names begin with `prefix`. A name filter would read the
+// characters of a wildcard in the file's own name as one.
+QStringList filesBeginning(const QDir &folder, const QString &prefix)
 {
-    for (qint64 done = 0; done < bytes.size();) {
-        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
-        if (written <= 0)
-            return false;
-        done += written;
-    }
-    return true;
+    QStringList names = folder.entryList(QDir::Files | QDir::Hidden);
+    names.removeIf([&](const QString &name) { return !name.startsWith(prefix); });
+    return names;
 }
 
 bool holds(const QFileInfo &copy, const QByteArray &bytes)
@@ -91,13 +87,6 @@ bool holds(const QFileInfo &copy, const QByteArray &bytes)
     QFile file(copy.filePath());
     return copy.size() == bytes.size() && file.open(QIODevice::ReadOnly) &&
            file.readAll() == bytes && file.error() == QFileDevice::NoError;
-}
-
-// The names of the scratch copies of one settings file begin with this.
-QString scratchStem(const QString &filePath)
-{
-    const QByteArray hash = QCryptographicHash::hash(filePath.toUtf8(), QCryptographicHash::Sha1);
-    return QStringLiteral("biorhythm-") + QString::fromLatin1(hash.toHex().left(16));
 }
 
 } // namespace
@@ -137,10 +126,7 @@ std::unique_ptr<const StoredTexts> SettingsFileStore::read()
         m_unusable = unusableKind(found);
     if (found.kind != Kind::RegularFile || !m_unusable.isEmpty())
         return SettingsTexts::none();
-    return SettingsTexts::read(
-        file.readAll(), m_filePath,
-        QDir(SettingsTexts::scratchFolder())
-            .filePath(scratchStem(m_filePath) + QStringLiteral("-reader-XXXXXX")));
+    return SettingsTexts::read(file.readAll(), m_filePath);
 }
 
 bool SettingsFileStore::write(const Change &change)
@@ -156,6 +142,10 @@ bool SettingsFileStore::write(const Change &change)
     }
     QDir().mkpath(file.absolutePath());
 
+    // An flock, not a QLockFile: QLockFile creates its file first and writes its holder's id
+    // into it after, and a holder killed in between leaves a lock no one can tell dead, which
+    // blocks every writer for the stale time, seconds. The system lets go of an flock however
+    // its holder ends.
     Platform::ExclusiveLock lock(m_filePath + QStringLiteral(".writer-lock"));
     bool waited = false;
     const auto waitOver = qScopeGuard([&] {
@@ -181,51 +171,55 @@ bool SettingsFileStore::write(const Change &change)
 
 bool SettingsFileStore::lockedWrite(const Change &change)
 {
-    // What a process killed before left: a writer's draft and scratch files, which only
-    // writers of this file, holding its lock, make; and a reader's scratch copy, which lives
-    // for milliseconds, once it is older than any reading.
-    QFile::remove(m_filePath + QStringLiteral(".writer-draft"));
-    const QDir scratch(SettingsTexts::scratchFolder());
-    const QString stem = scratchStem(m_filePath);
+    // What a killed writer left: its draft and its scratch files, which only writers of this
+    // file, holding its lock, make.
+    const QFileInfo file(m_filePath);
+    const QString draftPath = m_filePath + QStringLiteral(".writer-draft");
+    const QDir folder = file.absoluteDir();
     for (const QString &left :
-         scratch.entryList({stem + QStringLiteral("-writer-*")}, QDir::Files | QDir::Hidden))
-        QFile::remove(scratch.filePath(left));
-    const QDateTime readerLimit = QDateTime::currentDateTimeUtc().addSecs(-60);
-    for (const QFileInfo &left :
-         scratch.entryInfoList({stem + QStringLiteral("-reader-*")}, QDir::Files | QDir::Hidden)) {
-        if (left.lastModified() < readerLimit)
-            QFile::remove(left.filePath());
-    }
+         filesBeginning(folder, file.fileName() + QStringLiteral(".writer-draft")))
+        QFile::remove(folder.filePath(left));
 
     // Checked through the descriptor it is read from: whatever took the file's place since the
     // last look is neither waited for (a FIFO) nor read without end.
-    QFile file;
-    const Platform::Examined found = Platform::openForReading(m_filePath, file);
+    QFile reading;
+    const Platform::Examined found = Platform::openForReading(m_filePath, reading);
     if (found.kind == Kind::Unknown)
         return fail(QStringLiteral("cannot read the settings file: ") + found.error);
     m_unusable = unusableKind(found);
     if (!m_unusable.isEmpty())
         return fail(QStringLiteral("the settings file is not used: ") + unusableReason());
     const bool exists = found.kind == Kind::RegularFile;
-    const QByteArray current = exists ? file.readAll() : QByteArray();
-    if (file.error() != QFileDevice::NoError)
-        return fail(QStringLiteral("cannot read the settings file: ") + file.errorString());
-    file.close();
+    const QByteArray current = exists ? reading.readAll() : QByteArray();
+    if (reading.error() != QFileDevice::NoError)
+        return fail(QStringLiteral("cannot read the settings file: ") + reading.errorString());
+    reading.close();
 
     // Nor is a file replaced that the user may not write, nor one without the write permission
     // of its owner, which root could write all the same.
     if (exists && (!QFileInfo(m_filePath).isWritable() ||
                    !QFile::permissions(m_filePath).testFlag(QFileDevice::WriteOwner)))
         return fail(QStringLiteral("cannot write the settings file: it is read-only"));
-    const SettingsTexts::Rewrite next = SettingsTexts::rewrite(
-        current, change, scratch.filePath(stem + QStringLiteral("-writer-XXXXXX")), exists,
-        maxFileSize);
+    // QSettings reads only files, and takes one whose name, size and time it has seen for the
+    // version it read then: each write hands it a copy of a name of its own, and an empty
+    // file for its version, made here to be as private as the settings file.
+    static std::atomic<quint64> writes = 0;
+    const QString copyPath = draftPath + QLatin1Char('-') + QString::number(++writes);
+    const QString nextPath = copyPath + QStringLiteral("-next");
+    const auto removeCopies = qScopeGuard([&] {
+        QFile::remove(copyPath);
+        QFile::remove(nextPath);
+    });
+    QString error = writeNewFile(copyPath, current, false);
+    if (error.isEmpty())
+        error = writeNewFile(nextPath, {}, false);
+    if (!error.isEmpty())
+        return fail(QStringLiteral("cannot write the settings file: ") + error);
+    const SettingsTexts::Rewrite next =
+        SettingsTexts::rewrite(current, copyPath, nextPath, change, maxFileSize);
     if (!next.error.isEmpty())
         return fail(next.error);
-    // A file that QSettings could not read in full, or that it writes back otherwise than it
-    // stands (but for the entries written now), is kept as it was before the first write
-    // changes it.
-    if (next.changesMore && !copyAside(current))
+    if (exists && next.damaged && !copyAside(current))
         return false;
     return replaceFile(next.next);
 }
@@ -237,8 +231,8 @@ bool SettingsFileStore::copyAside(const QByteArray &current)
     // One copy of each content: a writer killed after its copy, or a write that failed after
     // it, has kept this one already.
     const QDir folder = file.absoluteDir();
-    for (const QFileInfo &copy : folder.entryInfoList({prefix + QLatin1Char('*')}, QDir::Files)) {
-        if (holds(copy, current))
+    for (const QString &copy : filesBeginning(folder, prefix)) {
+        if (holds(QFileInfo(folder, copy), current))
             return true;
     }
     const QString stem = m_filePath + QStringLiteral(".damaged-") +
@@ -246,24 +240,8 @@ bool SettingsFileStore::copyAside(const QByteArray &current)
     int n = 1;
     while (QFileInfo::exists(withNumber(stem, n)) && n <= 1000)
         ++n;
-    // Written whole under the draft's name first: a writer killed meanwhile leaves no part of a
-    // copy that looks like one.
-    const QString draftPath = m_filePath + QStringLiteral(".writer-draft");
-    QFile draft(draftPath);
-    QString error;
-    if (!draft.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
-        error = draft.errorString();
-    } else {
-        draft.setPermissions(file.permissions()); // the copy is as private as the file
-        error = writeAll(draft, current) ? Platform::syncFile(draft) : draft.errorString();
-    }
-    draft.close();
-    if (error.isEmpty() && !draft.rename(withNumber(stem, n)))
-        error = draft.errorString();
-    if (!error.isEmpty()) {
-        QFile::remove(draftPath);
+    if (const QString error = putInPlace(current, withNumber(stem, n), false); !error.isEmpty())
         return fail(QStringLiteral("cannot keep a copy of the damaged settings: ") + error);
-    }
     if (!Platform::syncFolder(file.absolutePath()))
         return fail(QStringLiteral("the copy of the damaged settings did not reach the disk"));
     return true;
@@ -271,37 +249,53 @@ bool SettingsFileStore::copyAside(const QByteArray &current)
 
 bool SettingsFileStore::replaceFile(const QByteArray &bytes)
 {
-    const QFileInfo file(m_filePath);
-    const QString draftPath = m_filePath + QStringLiteral(".writer-draft");
-    QFile draft(draftPath);
-    const auto failed = [&](const QString &reason) {
-        draft.close();
-        QFile::remove(draftPath);
-        return fail(reason);
-    };
-    if (!draft.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
-        return failed(QStringLiteral("cannot write the settings file: ") + draft.errorString());
-    if (file.exists())
-        draft.setPermissions(file.permissions());
-    if (!writeAll(draft, bytes))
-        return failed(QStringLiteral("cannot write the settings: ") + draft.errorString());
-    // A version the disk could not keep never counts as written.
-    if (const QString error = Platform::syncFile(draft); !error.isEmpty())
-        return failed(QStringLiteral("cannot write the settings: ") + error);
-    draft.close();
-    if (const QString error = Platform::replaceFile(draftPath, m_filePath); !error.isEmpty())
-        return failed(QStringLiteral("cannot replace the settings file: ") + error);
-    // The rename is the commit: from here on the new version is the file, and every reader
-    // sees it. A failed sync of a folder only leaves the rename less sure to outlive a power
-    // cut; reporting that as a failed write would have the caller store the person a second
-    // time, so it counts as success. The first write into folders it made syncs each of them
-    // in the folder that holds it.
+    if (const QString error = putInPlace(bytes, m_filePath, true); !error.isEmpty())
+        return fail(QStringLiteral("cannot write the settings: ") + error);
+    // The rename is the commit: from here on every reader sees the new version. A failed
+    // sync of a folder only leaves the rename less sure to outlive a power cut; reported as
+    // a failed write, it would have the caller store the person a second time.
     m_lastError.clear();
-    Platform::syncFolder(file.absolutePath());
+    Platform::syncFolder(QFileInfo(m_filePath).absolutePath());
     for (const QString &made : std::as_const(m_newFolders))
         Platform::syncFolder(QFileInfo(made).absolutePath());
     m_newFolders.clear();
     return true;
+}
+
+// Why `bytes` did not take the name `target`, in the place of the file there where `replace`.
+// Written whole and synced as the draft first: a writer killed meanwhile leaves no part of a
+// version under a name that looks like one.
+QString SettingsFileStore::putInPlace(const QByteArray &bytes, const QString &target, bool replace)
+{
+    const QString draftPath = m_filePath + QStringLiteral(".writer-draft");
+    QFile draft(draftPath);
+    QString error = writeNewFile(draftPath, bytes, true);
+    if (error.isEmpty())
+        error = replace                ? Platform::replaceFile(draftPath, target)
+                : draft.rename(target) ? QString()
+                                       : draft.errorString();
+    if (!error.isEmpty())
+        QFile::remove(draftPath);
+    return error;
+}
+
+// Why `bytes` did not become the new file at `path`, with the settings file's permissions
+// (and, with `sync`, on the disk); empty once they did. Unbuffered, a full disk fails the
+// write that meets it, naming the cause, where Qt's buffer would fail at a flush naming none.
+QString SettingsFileStore::writeNewFile(const QString &path, const QByteArray &bytes, bool sync)
+{
+    QFile draft(path);
+    if (!draft.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        return draft.errorString();
+    if (QFileInfo::exists(m_filePath))
+        draft.setPermissions(QFile::permissions(m_filePath)); // as private as the file
+    for (qint64 done = 0; done < bytes.size();) {
+        const qint64 written = draft.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            return draft.errorString();
+        done += written;
+    }
+    return sync ? Platform::syncFile(draft) : QString();
 }
 
 bool SettingsFileStore::fail(const QString &reason)

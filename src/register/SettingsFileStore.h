@@ -14,23 +14,19 @@ struct LockWait
     int timeoutMs = 10000;
 };
 
-// The store in one settings file of QSettings' INI format (on Linux its native one).
-// QSettings reads and writes the file, each version through a scratch copy of its own, so
-// that no reading answers from an older one; around it, nothing stored is ever lost:
-// - every write replaces the file as a whole through "<file>.writer-draft" and counts only
-//   once the new version has reached the disk; a failed write leaves the file as it was;
-// - writes from several processes are serialised by a lock on "<file>.writer-lock", and each
-//   starts from the file as it is then; what a writer killed before left, its draft and its
-//   scratch files, the next one removes;
-// - a file that QSettings would write back otherwise than it is (damaged, or edited by hand)
-//   is first copied aside as "<file>.damaged-<date-time>", once for each such content.
-// A file given as a link is written where the link points, so that the link stays.
-//
-// Only a regular file of a register's size (or none yet) is used: a FIFO, a device, a folder
-// or a file over 64 MiB reads as an empty register and takes no write, and nothing is
-// created or replaced at its path or beside it (QSettings would block on a FIFO, read a
-// device without end and replace /dev/null with a file). Nor does a write make the file grow
-// past that size, or store a text that would read back otherwise.
+// The store in one settings file of QSettings' INI format (on Linux its native one), which
+// QSettings reads and writes. Around it:
+// - a write replaces the file only once its new version is whole on the disk, through
+//   "<file>.writer-draft"; a failed write leaves the file as it was;
+// - writers of several processes take turns on a lock on "<file>.writer-lock", and each starts
+//   from the file as it is then; what a killed writer left beside the file, the next removes;
+// - a file that QSettings would not write back as it stands (damaged, or edited by hand) is
+//   first copied aside as "<file>.damaged-<date-time>", once for each such content.
+// A file given as a link is written where the link points, so that the link stays. Only a
+// regular file of a register's size (or none yet) is opened: whatever else is at the path (a
+// FIFO, a device, a folder) reads as an empty register, takes no write and gets nothing
+// beside it. Nor is a write made that takes the file past that size, or stores a text that
+// would read back otherwise.
 class SettingsFileStore final : public SettingsStore
 {
 public:
@@ -56,6 +52,8 @@ private:
     bool examine();
     bool copyAside(const QByteArray &current);
     bool replaceFile(const QByteArray &bytes);
+    QString putInPlace(const QByteArray &bytes, const QString &target, bool replace);
+    QString writeNewFile(const QString &path, const QByteArray &bytes, bool sync);
     bool fail(const QString &reason);
 
     QString m_givenPath;

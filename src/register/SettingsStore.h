@@ -13,7 +13,7 @@ struct SettingsWrite
     QString text;
 };
 
-// The texts of a store as one look at it found them.
+// A snapshot of a store's texts, taken by one read.
 class StoredTexts
 {
 public:
@@ -23,8 +23,8 @@ public:
                           const QString &defaultText) const = 0;
 };
 
-// A per-user store of texts addressed by section and key, for one application. It keeps no
-// copy of what it read: each look and each write goes to the store as it is then.
+// A per-user store of texts addressed by section and key, for one application. It caches
+// nothing: each read and each write sees the store as it is then.
 class SettingsStore
 {
 public:

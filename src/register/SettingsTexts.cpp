@@ -2,16 +2,13 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
-#include <QScopeGuard>
 #include <QSet>
 #include <QSettings>
 #include <QStringDecoder>
 #include <QTemporaryFile>
 
 #include <algorithm>
-#include <optional>
 
 namespace SettingsTexts {
 
@@ -19,12 +16,6 @@ namespace {
 
 // On Linux this is the native format; elsewhere the file is an INI file all the same.
 constexpr QSettings::Format fileFormat = QSettings::IniFormat;
-
-bool isPlainChar(char16_t c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
-           c == '-' || c == '.';
-}
 
 // The text of a value as QSettings read it: a file edited by hand may hold lists and typed
 // values.
@@ -51,20 +42,18 @@ QString valueText(const QVariant &value)
 }
 
 // What is handed to QSettings for a text. QSettings' reading drops a byte order mark that
-// begins a run of bytes it did not escape (at the start of a value, after an escape), so a
-// text holding one is stored as its UTF-8 bytes, which QSettings writes escaped.
+// begins a run of bytes it did not escape, so a text holding one goes in as its UTF-8 bytes,
+// which QSettings writes escaped.
 QVariant storedForm(const QString &text)
 {
     return text.contains(QChar(0xFEFF)) ? QVariant(text.toUtf8()) : QVariant(text);
 }
 
-// The texts QSettings gives.
+// A snapshot: QSettings parsed the whole file when it was made, and answers from that.
 class QSettingsTexts final : public StoredTexts
 {
 public:
-    explicit QSettingsTexts(const QSettings *settings) : m_settings(settings) {}
-    explicit QSettingsTexts(std::unique_ptr<QSettings> owned)
-        : m_owned(std::move(owned)), m_settings(m_owned.get())
+    explicit QSettingsTexts(std::unique_ptr<QSettings> settings) : m_settings(std::move(settings))
     {}
 
     QString value(const QString &section, const QString &key,
@@ -77,43 +66,17 @@ public:
         return value.isValid() || m_settings->contains(path) ? valueText(value) : defaultText;
     }
 
+    const QSettings *settings() const { return m_settings.get(); }
+
 private:
-    std::unique_ptr<QSettings> m_owned;
-    const QSettings *m_settings;
+    std::unique_ptr<QSettings> m_settings;
 };
-
-// A scratch copy of a version of the file: QSettings answers from what it read before for a
-// file of the same name, size and time, which two versions written within one tick of the
-// clock of a coarse file system share (FAT's is two seconds). A name of its own for each
-// version keeps every reading exact.
-bool writeScratch(QTemporaryFile &file, const QByteArray &bytes)
-{
-    const bool written = file.open() && file.write(bytes) == bytes.size() && file.flush();
-    file.close(); // kept until destroyed; QSettings opens it by name
-    return written;
-}
-
-// QSettings writes no file for no keys.
-std::optional<QByteArray> readWhole(const QString &path)
-{
-    QFile file(path);
-    if (!file.exists())
-        return QByteArray();
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
-}
 
 // A settings text as far as QSettings' reading tells texts apart, without the entries of
 // `leftOut`: it ends a line at a carriage return too, skips blank lines, ignores blanks at the
 // ends of a line and around the '=' of an entry, reads a value in quotes that need not be
-// there as the same text without them (every value stood in quotes in the files this program
-// wrote before), and keeps no order of sections or of the entries in one. Each section as its
-// line and its entries' lines in order (none where all of them were left out), the sections
-// in order.
+// there as the same text without them, and keeps no order of sections or of the entries in
+// one. Each section as its line and its entries' lines, sorted.
 QList<QByteArray> significantForm(const QByteArray &text, const QList<SettingsWrite> &leftOut)
 {
     QSet<QByteArray> omitted;
@@ -172,30 +135,65 @@ QList<QByteArray> significantForm(const QByteArray &text, const QList<SettingsWr
     return sections;
 }
 
+// QSettings writes a line for each entry, escaping the line breaks of its text, a line for each
+// section and a blank one between them. Its save can lose the file's end unnoticed on a full
+// disk; a text holding fewer entries than written is no version to keep.
+qsizetype entryLines(const QByteArray &text)
+{
+    qsizetype entries = 0;
+    for (qsizetype start = 0; start < text.size();) {
+        const qsizetype end = text.indexOf('\n', start);
+        entries += end != start && text[start] != '[';
+        start = end < 0 ? text.size() : end + 1;
+    }
+    return entries;
+}
+
+QString tooLarge(qint64 maxSize)
+{
+    return QStringLiteral("the settings would grow past %1 MiB").arg(maxSize >> 20);
+}
+
+// Why `writes` cannot be stored: a key that QSettings would read as another, a text that would
+// read back otherwise, or texts that alone take the file past `maxSize` (refused before
+// QSettings spends seconds on them). Empty where they can.
+QString refusal(const QList<SettingsWrite> &writes, qint64 maxSize)
+{
+    qint64 size = 0;
+    for (const SettingsWrite &write : writes) {
+        if (!isPlainName(write.section) || !isPlainName(write.key))
+            return QStringLiteral("not a key of this store: %1/%2").arg(write.section, write.key);
+        // Stored as UTF-8, a lone surrogate would read back as another character.
+        if (!write.text.isValidUtf16())
+            return QStringLiteral("the text for %1/%2 is not valid UTF-16")
+                .arg(write.section, write.key);
+        // At least a byte a character; counted exactly only where that may reach the limit.
+        size += write.text.size() * 3 < maxSize ? write.text.size() : write.text.toUtf8().size();
+    }
+    return size > maxSize ? tooLarge(maxSize) : QString();
+}
+
 } // namespace
 
 bool isPlainName(QStringView name)
 {
-    return !name.isEmpty() &&
-           std::all_of(name.begin(), name.end(), [](QChar c) { return isPlainChar(c.unicode()); });
+    return !name.isEmpty() && std::all_of(name.begin(), name.end(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+               c == u'_' || c == u'-' || c == u'.';
+    });
 }
 
-QString scratchFolder()
-{
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return !runtime.isEmpty() && QFileInfo(runtime).isWritable() ? runtime : QDir::tempPath();
-}
-
-std::unique_ptr<const StoredTexts> read(const QByteArray &bytes, const QString &path,
-                                        const QString &scratchTemplate)
+std::unique_ptr<const StoredTexts> read(const QByteArray &bytes, const QString &path)
 {
     if (bytes.isEmpty())
         return none();
-    QTemporaryFile copy(scratchTemplate);
-    // Without room for the copy, the file itself: exact unless its size and time are those
-    // of a version this process read before.
-    const QString source = writeScratch(copy, bytes) ? copy.fileName() : path;
-    return std::make_unique<QSettingsTexts>(std::make_unique<QSettings>(source, fileFormat));
+    // QSettings reads the whole file when it is made: the copy goes at once. Without room for
+    // it, the file itself, exact unless its size and time are those of a version read before.
+    QTemporaryFile copy(QDir::temp().filePath(QStringLiteral("biorhythm-XXXXXX")));
+    const bool copied = copy.open() && copy.write(bytes) == bytes.size() && copy.flush();
+    copy.close(); // QSettings opens it by name
+    return std::make_unique<QSettingsTexts>(
+        std::make_unique<QSettings>(copied ? copy.fileName() : path, fileFormat));
 }
 
 std::unique_ptr<const StoredTexts> none()
@@ -203,96 +201,62 @@ std::unique_ptr<const StoredTexts> none()
     return std::make_unique<QSettingsTexts>(nullptr);
 }
 
-Rewrite rewrite(const QByteArray &current, const SettingsStore::Change &change,
-                const QString &scratchTemplate, bool compare, qint64 maxSize)
+Rewrite rewrite(const QByteArray &current, const QString &copyPath, const QString &nextPath,
+                const SettingsStore::Change &change, qint64 maxSize)
 {
     Rewrite result;
     const auto failed = [&](const QString &why) {
         result.error = why;
         return result;
     };
-    const auto savingFailed = [&] {
-        return failed(QStringLiteral("cannot save the settings (disk full or no permission)"));
-    };
-    QTemporaryFile currentCopy(scratchTemplate);
-    // QSettings' save over a file that QTemporaryFile made fails on Windows: the new version
-    // goes to a name of its own beside it, which QSettings creates.
-    QTemporaryFile nextName(scratchTemplate);
-    if (!writeScratch(currentCopy, current) || !writeScratch(nextName, {}))
-        return savingFailed();
-    const QString nextPath = nextName.fileName() + QStringLiteral(".next");
-    const auto removeNext = qScopeGuard([&] { QFile::remove(nextPath); });
-    const QSettings stored(currentCopy.fileName(), fileFormat);
+    const QString noRoom = QStringLiteral("cannot save the settings (disk full or no permission)");
+    const QSettingsTexts stored(std::make_unique<QSettings>(copyPath, fileFormat));
+    const QSettings &old = *stored.settings();
     // QSettings keeps the first error it met: a text it could not read in full says nothing
     // of its saves.
-    const bool readable = stored.status() == QSettings::NoError;
-    // The new version starts from no file, so that QSettings writes its sections and keys in
-    // its own order, the same on every system, whatever order the file had. Each text goes in
-    // as the store reads it, in the form QSettings writes for it: the form in which what the
-    // store wrote reads back, and in which a file edited by hand is written again.
-    QSettings next(nextPath, fileFormat);
-    const QStringList keys = stored.allKeys();
-    for (const QString &key : keys)
-        next.setValue(key, storedForm(valueText(stored.value(key))));
+    const bool readable = old.status() == QSettings::NoError;
 
-    const QList<SettingsWrite> writes = change(QSettingsTexts(&stored));
+    const QList<SettingsWrite> writes = change(stored);
     if (writes.isEmpty())
         return failed(QStringLiteral("nothing to store"));
+    if (const QString why = refusal(writes, maxSize); !why.isEmpty())
+        return failed(why);
     QHash<QString, QString> written; // the last text of each key
-    qint64 size = 0;
-    for (const SettingsWrite &write : writes) {
-        if (!isPlainName(write.section) || !isPlainName(write.key))
-            return failed(
-                QStringLiteral("not a key of this store: %1/%2").arg(write.section, write.key));
-        // Stored as UTF-8, a lone surrogate would read back as another character.
-        if (!write.text.isValidUtf16())
-            return failed(QStringLiteral("the text for %1/%2 is not valid UTF-16")
-                              .arg(write.section, write.key));
+    for (const SettingsWrite &write : writes)
         written.insert(write.section + QLatin1Char('/') + write.key, write.text);
-        // At least a byte a character; counted exactly only where that may reach the limit.
-        size += write.text.size() * 3 < maxSize ? write.text.size() : write.text.toUtf8().size();
-    }
-    // The next start would not use a file of that size: texts that take it past the limit on
-    // their own are refused before QSettings spends seconds on them.
-    const QString tooLarge =
-        QStringLiteral("the settings would grow past %1 MiB").arg(maxSize >> 20);
-    if (size > maxSize)
-        return failed(tooLarge);
 
-    for (auto text = written.cbegin(); text != written.cend(); ++text)
-        next.setValue(text.key(), storedForm(text.value()));
-    next.sync();
-    std::optional<QByteArray> bytes = readWhole(nextPath);
+    // Written from an empty file, QSettings puts sections and keys in its own order, the same on
+    // every system whatever order the file had. Each text goes in as the store reads it.
+    QStringList keys = old.allKeys();
+    {
+        QSettings next(nextPath, fileFormat);
+        for (const QString &key : std::as_const(keys))
+            next.setValue(key, storedForm(valueText(old.value(key))));
+        for (auto text = written.cbegin(); text != written.cend(); ++text)
+            next.setValue(text.key(), storedForm(text.value()));
+        next.sync();
+        if (next.status() != QSettings::NoError)
+            return failed(noRoom);
+    }
+    QFile nextFile(nextPath);
+    if (!nextFile.open(QIODevice::ReadOnly))
+        return failed(noRoom);
+    QByteArray bytes = nextFile.readAll();
 #ifdef Q_OS_WIN
     // QSettings ends its lines with \r\n here, and escapes every \r of a text: the file is
     // written as on other systems, to read the same carried from one to the other.
-    if (bytes)
-        bytes->replace("\r\n", "\n");
+    bytes.replace("\r\n", "\n");
 #endif
-    if (next.status() != QSettings::NoError || !bytes || bytes->isEmpty())
-        return savingFailed();
-    if (bytes->size() > maxSize)
-        return failed(tooLarge);
-
-    // Read back under a name of its own. QSettings' save can lose its end unnoticed on a full
-    // disk, which leaves it without its last line break or without lines; and every text
-    // written must read back as it was given.
-    QTemporaryFile checkCopy(scratchTemplate);
-    if (!bytes->endsWith('\n') || !writeScratch(checkCopy, *bytes))
-        return savingFailed();
-    const QSettings check(checkCopy.fileName(), fileFormat);
-    QStringList expected = keys + written.keys();
-    expected.removeDuplicates();
-    if (check.allKeys().size() != expected.size())
-        return savingFailed();
-    for (auto text = written.cbegin(); text != written.cend(); ++text) {
-        if (valueText(check.value(text.key())) != text.value())
-            return failed(QStringLiteral("the text for %1 would not read back as it is written")
-                              .arg(text.key()));
-    }
-    result.next = *bytes;
-    result.changesMore = compare && (!readable || significantForm(*bytes, writes) !=
-                                                      significantForm(current, writes));
+    keys += written.keys();
+    keys.removeDuplicates();
+    if (nextFile.error() != QFileDevice::NoError || !bytes.endsWith('\n') ||
+        entryLines(bytes) != keys.size())
+        return failed(noRoom);
+    if (bytes.size() > maxSize)
+        return failed(tooLarge(maxSize));
+    result.damaged =
+        !readable || significantForm(bytes, writes) != significantForm(current, writes);
+    result.next = bytes;
     return result;
 }
 

@@ -6,38 +6,32 @@
 #include <QString>
 #include <memory>
 
-// The texts of a settings file as QSettings reads and writes them. QSettings reads and writes
-// only files, and answers from what it read before for a file of the same size and time: each
-// version handed to it here goes into a scratch file of a new name.
+// The texts of a settings file as QSettings reads and writes them. QSettings only reads
+// files, and takes a file whose size and time it has seen before for the one it read then:
+// each version is handed to it in a scratch file of a new name.
 namespace SettingsTexts {
 
 // Section names and keys that QSettings writes and reads as they are (it reads '/' as a group
 // and escapes such as "%31" in others).
 bool isPlainName(QStringView name);
 
-// Where the scratch files go: a folder that the system empties where there is one (the
-// session's runtime folder, in memory), else the temporary folder.
-QString scratchFolder();
-
-// The texts of the file at `path`, which was found to hold `bytes`, read from a scratch copy
-// named after `scratchTemplate` (a QTemporaryFile template).
-std::unique_ptr<const StoredTexts> read(const QByteArray &bytes, const QString &path,
-                                        const QString &scratchTemplate);
+// A snapshot of the file at `path`, which was found to hold `bytes`.
+std::unique_ptr<const StoredTexts> read(const QByteArray &bytes, const QString &path);
 // The texts of no file.
 std::unique_ptr<const StoredTexts> none();
 
 struct Rewrite
 {
-    QByteArray next; // QSettings' version of the file, read back; empty where there is none
-    // QSettings could not read the file in full, or writes back more of it than the texts
-    // written otherwise than it stands (but for what its reading ignores).
-    bool changesMore = false;
-    QString error; // why there is no version, in English
+    QByteArray next; // QSettings' text of the file with the change; empty on failure
+    // QSettings could not read all of `current`, or writes back more of it than the texts
+    // changed otherwise than it stands (a comment, a repeated key, a typed value).
+    bool damaged = false;
+    QString error; // why there is no next text, in English
 };
-// QSettings' version of `current` with the texts that `change` gives for it, made in scratch
-// files named after `scratchTemplate` (a QTemporaryFile template) and read back; with
-// `compare`, whether it changes more than those. None that would be larger than `maxSize`.
-Rewrite rewrite(const QByteArray &current, const SettingsStore::Change &change,
-                const QString &scratchTemplate, bool compare, qint64 maxSize);
+// QSettings' text of `current`, copied at `copyPath`, with the texts that `change` gives for
+// it; none larger than `maxSize`. QSettings writes it into the empty file at `nextPath`. Both
+// paths are new to this process.
+Rewrite rewrite(const QByteArray &current, const QString &copyPath, const QString &nextPath,
+                const SettingsStore::Change &change, qint64 maxSize);
 
 } // namespace SettingsTexts

@@ -5,7 +5,6 @@
 #include "register/PersonRegister.h"
 #include "windows/Controls.h"
 #include "windows/HelpWindow.h"
-#include "windows/ListedName.h"
 #include "windows/MessagePresenter.h"
 #include "windows/NameBox.h"
 
@@ -128,12 +127,7 @@ void Form1::Form_Load()
 
 void Form1::RefCom()
 {
-    QStringList names = m_context.people.ReadNames();
-    // A name of megabytes (edited into the file) is listed cut short; its entry number
-    // still finds its birth date.
-    for (QString &name : names)
-        name = ListedName::of(name);
-    m_combo1->setNames(names);
+    m_combo1->setNames(m_context.people.ReadNames());
 }
 
 void Form1::Combo1_LostFocus()
@@ -212,9 +206,8 @@ int Form1::findAdded(const QString &name) const
 {
     // A person is added at the end of the list as the file stood under the lock: the last
     // entry of that name, wherever another copy or a restored backup left the list's end.
-    const QString listed = ListedName::of(name);
     for (int entry = m_combo1->count() - 1; entry >= 0; --entry) {
-        if (m_combo1->itemText(entry) == listed)
+        if (m_combo1->itemText(entry) == name)
             return entry;
     }
     return -1;

@@ -8,19 +8,18 @@ NameBox::NameBox(QWidget *parent) : QComboBox(parent)
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setMaxCount(32767); // the item count is a signed 16-bit number
-    // When editing finishes (focus out, Enter) QComboBox selects a listed entry that
-    // matches the typed text; a typed name stays a typed name here, so a duplicate is
-    // stored anew. QComboBox connects to editingFinished in setLineEdit(): a slot
-    // connected before that notes the box, one connected after it undoes the match.
+    // When editing finishes (focus out, Enter) QComboBox selects a listed entry matching the
+    // text; here a typed name stays typed, so that a duplicate is stored anew. QComboBox
+    // connects to editingFinished in setLineEdit(): the slot before notes the box, the one
+    // after undoes the match.
     auto *edit = new QLineEdit(this);
     connect(edit, &QLineEdit::editingFinished, this, &NameBox::noteBeforeMatching);
     setLineEdit(edit);
     connect(edit, &QLineEdit::editingFinished, this, &NameBox::undoMatching);
-    // No inline completion: Enter must keep exactly what was typed. (setLineEdit() has
-    // just given the line edit a completer of its own.)
+    // No inline completion (setLineEdit() has just made one): Enter keeps what was typed.
     setCompleter(nullptr);
-    // QLineEdit would cut a pasted name at 32,767 characters without a word; the store
-    // holds names of any length (up to the size of its file, past which it refuses them).
+    // QLineEdit would cut a pasted name at 32,767 characters without a word; the store takes
+    // names of any length that fits its file.
     lineEdit()->setMaxLength(std::numeric_limits<int>::max());
     setAttribute(Qt::WA_InputMethodEnabled, true);
     lineEdit()->setAttribute(Qt::WA_InputMethodEnabled, true);

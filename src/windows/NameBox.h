@@ -23,8 +23,7 @@ private:
     void noteBeforeMatching();
     void undoMatching();
 
-    // A snapshot of the box when editing finished, taken before QComboBox matches the text
-    // against its list, so that the match can be undone.
+    // The box as editing left it, before QComboBox matched the text to the list.
     int m_indexBeforeMatching = -1;
     QString m_textBeforeMatching;
     int m_cursorBeforeMatching = 0;

@@ -15,7 +15,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QScopeGuard>
 
@@ -61,7 +60,7 @@ class TestSettingsFileStore : public QObject
 
 private:
     QTemporaryDir m_dir;
-    QTemporaryDir m_runtime;
+    QTemporaryDir m_temp;
     QString m_path;
     Calendar m_calendar{RegisterTesting::clock(), RegisterTesting::locale()};
 
@@ -82,8 +81,11 @@ private slots:
     // The scratch copies of readers killed in the tests go with the tests' own folder.
     void initTestCase()
     {
-        QVERIFY(m_runtime.isValid());
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+        QVERIFY(m_temp.isValid());
+        // Reachable by the children that run as another user.
+        QVERIFY(QFile::setPermissions(m_temp.path(), QFile::Permissions(0x7777)));
+        for (const char *variable : {"TMPDIR", "TMP", "TEMP"})
+            qputenv(variable, QFile::encodeName(m_temp.path()));
     }
 
     void init()
@@ -803,30 +805,27 @@ private slots:
         QCOMPARE(storedNames(m_path), names + QStringList({"room again"}));
     }
 
-    // QSettings writes its own form of the file into a scratch folder first, and its save
-    // reports success where the disk took only part of it. Where that folder runs out of
-    // room, a write stores all or nothing.
-    void aFullScratchFolderKeepsWhatWasStored_data()
+    // A write puts a copy of the file, QSettings' new version and the draft beside it, and
+    // QSettings' save can report success where the disk took only part of it. Wherever in
+    // that the disk runs out of room, a write stores all or nothing.
+    void aDiskFillingDuringAWriteKeepsWhatWasStored_data()
     {
         QTest::addColumn<int>("freePages");
         for (int pages = 0; pages <= 8; ++pages)
             QTest::addRow("%d pages free", pages) << pages;
     }
-    void aFullScratchFolderKeepsWhatWasStored()
+    void aDiskFillingDuringAWriteKeepsWhatWasStored()
     {
         QFETCH(int, freePages);
-        SmallDisk disk(m_dir.filePath(QStringLiteral("scratch")));
+        SmallDisk disk(m_dir.filePath(QStringLiteral("disk")));
         if (const QString why = disk.whyNot(); !why.isEmpty())
             QSKIP(qPrintable(why));
+        m_path = disk.filePath(QStringLiteral("HTL2DB.conf"));
         const int count = 250;
         const QStringList names = writeSomePeople(count);
-        const QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(disk.filePath(QString())));
-        const auto restore = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", runtimeBefore); });
-        // A store that has written the file once: it writes only QSettings' new version.
+        QCOMPARE(names.size(), count);
         SettingsFileStore store(m_path);
         PersonRegister people(store, m_calendar);
-        QVERIFY(people.UpdateBirthDate(0, date(1980, 1, 1)));
         const QByteArray before = contents(m_path);
         QVERIFY(before.size() > 2 * 4096);
 
@@ -839,6 +838,7 @@ private slots:
         QVERIFY2(people.AddPerson(QStringLiteral("Bob"), date(2000, 1, 1)),
                  qPrintable(store.lastError()));
         QCOMPARE(storedNames(m_path).mid(0, count), names);
+        QCOMPARE(storedNames(m_path).last(), QStringLiteral("Bob"));
     }
 
     // The copy of a damaged file is kept though the write after it fails for want of room,
@@ -858,9 +858,10 @@ private slots:
         QVERIFY(writeContents(m_path, fixture));
         QVERIFY(fixture.size() > 2 * 4096);
 
-        // Room for the copy, not for a new version beside it.
+        // Room for the write's two scratch files and the copy aside, not for the new version
+        // beside them.
         const qint64 copyPages = (fixture.size() + 4095) / 4096;
-        QVERIFY(disk.fillLeaving((copyPages + 1) * 4096));
+        QVERIFY(disk.fillLeaving((3 * copyPages + 1) * 4096));
 
         SettingsFileStore store(m_path);
         PersonRegister people(store, m_calendar);
@@ -906,37 +907,37 @@ private slots:
         QVERIFY(other.waitForFinished(30000));
     }
 
-    // A reader killed while it read leaves its scratch copy; a later write removes it once it
-    // is older than any reading, and leaves a younger one, which a reader may be using.
-    void aKilledReadersCopyGoesWithALaterWrite()
+    // A copy of the register lives only while QSettings reads it: after a read, and after a
+    // write over a damaged file, the temporary folder holds nothing of it, and the file's
+    // folder only the file, its lock and the one copy of the damaged version.
+    void readsAndWritesLeaveNoCopiesBehind()
     {
-        const QString runtime = m_dir.filePath(QStringLiteral("runtime"));
-        QVERIFY(QDir().mkpath(runtime));
-        const QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
-        const auto restore = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", runtimeBefore); });
-        writeSomePeople(1);
-        SettingsFileStore store(m_path);
-        const QString stem = QStringLiteral("biorhythm-") +
-                             QString::fromLatin1(QCryptographicHash::hash(store.filePath().toUtf8(),
-                                                                          QCryptographicHash::Sha1)
-                                                     .toHex()
-                                                     .left(16));
-        const QString old = QDir(runtime).filePath(stem + QStringLiteral("-reader-Old123"));
-        const QString young = QDir(runtime).filePath(stem + QStringLiteral("-reader-New123"));
-        const QString other = QDir(runtime).filePath(QStringLiteral("biorhythm-0-reader-Old123"));
-        for (const QString &path : {old, young, other})
-            QVERIFY(writeContents(path, contents(m_path)));
-        for (const QString &path : {old, other}) {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::ReadWrite));
-            QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-120),
-                                     QFileDevice::FileModificationTime));
+        QTemporaryDir temp;
+        QVERIFY(temp.isValid());
+        const char *const variables[] = {"TMPDIR", "TMP", "TEMP"};
+        QList<QByteArray> before;
+        for (const char *variable : variables) {
+            before.append(qgetenv(variable));
+            qputenv(variable, QFile::encodeName(temp.path()));
         }
-        QVERIFY(PersonRegister(store, m_calendar).UpdateBirthDate(0, date(2000, 1, 1)));
-        QVERIFY(!QFile::exists(old));
-        QVERIFY(QFile::exists(young));
-        QVERIFY(QFile::exists(other)); // another register's
+        const auto restore = qScopeGuard([&] {
+            for (int i = 0; i < 3; ++i)
+                qputenv(variables[i], before[i]);
+        });
+        if (QFileInfo(QDir::tempPath()) != QFileInfo(temp.path()))
+            QSKIP("the temporary folder does not follow TMPDIR, TMP or TEMP here");
+        QVERIFY(writeContents(m_path, "; by hand\n[Name]\n0=Alice\n[Born]\n0=1990/01/02\n"));
+        SettingsFileStore store(m_path);
+        PersonRegister people(store, m_calendar);
+        QVERIFY(people.AddPerson(QStringLiteral("Bob"), date(2000, 1, 1)));
+        QCOMPARE(people.ReadNames(), QStringList({"Alice", "Bob"}));
+        QCOMPARE(
+            QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList());
+        QCOMPARE(
+            QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList(
+                {"HTL2DB.conf", damagedCopies(m_path).value(0), "HTL2DB.conf.writer-lock"}));
     }
 
     // A birth date changed by another copy keeps the file's size, and on a file system with a
@@ -1032,6 +1033,31 @@ private slots:
         QCOMPARE(people.ReadNames(), before + QStringList{"Ann"});
     }
 
+    // A file whose name holds the characters of a wildcard keeps its own copies and drafts
+    // apart from another register's: one copy of its damage, none taken from the other's, and
+    // its killed writer's draft removed.
+    void aNameWithWildcardCharactersKeepsItsOwnCopies()
+    {
+        const QByteArray damage = "; by hand\n[Name]\n0=Alice\n[Born]\n0=1990/01/02\n";
+        m_path = m_dir.filePath(QStringLiteral("a[b].conf"));
+        const QString other = m_dir.filePath(QStringLiteral("ab.conf.damaged-20260101-000000"));
+        QVERIFY(writeContents(other, damage));
+        QVERIFY(writeContents(m_path, damage));
+        QVERIFY(writeContents(m_path + QStringLiteral(".writer-draft"), "[Name]\n0=Half"));
+        SettingsFileStore store(m_path);
+        PersonRegister people(store, m_calendar);
+        QVERIFY2(people.AddPerson(QStringLiteral("Bob"), date(2000, 1, 1)),
+                 qPrintable(store.lastError()));
+        QVERIFY(people.AddPerson(QStringLiteral("Carol"), date(2000, 1, 1)));
+        QStringList own = QDir(m_dir.path()).entryList(QDir::Files);
+        own.removeIf([](const QString &name) { return !name.startsWith(u"a[b].conf.damaged-"); });
+        QCOMPARE(own.size(), 1);
+        QCOMPARE(contents(m_dir.filePath(own.first())), damage);
+        QCOMPARE(contents(other), damage);
+        QVERIFY(!QFile::exists(m_path + QStringLiteral(".writer-draft")));
+        QCOMPARE(people.ReadNames(), QStringList({"Alice", "Bob", "Carol"}));
+    }
+
     // Each distinct damaged content is copied once: a second damage after the first copy
     // has one of its own.
     void successiveDamagesHaveACopyEach()
@@ -1095,7 +1121,7 @@ private slots:
 
     // Writers killed at any moment of the first write of a file edited by hand (the copy, the
     // scratch files, the draft, the replacement) leave one copy of it, whole; the next writer
-    // removes their drafts and scratch folders, and the user's own files beside it stay.
+    // removes their drafts and scratch files, and the user's own files beside it stay.
     void killedFirstWritesLeaveOneCopyAndNoDrafts()
     {
         QByteArray fixture = "; kept by hand\n[Name]\n";
@@ -1105,12 +1131,6 @@ private slots:
         const QStringList mine = {"HTL2DB.conf.backup", "HTL2DB.conf.Xa81Qz", "HTL2DB.conf~"};
         for (const QString &name : mine)
             QVERIFY(writeContents(m_dir.filePath(name), "[Name]\n0=Mine\n"));
-        // The scratch folders go where the children are told, to be counted.
-        const QString scratch = m_dir.filePath(QStringLiteral("runtime"));
-        QVERIFY(QDir().mkpath(scratch));
-        const QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(scratch));
-        const auto restore = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", runtimeBefore); });
 
         // How long a writer takes from its start to its end, to be killed in between.
         QVERIFY(writeContents(m_path, fixture));
@@ -1144,9 +1164,10 @@ private slots:
         const QStringList copies = damagedCopies(m_path);
         QCOMPARE(copies.size(), 1);
         QCOMPARE(contents(m_dir.filePath(copies.first())), fixture);
-        QVERIFY(!QFile::exists(m_path + QStringLiteral(".writer-draft")));
-        QCOMPARE(QDir(scratch).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList());
+        QStringList expected =
+            mine + copies + QStringList{"HTL2DB.conf", "HTL2DB.conf.writer-lock"};
+        expected.sort();
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
         for (const QString &name : mine)
             QCOMPARE(contents(m_dir.filePath(name)), QByteArray("[Name]\n0=Mine\n"));
         QCOMPARE(storedNames(m_path).size(), 20001);
