@@ -184,11 +184,14 @@ fill_setup_window() {
     # xdotool cannot type Japanese into Qt: the name goes through the clipboard. xclip
     # stays to serve it: not on this function's output, which a caller may be waiting for.
     printf '%s' "山田 花子" | xclip -selection clipboard >/dev/null
+    wait_until 10 "xclip to offer the name" clipboard_holds "山田 花子" || return 1
     xdotool key ctrl+v Tab type 1990
     xdotool key Tab type 4
     xdotool key Tab type 18
     echo "$setup"
 }
+
+clipboard_holds() { [ "$(xclip -selection clipboard -o 2>/dev/null)" = "$1" ]; }
 
 # Ends the processes in pids and removes $work; for trap ... EXIT.
 cleanup_session() {

@@ -78,7 +78,7 @@ private slots:
         QTRY_COMPARE(f->navigation.preparations, 1);
         QVERIFY(paintsBeforePreparing > 0);
         fresh->repaint();
-        QTest::qWait(20);
+        QCoreApplication::processEvents(); // where a second preparation would be queued
         QCOMPARE(f->navigation.preparations, 1);
     }
 
