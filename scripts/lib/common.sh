@@ -58,8 +58,8 @@ start_xvfb() {
     Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp >"$work/xvfb.log" 2>&1 &
     pids+=($!)
     # The server writes its display number once it takes connections.
-    wait_until 20 "Xvfb to take connections ($(cat "$work/xvfb.log"))" test -s "$work/displayfd" ||
-        return 1
+    wait_until 20 "Xvfb to take connections" test -s "$work/displayfd" ||
+        { cat "$work/xvfb.log" >&2; return 1; }
     DISPLAY_NAME=":$(head -n1 "$work/displayfd")"
 }
 
