@@ -105,13 +105,13 @@ shown() {
     local id
     for id in $(xwininfo -display "$display" -root -children 2>/dev/null | grep -o '^ *0x[0-9a-f]*'); do
         xprop -display "$display" -id "$id" _NET_WM_NAME 2>/dev/null | grep -qF "= \"$title\"" &&
-            return 0
+            echo "$id" && return 0
     done
     return 1
 }
 for _ in $(seq 300); do
-    if shown; then
-        sleep 0.5
+    if window="$(shown)"; then
+        DISPLAY="$display" wait_settled 10 "$window" || true
         import -display "$display" -window root "$work/setup-window.png"
         echo "PASS: the installed program shows \"$title\" on $display" \
              "(screenshot: $work/setup-window.png)"

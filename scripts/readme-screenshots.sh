@@ -16,9 +16,9 @@ trap cleanup_session EXIT
 
 start_x_session 1024x640x24
 
-# The window with the frame openbox gives it.
+# The window with the frame openbox gives it, once drawn.
 shoot() {
-    sleep 0.5
+    wait_settled 20 "$1"
     import -frame -window "$1" "$work/shot.png"
     save_png "$work/shot.png" "$out/$2"
 }
@@ -42,27 +42,38 @@ width="$(xwininfo -id "$chart" | sed -n 's/.*Width: *//p')"
 height="$(xwininfo -id "$chart" | sed -n 's/.*Height: *//p')"
 # The window's area, and EXTRA pixels below it:  shoot_area FILE [EXTRA]
 shoot_area() {
+    wait_settled 20 "$chart"
     import -window root -crop "${width}x$((height + ${2:-0}))+${left}+${top}" +repage "$work/shot.png"
     save_png "$work/shot.png" "$out/$1"
 }
 # A day's tooltip, the pointer on day line 24 (15.425 pixels a day; the picture box
 # begins 56 pixels below the client area's top).
-xdotool mousemove $((left + 370)) $((top + 56 + 20))
-sleep 0.2
-xdotool mousemove $((left + 371)) $((top + 56 + 21))
-sleep 1.5
+# The popup a command opens, once drawn:  popup_after COMMAND...
+popup_after() {
+    local before popup
+    before="$(popups)"
+    "$@"
+    popup="$(wait_until 10 "a popup after $*" new_popup "$before")" && wait_settled 10 "$popup" &&
+        echo "$popup"
+}
+tip="$(popup_after xdotool mousemove $((left + 370)) $((top + 56 + 20)) \
+    mousemove $((left + 371)) $((top + 56 + 21)))"
 shoot_area chart-tooltip.png
 # The menu, opened near the top of the chart, runs on below the window.
-xdotool mousemove $((left + 200)) $((top + 56 + 10)) click 3
-sleep 0.8
+menu="$(popup_after xdotool mousemove $((left + 200)) $((top + 56 + 10)) click 3)"
 shoot_area chart-menu.png 40
 xdotool key Escape
+wait_until 10 "the menu to close" unmapped "$menu"
+wait_until 10 "the tooltip to close" unmapped "$tip"
 xdotool mousemove $((left + 300)) $((top + 230))
-# Ctrl+Right twice: the second critical day after today, 23 December, when two cycles meet.
-xdotool key ctrl+Right
-sleep 0.3
-xdotool key ctrl+Right
-sleep 0.8
+# Ctrl+Right twice: the second critical day after today, 23 December, when two cycles meet;
+# each moves the cursor and its readout.
+for _ in 1 2; do
+    wait_settled 20 "$chart"
+    cp "$work/settled.ppm" "$work/before-key.ppm"
+    xdotool key ctrl+Right
+    wait_settled 20 "$chart" "$work/before-key.ppm"
+done
 shoot_area chart-critical-day.png
 
 # From the picture box, "ジャンプ" is the last in the focus order; the day field comes first.
@@ -73,7 +84,8 @@ shoot "$jump" jump-dialog.png
 
 # The help window, F1 in the chart window once the jump dialog has gone.
 xdotool key Escape
-sleep 0.5
-xdotool windowactivate --sync "$chart" key F1
+wait_until 10 "the jump dialog to close" window_gone "ジャンプ"
+activate "$chart"
+xdotool key F1
 help="$(wait_for_window "バイオリズムのヘルプ")"
 shoot "$help" help-window.png

@@ -26,7 +26,7 @@ fill_setup_window >/dev/null
 xdotool key Return
 
 chart="$(wait_for_window "バイオリズム for Hartlume Ver.2.0")"
-sleep 1
+wait_settled 20 "$chart"
 # The client area only: openbox would draw its title bar at the unscaled size.
 import -window "$chart" "$work/shot.png"
 save_png "$work/shot.png" "$output"

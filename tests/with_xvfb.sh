@@ -8,5 +8,5 @@ source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/common.sh"
 work="$(mktemp -d)"
 pids=()
 trap cleanup_session EXIT
-start_xvfb 640x480x24
+start_xvfb 640x480x24 || exit 1
 DISPLAY="$DISPLAY_NAME" "$@"

@@ -40,6 +40,8 @@ winpath() { printf 'Z:%s' "$(printf '%s' "$1" | tr / '\\')"; }
 fail() {
     echo "FAIL: $1" >&2
     import -window root "$shots/failed.png" 2>/dev/null || true
+    # The last picture a wait took, of the window it waited for.
+    [ -e "$work/settled.ppm" ] && convert "$work/settled.ppm" "$shots/failed-window.png"
     exit 1
 }
 pass() { echo "PASS: $1 ($((SECONDS - step_start)) s)"; step_start=$SECONDS; }
@@ -49,31 +51,63 @@ shot() { import -window root "$work/shot.png" && save_png "$work/shot.png" "$sho
 click_at() {
     xdotool mousemove --window "$1" $((($2 + $4 / 2) / 15)) $((($3 + $5 / 2) / 15)) click "${6:-1}"
 }
-wait_gone() {
-    local _
-    for _ in $(seq 100); do window_named "$1" >/dev/null || return 0; sleep 0.1; done
-    return 1
+wait_gone() { wait_until 10 "the window \"$1\" to close" window_gone "$1"; }
+# Keys to the window, once it has the focus.
+keys_to() {
+    local window="$1"
+    shift
+    activate "$window" && xdotool key "$@"
+}
+# Whether the window's picture left by `settled` shows, at X Y, a blue (a selection, the
+# installer's last page): blue well above red.
+bluish_at() {
+    local red blue
+    read -r red blue < <(convert "$work/settled.ppm" \
+        -format "%[fx:int(255*p{$1,$2}.r)] %[fx:int(255*p{$1,$2}.b)]\n" info:)
+    ((blue - red > 20))
+}
+# An installer's page takes a key once its default button, the middle one at the bottom
+# right, is drawn enabled: its text dark, where a disabled one's is grey.
+default_button_enabled() {
+    (($(convert "$work/settled.ppm" -crop 80x24+382+430 +repage -colorspace gray \
+        -threshold 35% -negate -format '%[fx:round(mean*w*h)]' info:) > 0))
+}
+page_ready() { default_button_enabled && { (($# == 0)) || bluish_at "$@"; }; }
+# Waits until the installer's window shows a page other than the one before, drawn with its
+# default button enabled and, given a point, a blue there; keeps its picture for the next.
+#   wait_page SECONDS WINDOW [X Y]
+wait_page() {
+    local seconds="$1" window="$2"
+    shift 2
+    [ -e "$work/page.ppm" ] || : >"$work/page.ppm"
+    wait_settled "$seconds" "$window" "$work/page.ppm" page_ready "$@" &&
+        cp "$work/settled.ppm" "$work/page.ppm"
+}
+# Opens the window's context menu with a right click at the place given in twips (as
+# click_at); prints the menu's id once it is drawn.
+open_menu() {
+    local before menu
+    before="$(popups)"
+    click_at "$@" 3
+    menu="$(wait_until 10 "a menu to open" new_popup "$before")" &&
+        wait_settled 10 "$menu" && echo "$menu"
+}
+close_menu() {
+    xdotool key Escape
+    wait_until 10 "the menu to close" unmapped "$1"
 }
 # The uninstaller runs on from a copy of itself: its work is done once the folder, the
 # shortcut and its registration are gone. False after 30 s.
-wait_uninstalled() {
-    local _
-    for _ in $(seq 100); do
-        if [ ! -e "$installed" ] && [ ! -e "$shortcut" ] &&
-            ! run reg query "$uninstall_key" >/dev/null 2>&1; then
-            return 0
-        fi
-        sleep 0.3
-    done
-    return 1
+uninstalled() {
+    [ ! -e "$installed" ] && [ ! -e "$shortcut" ] && ! run reg query "$uninstall_key" >/dev/null 2>&1
 }
+wait_uninstalled() { wait_until 30 "the uninstaller to remove $installed" uninstalled; }
 # Waits for the process to end; its exit code.
 wait_exit() {
-    local _
-    for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$1" 2>/dev/null && return 255
+    wait_until 20 "the process $1 to end" not_running "$1" || return 255
     wait "$1"
 }
+not_running() { ! kill -0 "$1" 2>/dev/null; }
 
 # The installed program's windows, started in the background as the Start menu starts it,
 # with no arguments; the caller takes $! for wait_exit. Through start /wait, so that the exit
@@ -105,20 +139,23 @@ run "$setup_exe" >"$work/setup.log" 2>&1 &
 installer=$!
 pids+=("$installer")
 page="$(wait_for_window "バイオリズム セットアップ ")" || fail "the installer showed no window"
-sleep 1
+wait_page 20 "$page" || fail "the installer's first page was not drawn ready"
 shot installer-users-page
-xdotool windowactivate --sync "$page" key Return # 次へ, for all users (Wine's user is an administrator)
-sleep 1
+keys_to "$page" Return # 次へ, for all users (Wine's user is an administrator)
+# The folder page: the folder's name selected in its field.
+wait_page 20 "$page" 60 288 || fail "次へ led to no folder page"
 shot installer-folder-page
-xdotool windowactivate --sync "$page" key Return # インストール
-for _ in $(seq 100); do [ -x "$installed/biorhythm.exe" ] && break; sleep 0.1; done
-sleep 2
+keys_to "$page" Return # インストール
+# The last page: the picture down its left side.
+wait_page 60 "$page" 20 200 || fail "the installer did not reach its last page"
 shot installer-last-page
-xdotool windowactivate --sync "$page" key space Return # バイオリズム を実行 off, 完了
+keys_to "$page" space Return # バイオリズム を実行 off, 完了
 wait_gone "バイオリズム セットアップ " || fail "the installer's last page stayed open"
 wait_exit "$installer" || fail "the installer ended with exit code $?"
 [ -x "$installed/biorhythm.exe" ] || fail "the installer's pages put no biorhythm.exe into $installed"
-window_named "バイオリズム [初期設定]" >/dev/null && fail "the last page started the program though unticked"
+tasks="$(run tasklist)"
+[[ "$tasks" == *tasklist.exe* ]] || fail "tasklist listed no processes: $tasks"
+grep -qi 'biorhythm\.exe' <<<"$tasks" && fail "the last page started the program though unticked"
 run "$installed/uninstall.exe" /S
 wait_uninstalled || fail "the silent uninstall after the pages left $installed"
 pass "the installer's pages, and a silent uninstall after them"
@@ -135,16 +172,17 @@ pass "the installer's silent install"
 with_today "2026-12-20 10:00:00" start_program >"$work/program.log" 2>&1 &
 program=$!
 pids+=("$program")
-setup="$(wait_for_window "バイオリズム [初期設定]" 300)" || fail "the set-up window did not appear"
-sleep 1
+setup="$(wait_for_window "バイオリズム [初期設定]" 30)" || fail "the set-up window did not appear"
+wait_settled 20 "$setup" || fail "the set-up window was not drawn"
 shot setup-window
 pass "the set-up window"
 
-fill_setup_window >/dev/null
+fill_setup_window >/dev/null || fail "the set-up window could not be filled"
 click_at "$setup" 900 1980 2415 375 # データベース登録/更新
 message="$(wait_for_window "新規登録完了")" || fail "no message 新規登録完了 after registering"
+wait_settled 20 "$message" || fail "the message 新規登録完了 was not drawn"
 shot registered-message
-xdotool windowactivate --sync "$message" key Return
+keys_to "$message" Return
 wait_gone "新規登録完了" || fail "the message stayed open"
 conf="$appdata_unix/HTL2DB.ini"
 [ -f "$conf" ] || fail "no HTL2DB.ini in %APPDATA% ($appdata); found: $(find "$c_drive/users" -name 'HTL2DB*')"
@@ -157,37 +195,37 @@ pass "a pasted Japanese name registered, in $appdata\\HTL2DB.ini"
 
 # The stored person picked from the list (the fields fill when the name box is left), and
 # Enter for 表示, the default button.
-xdotool windowactivate --sync "$setup"
+activate "$setup" || fail "the set-up window did not get the focus back"
 click_at "$setup" 720 120 3975 300 # お名前
 xdotool key Down Tab Return
 chart="$(wait_for_window "バイオリズム for Hartlume Ver.2.0")" || fail "Enter opened no chart window"
 wait_gone "バイオリズム [初期設定]" || fail "the set-up window stayed open"
-sleep 1
+wait_settled 20 "$chart" || fail "the chart window was not drawn"
+cp "$work/settled.ppm" "$work/light-chart.ppm"
 shot chart-window
-import -window "$chart" "$work/light-chart.png"
 pass "Enter to the chart window"
 
-xdotool windowactivate --sync "$chart"
-click_at "$chart" 0 840 9255 2415 3 # a right click on the chart
-sleep 1
+activate "$chart" || fail "the chart window did not get the focus"
+menu="$(open_menu "$chart" 0 840 9255 2415)" || fail "a right click on the chart opened no menu"
 shot chart-menu
-xdotool key Escape
-sleep 0.5
+close_menu "$menu" || fail "Esc left the chart's menu open"
 pass "the chart's menu"
 
-xdotool windowactivate --sync "$chart"
+activate "$chart" || fail "the chart window did not get the focus back"
 click_at "$chart" 3660 3360 975 315 # ジャンプ
 jump="$(wait_for_window "ジャンプ")" || fail "no jump dialog"
-sleep 0.5
+wait_settled 20 "$jump" || fail "the jump dialog was not drawn"
 shot jump-dialog
 # The day field first: 32 is no day.
 xdotool mousemove --window "$jump" $(((2640 + 337) / 15)) $(((180 + 135) / 15)) click 1
 xdotool key ctrl+a type 32
 click_at "$jump" 2820 1020 1335 315 # ジャンプ
 refused="$(wait_for_window "入力ミス")" || fail "no message 入力ミス for the 32nd"
+wait_settled 20 "$refused" || fail "the message 入力ミス was not drawn"
 shot refused-message
-xdotool windowactivate --sync "$refused" key Return
+keys_to "$refused" Return
 wait_gone "入力ミス" || fail "the message stayed open"
+activate "$jump" || fail "the jump dialog did not get the focus back"
 for field in "600 2000" "1620 3" "2640 1"; do
     set -- $field
     xdotool mousemove --window "$jump" $((($1 + 337) / 15)) $(((180 + 135) / 15)) click 1
@@ -195,11 +233,11 @@ for field in "600 2000" "1620 3" "2640 1"; do
 done
 click_at "$jump" 2820 1020 1335 315 # ジャンプ
 wait_gone "ジャンプ" || fail "the jump dialog stayed open"
-sleep 1
+wait_settled 20 "$chart" "$work/light-chart.ppm" || fail "the chart stayed as it was after the jump"
 shot chart-after-jump
 pass "a refused jump, then a jump to 1 March 2000"
 
-xdotool windowactivate --sync "$chart"
+activate "$chart" || fail "the chart window did not get the focus back"
 click_at "$chart" 7800 3360 1395 315 # 終了
 if wait_exit "$program"; then code=0; else code=$?; fi
 [ "$code" = 0 ] || fail "the program did not end with 0 after 終了 ($code): $(cat "$work/program.log")"
@@ -214,63 +252,62 @@ run reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize' 
 start_program >"$work/program.log" 2>&1 &
 program=$!
 pids+=("$program")
-setup="$(wait_for_window "バイオリズム [初期設定]" 300)" || fail "no set-up window in Windows 10's dark mode"
-sleep 1
+setup="$(wait_for_window "バイオリズム [初期設定]" 30)" || fail "no set-up window in Windows 10's dark mode"
+wait_settled 20 "$setup" || fail "the set-up window was not drawn in Windows 10's dark mode"
 shot dark-windows10-setup-window
-xdotool windowactivate --sync "$setup" key alt+F4
+keys_to "$setup" alt+F4
 wait_exit "$program" || fail "the set-up window did not close in Windows 10's dark mode"
 run winecfg /v win11
 with_today "2026-12-20 10:00:00" start_program >"$work/program.log" 2>&1 &
 program=$!
 pids+=("$program")
-setup="$(wait_for_window "バイオリズム [初期設定]" 300)" || fail "the set-up window did not appear in dark mode"
-sleep 1
+setup="$(wait_for_window "バイオリズム [初期設定]" 30)" || fail "the set-up window did not appear in dark mode"
+wait_settled 20 "$setup" || fail "the set-up window was not drawn in dark mode"
 shot dark-setup-window
-xdotool windowactivate --sync "$setup" key F1
+keys_to "$setup" F1
 help="$(wait_for_window "バイオリズムのヘルプ")" || fail "F1 opened no help in dark mode"
-sleep 1
+wait_settled 20 "$help" || fail "the help was not drawn in dark mode"
 shot dark-help-window
-xdotool windowactivate --sync "$help" key Escape
+keys_to "$help" Escape
 wait_gone "バイオリズムのヘルプ" || fail "Esc left the help open"
-xdotool windowactivate --sync "$setup"
+activate "$setup" || fail "the set-up window did not get the focus back in dark mode"
 click_at "$setup" 720 120 3975 300 # お名前
 xdotool key Down Tab Return
 chart="$(wait_for_window "バイオリズム for Hartlume Ver.2.0")" || fail "no chart window in dark mode"
-sleep 1
+# The picture box, 617 x 161 pixels at (0, 56) of the window, as in the light run.
+box() { convert "$1" -crop 617x161+0+56 +repage "$2"; }
+box "$work/light-chart.ppm" "$work/light-box.ppm"
+same_box() { box "$work/settled.ppm" "$work/dark-box.ppm" && cmp -s "$work/light-box.ppm" "$work/dark-box.ppm"; }
+if ! wait_settled 20 "$chart" "" same_box; then
+    compare -metric AE "$work/light-box.ppm" "$work/dark-box.ppm" null: 2>"$work/box-diff" || true
+    fail "the chart is drawn otherwise in dark mode ($(cat "$work/box-diff") pixels differ)"
+fi
 shot dark-chart-window
-import -window "$chart" "$work/dark-chart.png"
-xdotool windowactivate --sync "$chart"
-click_at "$chart" 0 840 9255 2415 3
-sleep 1
+activate "$chart" || fail "the chart window did not get the focus in dark mode"
+menu="$(open_menu "$chart" 0 840 9255 2415)" || fail "a right click opened no menu in dark mode"
 shot dark-chart-menu
-xdotool key Escape
+close_menu "$menu" || fail "Esc left the menu open in dark mode"
 click_at "$chart" 3660 3360 975 315 # ジャンプ
 jump="$(wait_for_window "ジャンプ")" || fail "no jump dialog in dark mode"
-sleep 0.5
+wait_settled 20 "$jump" || fail "the jump dialog was not drawn in dark mode"
 shot dark-jump-dialog
 click_at "$jump" 2820 1020 1335 315 # ジャンプ, with no date
 refused="$(wait_for_window "入力ミス")" || fail "no message 入力ミス in dark mode"
+wait_settled 20 "$refused" || fail "the message 入力ミス was not drawn in dark mode"
 shot dark-refused-message
-xdotool windowactivate --sync "$refused" key Return
+keys_to "$refused" Return
 wait_gone "入力ミス" || fail "the message stayed open"
-xdotool windowactivate --sync "$jump" key Escape
+keys_to "$jump" Escape
 wait_gone "ジャンプ" || fail "Esc left the jump dialog open"
-xdotool windowactivate --sync "$chart"
-click_at "$chart" 0 840 9255 2415 3
-sleep 1
+activate "$chart" || fail "the chart window did not get the focus back in dark mode"
+open_menu "$chart" 0 840 9255 2415 >/dev/null || fail "a right click opened no menu in dark mode"
 xdotool key a # バージョン情報(A)
 about="$(wait_for_window "バージョン情報")" || fail "no version information in dark mode"
-sleep 1
+wait_settled 20 "$about" || fail "the version information was not drawn in dark mode"
 shot dark-about-window
-xdotool windowactivate --sync "$about" key Escape
+keys_to "$about" Escape
 wait_gone "バージョン情報" || fail "Esc left the version information open"
-# The picture box: 617 x 161 pixels at (0, 56) of the window.
-for run_name in light dark; do
-    convert "$work/$run_name-chart.png" -crop 617x161+0+56 +repage "$work/$run_name-box.png"
-done
-compare -metric AE "$work/light-box.png" "$work/dark-box.png" null: 2>"$work/box-diff" ||
-    fail "the chart is drawn otherwise in dark mode ($(cat "$work/box-diff") pixels differ)"
-xdotool windowactivate --sync "$chart"
+activate "$chart" || fail "the chart window did not get the focus back"
 click_at "$chart" 7800 3360 1395 315 # 終了
 if wait_exit "$program"; then code=0; else code=$?; fi
 [ "$code" = 0 ] || fail "the program did not end with 0 in dark mode ($code)"
@@ -344,13 +381,15 @@ pass "the silent install for the current user, in $localappdata\\Programs\\Biorh
 run "$installed/uninstall.exe" >"$work/uninstall.log" 2>&1 &
 pids+=("$!")
 page="$(wait_for_window "バイオリズム アンインストール ")" || fail "the uninstaller showed no window"
-sleep 1
+rm -f "$work/page.ppm"
+wait_page 20 "$page" || fail "the uninstaller's page was not drawn ready"
 shot uninstaller-page
-xdotool windowactivate --sync "$page" key Return # アンインストール
+keys_to "$page" Return # アンインストール
 wait_uninstalled || fail "the uninstaller's pages left $installed"
-sleep 1
+# Done once 閉じる is enabled: while it works, the button is greyed out.
+wait_page 20 "$page" || fail "the uninstaller's last page did not take its 閉じる"
 shot uninstaller-last-page
-xdotool windowactivate --sync "$page" key Return # 閉じる
+keys_to "$page" Return # 閉じる
 wait_gone "バイオリズム アンインストール " || fail "the uninstaller's last page stayed open"
 pass "the uninstaller's pages for the current user's install"
 
@@ -366,19 +405,18 @@ with_today "2026-12-20 10:00:00" "$here/scripts/windows/wine-run.sh" "$portable/
 program=$!
 pids+=("$program")
 # Its first start from a new folder may take Wine a while.
-setup="$(wait_for_window "バイオリズム [初期設定]" || wait_for_window "バイオリズム [初期設定]" ||
-    wait_for_window "バイオリズム [初期設定]")" ||
+setup="$(wait_for_window "バイオリズム [初期設定]" 30)" ||
     fail "the zip's set-up window did not appear: $(cat "$work/portable.log")"
-sleep 1
-fill_setup_window >/dev/null
+wait_settled 20 "$setup" || fail "the zip's set-up window was not drawn"
+fill_setup_window >/dev/null || fail "the zip's set-up window could not be filled"
 click_at "$setup" 900 1980 2415 375 # データベース登録/更新
 message="$(wait_for_window "新規登録完了")" || fail "no message 新規登録完了 in the zip's program"
-xdotool windowactivate --sync "$message" key Return
+keys_to "$message" Return
 wait_gone "新規登録完了" || fail "the message stayed open"
 grep -qx '0=持ち歩き' "$portable/HTL2DB.ini" && grep -qx '1=山田 花子' "$portable/HTL2DB.ini" ||
     fail "HTL2DB.ini beside the program holds: $(cat "$portable/HTL2DB.ini")"
 [ "$(sha256sum <"$conf")" = "$before" ] || fail "the zip's program wrote %APPDATA%\\HTL2DB.ini"
-xdotool windowactivate --sync "$setup" key alt+F4
+keys_to "$setup" alt+F4
 wait_exit "$program" || fail "the zip's program did not end when its window closed"
 pass "the zip's program keeps its people in HTL2DB.ini beside it"
 echo "Screenshots in $shots"

@@ -616,7 +616,6 @@ private slots:
         QVERIFY(::rename(QFile::encodeName(fifo).constData(),
                          QFile::encodeName(m_path).constData()) == 0);
         const QString before = PathKinds::fingerprint(m_path);
-        QTest::qWait(60); // past the time within which reads see the version last read
         QCOMPARE(people.ReadNames(), QStringList());
         QVERIFY(!people.AddPerson(QStringLiteral("Ann"), date(1980, 2, 3)));
         QVERIFY(!people.UpdateBirthDate(0, date(1980, 2, 3)));
@@ -626,7 +625,6 @@ private slots:
 
         QVERIFY(QFile::remove(m_path));
         QVERIFY(QFile::rename(saved, m_path));
-        QTest::qWait(60);
         QCOMPARE(people.ReadNames(), names);
         QCOMPARE(store.unusableReason(), QString());
         QVERIFY(people.AddPerson(QStringLiteral("Ann"), date(1980, 2, 3)));
@@ -1140,7 +1138,8 @@ private slots:
         const int wholeMs = int(whole.elapsed());
         QRandomGenerator random(1221);
         int killed = 0;
-        for (int round = 0; round < 12; ++round) {
+        // A writer may run quicker than the one timed: rounds go on until six were killed.
+        for (int round = 0; round < 12 || (killed < 6 && round < 120); ++round) {
             QVERIFY(writeContents(m_path, fixture)); // the same content edited by hand again
             QProcess child;
             child.start(childPath, {"addone", m_path, "Ann"});

@@ -385,7 +385,8 @@ private slots:
         f->clock.set(QDate(9999, 12, 31));
         openFor(born);
         hover(308);
-        QTest::qWait(20);
+        // A tooltip is shown, and its text set, within the help event itself.
+        QCOMPARE(QToolTip::text(), QString());
         QVERIFY(!QToolTip::isVisible());
         QTest::keyClick(picture(), Qt::Key_Right);
         QVERIFY(!picture()->cursorLine());

@@ -77,7 +77,7 @@ private slots:
         QTRY_COMPARE(waiting.size(), 1);
         QVERIFY(paintsBefore > 0);
         fresh->repaint();
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(); // where a second signal would be queued
         QCOMPARE(waiting.size(), 1);
         delete fresh;
     }
