@@ -135,12 +135,12 @@ std::optional<Failure> render(const Request &request, const Calendar &calendar, 
         return spanFailure(request.date.value_or(calendar.Today()));
     if (bytes.isEmpty())
         return writeFailure(*shownFile, QStringLiteral("the picture could not be encoded"));
-    // The picture and its caption lines, or neither: the picture reaches the disk, then the
-    // lines their stream, and only then does the picture take the place of the file.
+    // Both or neither: the picture is synced, the caption lines written, and only then is the
+    // picture committed over the file.
     if (!output.open() || !output.write(bytes) || !output.sync())
         return writeFailure(*shownFile, output.errorString());
-    // The caption lines must not end up inside the picture. Three lines, whatever the name
-    // holds: its line breaks and other controls are shown as the error messages show them.
+    // On the other stream where the picture goes to standard output. Three lines whatever the
+    // name holds: shown() escapes its line breaks and other controls.
     OutputFile captions(QStringLiteral("-"), output.isStandardOutput() ? &err : &out);
     const QByteArray lines = (CommandLine::shown(result.captions.span) + u'\n' +
                               CommandLine::shown(result.captions.birth) + u'\n' +

@@ -94,8 +94,8 @@ QByteArray ChartPicture::svg(int scale, Content content)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     const QSize size = content == Content::Chart ? ImageSurface::pictureSize : pageSize;
-    // The captions come out of the drawing, and the generator writes its title before
-    // anything is drawn: a first drawing onto one pixel gives them.
+    // QSvgGenerator needs its title before the first paint, and the captions come from a
+    // drawing: draw once onto a one-pixel image for them.
     QImage scratch(1, 1, QImage::Format_RGB32);
     QPainter scratchPainter(&scratch);
     drawChart(scratchPainter);
@@ -111,8 +111,7 @@ QByteArray ChartPicture::svg(int scale, Content content)
     QString title = m_result.captions.span;
     QString description = m_result.captions.birth + u'\n' + m_result.captions.today;
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-    // Qt 6.8 escapes them itself; 6.4 writes them as they are, and a name with "<" or "&"
-    // would break the XML.
+    // Qt 6.8 escapes them itself; 6.4 does not, and a name with "<" or "&" would break the XML.
     title = title.toHtmlEscaped();
     description = description.toHtmlEscaped();
 #endif

@@ -6,10 +6,9 @@
 #include <QSize>
 #include <functional>
 
-// The picture box's retained image: black, 617 x 161 device-independent pixels at a device
-// pixel ratio, drawn on through the chart's operations. A widget shows it with
-// QPainter::drawImage(QPointF(0, 0), surface.image()); the image carries its device pixel
-// ratio, so it fills 617 x 161 logical pixels and stays crisp on a high-DPI screen.
+// The picture box's retained image, drawn on through the chart's operations: black, 617 x 161
+// device-independent pixels at the screen's device pixel ratio, so that it stays sharp on a
+// high-DPI screen.
 class ImageSurface final
 {
 public:

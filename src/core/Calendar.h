@@ -45,7 +45,7 @@ public:
     // Reads the clock anew on every call. A clock outside the calendar gives its nearest end,
     // an invalid one day 0.
     CalendarDate Today() const;
-    // The clock's date and time, for what records when it was made.
+    // The clock's date and time, for timestamps.
     QDateTime now() const { return m_clock.now(); }
 
 private:

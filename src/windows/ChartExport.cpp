@@ -149,7 +149,7 @@ void ChartExport::exportCriticalDays()
     const std::optional<CalendarChoice> choice = m_dialogs->askSaveCalendar(window(), suggested);
     if (!stillOpen(alive) || !choice)
         return;
-    // A year of one person: some 16 kB, made whole before the file is touched.
+    // Built in memory (some 16 kB a year), so that a failure leaves the file untouched.
     const std::optional<QByteArray> text = CriticalCalendar::comingYear(
         m_context.calendar, Module1::PersonName, Module1::BirthDate, choice->reminder);
     const QString error =

@@ -189,7 +189,7 @@ void MainForm::Command1_Click(qint16 Index)
         Module1::JumpDay = m_totalDay;
         auto *dialog = new Form2(m_context, this); // destroyed when it closes
         const QPointer<MainForm> alive(this);
-        dialog->exec(); // its event loop carries out deletions asked for there
+        dialog->exec(); // runs deferred deletes, this window's too
         if (!alive)
             return;
         m_totalDay = Module1::JumpDay;
@@ -234,8 +234,8 @@ void MainForm::Command3_Click()
 void MainForm::BioPaint(qint32 TotalDay)
 {
     m_label5->setText(BiorhythmChart::waitText());
-    // Painted at once, before the long drawing: no pass through the event queue, so no
-    // other handler runs in the middle of this one.
+    // repaint(), not update(): the status shows before the drawing without processing events,
+    // which could re-enter this handler.
     m_label5->repaint();
     if (!drawSpan(TotalDay))
         keepLastSpan();
