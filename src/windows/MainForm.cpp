@@ -119,9 +119,8 @@ void MainForm::buildControls(const QFont &captionFont)
 
 void MainForm::buildChartActions()
 {
-    // The window's keys for its commands, as a desktop program has them. The critical days'
-    // are the chart's, as its arrows are: free there, and Ctrl+arrow goes further than the
-    // arrow alone, as it does in text.
+    // Ctrl+S, Ctrl+P and Ctrl+C for the whole window; Ctrl+arrow only on the chart, where it
+    // is free and goes further than the arrow alone, as it does in text.
     using Key = QKeySequence;
     m_chartActions = {
         chartAction("SavePicture", QStringLiteral("画像として保存(&S)…"), Key(Qt::CTRL | Qt::Key_S),
