@@ -61,7 +61,7 @@ QByteArray ChartPicture::encode(Format format, int scale, Content content)
 
 QImage ChartPicture::image(int scale, Content content)
 {
-    // A high-DPI image: the same picture, scale times the pixels.
+    // The same picture with `scale` times the pixels, at that device pixel ratio.
     QImage pixels;
     if (content == Content::Chart) {
         ImageSurface surface(scale, ImageSurface::pictureSize);
@@ -82,7 +82,6 @@ QImage ChartPicture::image(int scale, Content content)
     // The ratio as a resolution too, which a PNG keeps: a document or an image viewer
     // shows the picture at its size on a 96 dpi screen, with `scale` times the detail.
     constexpr qreal dotsPerMeterAt96Dpi = 96.0 / 0.0254;
-    pixels.setDevicePixelRatio(scale);
     pixels.setDotsPerMeterX(qRound(dotsPerMeterAt96Dpi * scale));
     pixels.setDotsPerMeterY(qRound(dotsPerMeterAt96Dpi * scale));
     return pixels;

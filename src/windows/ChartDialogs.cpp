@@ -31,7 +31,7 @@ SaveChoice savedAs(const QString &chosen, Format filter)
     return SaveChoice{ChartPicture::withSuffix(chosen, filter), filter};
 }
 
-// Whether the user lets the file at `path` be replaced; false also where `dialog` went.
+// Whether the user lets the file at `path` be replaced; false where the dialog was deleted.
 bool replaceConfirmed(const QPointer<QFileDialog> &dialog, const QString &path)
 {
     QPointer<QMessageBox> question = new QMessageBox(

@@ -152,7 +152,7 @@ QAction *MainForm::chartAction(const char *name, const QString &text, const QKey
     action->setShortcut(key);
     action->setShortcutContext(keysOn == this ? Qt::WindowShortcut : Qt::WidgetShortcut);
     keysOn->addAction(action);
-    // Once the menu it may come from has closed and its handlers have returned.
+    // Queued: runs once a menu that triggered it has closed and its handlers have returned.
     connect(action, &QAction::triggered, this, run, Qt::QueuedConnection);
     return action;
 }
