@@ -26,9 +26,8 @@ public:
     const QImage &image() const { return m_image; }
 
     qreal devicePixelRatio() const { return m_image.devicePixelRatio(); }
-    // Gives the surface a new black image for a screen of this ratio, keeping the scale
-    // and the text colour. Returns true when the ratio changed, and with it the image:
-    // the chart must then be drawn again. The same ratio keeps the image.
+    // A new black image for a screen of this ratio, keeping the scale and the text colour;
+    // true where the ratio changed and the chart must be drawn again.
     bool setDevicePixelRatio(qreal devicePixelRatio);
 
 private:

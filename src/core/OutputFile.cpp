@@ -9,7 +9,7 @@
 
 namespace {
 
-// What is read or put back at once while a file on standard output is saved or restored.
+// The block size for saving and restoring the bytes a write on standard output overwrites.
 constexpr qint64 keepBlock = 1024 * 1024;
 
 } // namespace
