@@ -39,8 +39,8 @@ struct Message
 Message message(MessageId id, const QString &name = QString());
 // The message for `id` with the file that could not be written and why, a line each.
 Message writeFailure(MessageId id, const QString &file, const QString &reason);
-// Why a write failed, in the user's words: `systemText` (the system's own, in English) only
-// where the cause has none of its own.
+// Why a write failed, in Japanese for the causes a user meets; `systemText` (the system's
+// own, in English) for any other.
 QString causeText(Platform::Cause cause, const QString &systemText);
 
 // Asked, under the save dialog's title, before a name given its suffix by the dialog
