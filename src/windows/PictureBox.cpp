@@ -171,7 +171,7 @@ void PictureBox::contextMenuEvent(QContextMenuEvent *event)
 
 void PictureBox::focusOutEvent(QFocusEvent *event)
 {
-    // The chart's own menu takes the focus for a moment; the cursor waits for it.
+    // A popup (the chart's menu) takes the focus only while it is open: the cursor stays.
     if (event->reason() != Qt::PopupFocusReason)
         hideCursor();
     QWidget::focusOutEvent(event);
