@@ -161,9 +161,9 @@ void setUpParser(QCommandLineParser &parser)
 
 using Action = CommandLine::Action;
 
-// Each command with the option that asks for it and the others it takes. An option of
-// theirs given alone asks for --render; with none of them, the line opens the windows,
-// which take --settings and Qt's own options.
+// Each command with its option and the options it takes. Their options without a command
+// imply --render; with none of them the line opens the windows, which take --settings and
+// Qt's own options.
 struct Command
 {
     Action action;

@@ -41,11 +41,10 @@ public:
     };
 
     // `arguments` begin with the program's name, as QCoreApplication::arguments() gives them;
-    // `inexact` are the indices of those whose bytes their text does not hold.
+    // `inexact` are the indices of those whose bytes do not survive the round trip to text.
     explicit CommandLine(const QStringList &arguments, const QList<qsizetype> &inexact = {});
     // The process's own arguments, before any application object exists. A file name that
-    // decoding and encoding again would change is refused: another file would be written than
-    // the one named.
+    // does not survive the round trip is refused: another file would be written.
     CommandLine(int argc, char **argv);
 
     // The line the windows read: the arguments at the places `kept`, those QApplication left

@@ -135,12 +135,12 @@ std::optional<Failure> render(const Request &request, const Calendar &calendar, 
         return spanFailure(request.date.value_or(calendar.Today()));
     if (bytes.isEmpty())
         return writeFailure(*shownFile, QStringLiteral("the picture could not be encoded"));
-    // The picture and its caption lines, or neither: the picture reaches the disk, then the
-    // lines their stream, and only then does the picture take the place of the file.
+    // Both or neither: the picture is synced, the caption lines written, and only then is the
+    // picture committed over the file.
     if (!output.open() || !output.write(bytes) || !output.sync())
         return writeFailure(*shownFile, output.errorString());
-    // The caption lines must not end up inside the picture. Three lines, whatever the name
-    // holds: its line breaks and other controls are shown as the error messages show them.
+    // On the other stream where the picture goes to standard output. Three lines whatever the
+    // name holds: shown() escapes its line breaks and other controls.
     OutputFile captions(QStringLiteral("-"), output.isStandardOutput() ? &err : &out);
     const QByteArray lines = (CommandLine::shown(result.captions.span) + u'\n' +
                               CommandLine::shown(result.captions.birth) + u'\n' +
@@ -175,8 +175,8 @@ std::optional<Failure> values(const Request &request, const Calendar &calendar, 
     };
     if (!output.open())
         return failed();
-    // The rows go out in blocks: one write each would be a system call a row, as standard
-    // output is written unbuffered so that a failed write is seen where it happens.
+    // Written in blocks: standard output is unbuffered, so that a failed write shows where it
+    // happens, and a write a row would be a system call a row.
     constexpr qsizetype blockSize = 64 * 1024;
     QByteArray block = json ? QByteArrayLiteral("[\n") : ValuesTable::csvHeader();
     for (int i = 0; i < table->size(); ++i) {
@@ -284,7 +284,7 @@ int run(const CommandLine &commandLine, const Calendar &calendar, QIODevice &out
         else
             failure = render(commandLine.request(), calendar, out, err);
     } catch (const std::bad_alloc &) {
-        // The output was abandoned on the way out, as any failed write is.
+        // The unwinding abandoned the output, as a failed write does.
         failure = Failure{WriteFailed, QStringLiteral("out of memory")};
     }
     if (!failure && !flushed(out))
@@ -310,8 +310,8 @@ int main(const char *programPath, const CommandLine &commandLine)
     // Qt sees only the program's name, so no argument of ours is taken for one of Qt's.
     qputenv("QT_QPA_PLATFORM", "offscreen");
 #ifdef Q_OS_WIN
-    // There it reads the fonts of one folder, Qt's own lib/fonts unless told: Windows' fonts,
-    // Yu Gothic UI among them, which the chart window draws with.
+    // There it reads one font folder, Qt's own lib/fonts unless told: Windows' fonts, with
+    // the Yu Gothic UI the chart window draws with.
     if (qEnvironmentVariableIsEmpty("QT_QPA_FONTDIR"))
         qputenv("QT_QPA_FONTDIR",
                 QStandardPaths::writableLocation(QStandardPaths::FontsLocation).toLocal8Bit());

@@ -38,9 +38,8 @@ QString noDisplay()
     return QStringLiteral("no display to open the windows on (") + why + u')';
 }
 
-// While the application connects to the display, Qt's platform warnings are held back. Qt
-// itself finds that there is no display (none named, or none that answers) and would abort
-// with a long diagnostic: the program says so in one line and exits with 1.
+// Qt's platform warnings are held back while the application connects to the display. Where
+// there is none, Qt would abort with a long diagnostic: one line and exit code 1 instead.
 QList<std::pair<QtMsgType, QString>> heldBack;
 QtMessageHandler previousHandler = nullptr;
 
@@ -75,10 +74,9 @@ void printError(const QString &line)
     err.write((QStringLiteral("biorhythm: ") + line + u'\n').toUtf8());
 }
 
-// Without a display named, Qt would stop at the X11 connection, before it has taken its own
-// options out of argv. With offscreen to fall back on it takes them all the same (the X11
-// platform's among them), so that the rest of the line is checked before the program says
-// there is no display. Windows always has one; a platform named on the line is Qt's to try.
+// Without a display, xcb aborts before Qt has taken its own options out of argv. With
+// offscreen as the fallback, the rest of the line is checked before "no display" is reported.
+// Not on Windows, and not where the line names a platform.
 bool fallBackOffscreen(const QList<char *> &given)
 {
 #ifndef Q_OS_WIN
@@ -121,7 +119,7 @@ int Main(int argc, char **argv)
     QApplication application(argc, argv);
     if (offscreenFallback)
         qunsetenv("QT_QPA_PLATFORM");
-    // A bad request is one with a display or without.
+    // Bad arguments are reported before a missing display.
     const CommandLine options = line.forWindows(placesLeft(given, argc, argv));
     if (!options.error().isEmpty()) {
         printError(options.error() + QStringLiteral("\nusage: biorhythm [--settings FILE]"));
@@ -141,7 +139,7 @@ int Main(int argc, char **argv)
 
     const SystemClock clock;
     const Calendar calendar(clock, QLocale::system());
-    // A register command waits for another copy of the program that writes the register.
+    // A register write waits while another copy of the program holds the lock.
     RegisterWait waitForOtherCopy;
     const std::unique_ptr<SettingsFileStore> store =
         options.settingsFile()

@@ -33,7 +33,7 @@ std::optional<ValuesTable> ValuesTable::make(const Calendar &calendar, const Cal
     if (count < 1 || qAddOverflow(firstDay, count - 1, &lastDay))
         return std::nullopt;
     const auto first = BiorhythmChart::spanDate(calendar, born, firstDay);
-    // The days run on without a gap, so the last one in range keeps every one in range.
+    // The days are consecutive: with the first and the last in range, all of them are.
     if (!first || !BiorhythmChart::spanDate(calendar, born, lastDay) ||
         !Cycles::onDay(Cycles::Physical, firstDay) || !Cycles::onDay(Cycles::Physical, lastDay))
         return std::nullopt;

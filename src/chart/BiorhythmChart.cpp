@@ -32,7 +32,6 @@ QString fullDate(const CalendarDate &date)
     return QStringLiteral("%1年%2月%3日").arg(date.year()).arg(date.month()).arg(date.day());
 }
 
-// Each step returns its error, and the drawing stops where one fails.
 class Drawing
 {
 public:
@@ -115,8 +114,8 @@ private:
         return std::nullopt;
     }
 
-    // Drawn after the day numbers, which put every day of the span inside the calendar:
-    // its tenths of a day stay far inside 32 bits.
+    // Only after the day numbers have found every day of the span inside the calendar, so
+    // that its count of tenths cannot overflow.
     void drawCurve(int c)
     {
         const qint32 left = unitsPerDay * m_totalDay;

@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-// The three caption lines above the chart, built in full before anyone shows them.
+// The three caption lines above the chart, made by the same drawing as its curves.
 struct ChartCaptions
 {
     QString span;  // Label1: the span and the person
@@ -40,10 +40,8 @@ constexpr int dayLineCount = 39;
 // Status text while the chart is being drawn.
 QString waitText();
 
-// Everything the chart window's BioPaint draws between its two status steps: clears the
-// surface, draws the day lines, the axis, the day and month numbers and the three
-// curves, and builds the captions. `totalDay` is the number of days from the birth date
-// to the chart's left edge. On a failure the drawing stops where it is.
+// Clears the surface and draws the chart whose left edge lies `totalDay` days after the birth
+// date: day lines, axis, day and month numbers, the three curves; stops at the first failure.
 ChartResult draw(DrawingSurface &surface, const Calendar &calendar, qint32 totalDay,
                  const QString &personName, const CalendarDate &birthDate);
 

@@ -61,7 +61,7 @@ QByteArray ChartPicture::encode(Format format, int scale, Content content)
 
 QImage ChartPicture::image(int scale, Content content)
 {
-    // A high-DPI image: the same picture, scale times the pixels.
+    // The same picture with `scale` times the pixels, at that device pixel ratio.
     QImage pixels;
     if (content == Content::Chart) {
         ImageSurface surface(scale, ImageSurface::pictureSize);
@@ -82,7 +82,6 @@ QImage ChartPicture::image(int scale, Content content)
     // The ratio as a resolution too, which a PNG keeps: a document or an image viewer
     // shows the picture at its size on a 96 dpi screen, with `scale` times the detail.
     constexpr qreal dotsPerMeterAt96Dpi = 96.0 / 0.0254;
-    pixels.setDevicePixelRatio(scale);
     pixels.setDotsPerMeterX(qRound(dotsPerMeterAt96Dpi * scale));
     pixels.setDotsPerMeterY(qRound(dotsPerMeterAt96Dpi * scale));
     return pixels;
@@ -94,8 +93,8 @@ QByteArray ChartPicture::svg(int scale, Content content)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     const QSize size = content == Content::Chart ? ImageSurface::pictureSize : pageSize;
-    // The captions come out of the drawing, and the generator writes its title before
-    // anything is drawn: a first drawing onto one pixel gives them.
+    // QSvgGenerator needs its title before the first paint, and the captions come from a
+    // drawing: draw once onto a one-pixel image for them.
     QImage scratch(1, 1, QImage::Format_RGB32);
     QPainter scratchPainter(&scratch);
     drawChart(scratchPainter);
@@ -111,8 +110,7 @@ QByteArray ChartPicture::svg(int scale, Content content)
     QString title = m_result.captions.span;
     QString description = m_result.captions.birth + u'\n' + m_result.captions.today;
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-    // Qt 6.8 escapes them itself; 6.4 writes them as they are, and a name with "<" or "&"
-    // would break the XML.
+    // Qt 6.8 escapes them itself; 6.4 does not, and a name with "<" or "&" would break the XML.
     title = title.toHtmlEscaped();
     description = description.toHtmlEscaped();
 #endif

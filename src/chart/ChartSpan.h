@@ -6,9 +6,8 @@
 #include <QString>
 #include <optional>
 
-// The days of a drawn chart, for whatever tells them apart on the picture: the tooltip
-// of the day under the pointer, the keyboard's day cursor and what a screen reader reads.
-// Each day is read from the same computation as the curves (DayReadout).
+// The days of a drawn chart, for the tooltip, the keyboard's day cursor and the screen
+// reader; each day's values come from the same computation as the curves (DayReadout).
 class ChartSpan
 {
 public:

@@ -49,9 +49,8 @@ QByteArray event(const QString &personName, const CalendarDate &birthDate, const
                                      CriticalCalendar::uid(personName, birthDate, day).toUtf8());
     text += "DTSTAMP:" + stamp + "\r\n";
     text += "DTSTART;VALUE=DATE:" + dateValue(date) + "\r\n";
-    // The end is the day after, exclusive: some programs take an event without one for a
-    // moment at midnight. 31 December 9999 has no day after that a date can write, and an
-    // all-day event without an end lasts its day.
+    // DTEND is the next day, exclusive: some programs read an event without one as a moment at
+    // midnight. 31 December 9999 has no next day to write, and without DTEND it lasts its day.
     if (date.addDays(1).year() <= 9999)
         text += "DTEND;VALUE=DATE:" + dateValue(date.addDays(1)) + "\r\n";
     const QByteArray summary =

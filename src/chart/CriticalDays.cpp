@@ -44,7 +44,7 @@ bool fit(const Calendar &calendar, const CalendarDate &birthDate, qint32 firstDa
     qint32 lastDay;
     if (count < 1 || qAddOverflow(firstDay, count - 1, &lastDay))
         return false;
-    // The days run on without a gap, so the last one in range keeps every one in range.
+    // The days are consecutive: with the first and the last in range, all of them are.
     return DayReadout::of(calendar, birthDate, firstDay) &&
            DayReadout::of(calendar, birthDate, lastDay);
 }

@@ -9,11 +9,11 @@
 // next day, as the readout marks them (Cycles::onDay). Days are counted from the birth date.
 namespace CriticalDays {
 
-// Whether a cycle is critical on day `day`; false where the count of tenths leaves 32 bits.
+// Whether any cycle is critical on day `day`; false where its count of tenths overflows qint32.
 bool isCritical(qint32 day);
 
-// The first critical day after `day`, or, going back, before it; nothing where the count
-// leaves 32 bits first.
+// The first critical day after `day`, or, going back, before it; nothing where the count of
+// tenths overflows qint32 first.
 std::optional<qint32> next(qint32 day);
 std::optional<qint32> previous(qint32 day);
 

@@ -44,7 +44,7 @@ struct Reading
 };
 
 // The cycle on the day `days` days after the birth date (negative before it); nothing where
-// the count of tenths leaves 32 bits.
+// the count of tenths overflows qint32.
 std::optional<Reading> onDay(int index, qint32 days);
 
 } // namespace Cycles

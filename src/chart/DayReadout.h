@@ -35,7 +35,7 @@ public:
     // "身体・知性": the critical cycles' names; empty on a day without one.
     QString criticalNames() const;
     // "要注意日: 身体", "二重要注意日: 身体・知性", "三重要注意日: 身体・感情・知性"; empty on a
-    // day without a critical cycle. The days on which several meet are the ones looked for.
+    // day without a critical cycle.
     QString criticalLine() const;
     // All of the above, a line each (the critical line only where there is one).
     QString text() const;

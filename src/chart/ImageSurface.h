@@ -6,10 +6,9 @@
 #include <QSize>
 #include <functional>
 
-// The picture box's retained image: black, 617 x 161 device-independent pixels at a device
-// pixel ratio, drawn on through the chart's operations. A widget shows it with
-// QPainter::drawImage(QPointF(0, 0), surface.image()); the image carries its device pixel
-// ratio, so it fills 617 x 161 logical pixels and stays crisp on a high-DPI screen.
+// The picture box's retained image, drawn on through the chart's operations: black, 617 x 161
+// device-independent pixels at the screen's device pixel ratio, so that it stays sharp on a
+// high-DPI screen.
 class ImageSurface final
 {
 public:
@@ -27,9 +26,8 @@ public:
     const QImage &image() const { return m_image; }
 
     qreal devicePixelRatio() const { return m_image.devicePixelRatio(); }
-    // Gives the surface a new black image for a screen of this ratio, keeping the scale
-    // and the text colour. Returns true when the ratio changed, and with it the image:
-    // the chart must then be drawn again. The same ratio keeps the image.
+    // A new black image for a screen of this ratio, keeping the scale and the text colour;
+    // true where the ratio changed and the chart must be drawn again.
     bool setDevicePixelRatio(qreal devicePixelRatio);
 
 private:

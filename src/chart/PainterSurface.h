@@ -22,18 +22,16 @@ class QPainter;
 // carries its cycle's pure colour and a later line covers an earlier one; text is
 // anti-aliased.
 //
-// Consecutive DrawLineTo segments of one colour are painted together as one polyline when
-// the next other operation comes, or when the painter is taken away: a curve costs one call
-// instead of 400.
+// Consecutive DrawLineTo segments of one colour are batched into one polyline, flushed at the
+// next other operation or when the painter is taken away: one call a curve instead of 400.
 class PainterSurface final : public DrawingSurface
 {
 public:
     explicit PainterSurface(QSizeF area, QColor background = Qt::black);
 
     // The painter to draw with from now on (not owned; active while operations run), or
-    // none. The segments held back are painted first, on the painter they were drawn for,
-    // so that it can be ended right after. The scale, the current position and the text
-    // colour carry over.
+    // none. Flushes the pending segments onto the old painter first, so that it can be ended
+    // right after. The scale, the current position and the text colour carry over.
     void setPainter(QPainter *painter);
 
     void Clear() override;

@@ -50,9 +50,8 @@ const QStringList &windowsGothics()
 }
 
 #ifdef Q_OS_WIN
-// Qt's offscreen platform on Windows reads the fonts of one folder, but of its files only
-// .ttf and .otf, not the collections (.ttc) that hold Windows' Japanese Gothics: added here,
-// once.
+// Qt's offscreen platform on Windows loads only the .ttf and .otf files of its font folder;
+// Windows' Japanese Gothics are .ttc collections, added here once.
 void addFontCollections()
 {
     static const bool added = [] {

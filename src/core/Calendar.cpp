@@ -13,9 +13,8 @@ namespace {
 constexpr int windowYearsBefore = 80; // and 19 after: a hundred years in all
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 7, 0)
-// Qt before 6.7 reads "yy" as a year of the 1900s, whose 1900 has no 29 February. The
-// Julian calendar has one every fourth year, so a two-digit year is read there and its
-// Gregorian date formed after the window has placed it.
+// Qt before 6.7 reads "yy" as a year of the 1900s, and 1900 has no 29 February. The Julian
+// calendar has one every fourth year: parse there, then place the year in the window.
 const QCalendar &julian()
 {
     static const QCalendar calendar(QCalendar::System::Julian);
@@ -23,8 +22,8 @@ const QCalendar &julian()
 }
 #endif
 
-// The register's default birth date and ISO, under every locale, before the locale's
-// two-digit years.
+// "yyyy/M/d" (the register's default birth date, "1981/10/9") and ISO under every locale,
+// tried before the locale's two-digit-year patterns, where the locale lacks them.
 QList<DatePattern::Reading> withFixedForms(QList<DatePattern::Reading> readings)
 {
     auto at = std::find_if(readings.begin(), readings.end(),

@@ -16,13 +16,11 @@ class Calendar
 public:
     Calendar(const Clock &clock, QLocale locale);
 
-    // The date of the year, month and day fields, each read by FieldNumber::read, day first,
-    // then month, then year; the first that does not read ends it. The month carries by
-    // whole years and the day by the days of the months, as a calendar does (month 13 is
-    // January of the next year, day 0 the last of the month before; year 10000, month 0 is
-    // December 9999). A year 0..99 is placed in the window from 80 years before to 19 years
-    // after today's year; a negative one fails. The year may also be a Japanese era year
-    // (EraYear: "昭和56", "S56", "平成元").
+    // Parses the three fields with FieldNumber::read (day, month, then year; the first that
+    // fails ends it). Months and days carry over as a calendar does: month 13 is January of
+    // the next year, day 0 the last of the month before, year 10000 month 0 December 9999.
+    // A year 0..99 lands in the window from 80 years before to 19 after today's year, a
+    // negative one fails, and an era year ("昭和56", "S56", "平成元") is read by EraYear.
     std::optional<CalendarDate> DateFromFields(const QString &yearText, const QString &monthText,
                                                const QString &dayText) const;
 
@@ -45,7 +43,7 @@ public:
     // Reads the clock anew on every call. A clock outside the calendar gives its nearest end,
     // an invalid one day 0.
     CalendarDate Today() const;
-    // The clock's date and time, for what records when it was made.
+    // The clock's date and time, for timestamps.
     QDateTime now() const { return m_clock.now(); }
 
 private:

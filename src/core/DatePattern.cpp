@@ -6,8 +6,8 @@
 
 namespace {
 
-// Split at the quotes, the even parts of a pattern lie outside them ("''" included), where
-// letters are fields.
+// Edits the unquoted parts, where letters are fields: the even parts of a split at the quotes
+// ("''" included).
 template <typename Edit> QString editFields(const QString &pattern, Edit edit)
 {
     QStringList parts = pattern.split(u'\'');
@@ -58,8 +58,8 @@ bool keepsBlank(Kind before, Kind after)
     return before != Kind::Other && before == after;
 }
 
-// The kinds of the characters a piece of a pattern writes first and last: a number field
-// digits, a name field (MMM, ddd and longer) letters, literal text itself.
+// The kinds of the first and last characters a piece of a pattern writes: digits for a number
+// field, letters for a name field (MMM, ddd and longer), a literal's own.
 std::pair<Kind, Kind> kindsOf(const QRegularExpressionMatch &piece)
 {
     if (const QString field = piece.captured(2); !field.isEmpty()) {
@@ -73,7 +73,7 @@ std::pair<Kind, Kind> kindsOf(const QRegularExpressionMatch &piece)
     return {kindOf(literal.front()), kindOf(literal.back())};
 }
 
-// The pattern that reads what withoutLooseBlanks leaves of a text it writes.
+// The pattern that parses what this one writes once withoutLooseBlanks has tightened it.
 QString withoutLooseBlanksPattern(const QString &pattern)
 {
     static const QRegularExpression piece(QStringLiteral("''|'((?:[^']|'')*)'?|([A-Za-z])\\2*|."),

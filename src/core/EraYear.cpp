@@ -59,8 +59,8 @@ namespace EraYear {
 
 std::optional<int> westernYear(QStringView text)
 {
-    // Number forms (², ①, Ⅻ) are no digits to the number fields, so none here either,
-    // though NFKC below would make digits of them.
+    // Refused before NFKC, which would turn number forms (², ①, Ⅻ) into digits; the number
+    // fields refuse them too.
     const QList<uint> codes = text.toUcs4();
     if (std::any_of(codes.begin(), codes.end(), [](uint c) {
             const QChar::Category category = QChar::category(char32_t(c));

@@ -14,7 +14,7 @@ std::optional<qint16> read(QStringView typed, QStringView decimalPoint)
     QString text = asciiForm(typed);
     if (!decimalPoint.isEmpty())
         text.replace(decimalPoint.toString(), QStringLiteral("."));
-    // QLocale reads exponents and "inf" or "nan" too.
+    // Refused here: QLocale would parse exponents, "inf" and "nan".
     if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); }))
         return std::nullopt;
     static const QLocale c = [] {

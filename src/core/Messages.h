@@ -35,16 +35,16 @@ struct Message
     friend bool operator==(const Message &, const Message &) = default;
 };
 
-// The message for `id`; the two reports of a stored person begin with `name`.
+// The message for `id`; `name` is used by RegisterAdded and RegisterUpdated only.
 Message message(MessageId id, const QString &name = QString());
 // The message for `id` with the file that could not be written and why, a line each.
 Message writeFailure(MessageId id, const QString &file, const QString &reason);
-// Why a write failed, in the user's words: `systemText` (the system's own, in English) only
-// where the cause has none of its own.
+// Why a write failed, in Japanese for the causes a user meets; `systemText` (the system's
+// own, in English) for any other.
 QString causeText(Platform::Cause cause, const QString &systemText);
 
-// The chart's save dialog asks this, titled as the dialog, before a name that got its
-// picture's ending replaces the file `fileName`.
+// Asked, under the save dialog's title, before a name given its suffix by the dialog
+// replaces the file `fileName`.
 QString replaceQuestion(const QString &fileName);
 // The chart window's status line where the span would leave the calendar.
 QString spanLimitText();

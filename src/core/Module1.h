@@ -5,7 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 
-// The three values the windows hand each other, one instance for the whole run.
+// State the windows share for the whole run: the person shown and the jump dialog's result.
 namespace Module1 {
 
 inline QString PersonName;

@@ -9,7 +9,7 @@
 
 namespace {
 
-// What is read or put back at once while a file on standard output is saved or restored.
+// The block size for saving and restoring the bytes a write on standard output overwrites.
 constexpr qint64 keepBlock = 1024 * 1024;
 
 } // namespace
@@ -218,7 +218,7 @@ QString OutputFile::restoreStandardOutput()
 
 bool OutputFile::fail(const QString &reason, Platform::Cause cause)
 {
-    // The first failure says why; undoing the output after it keeps that reason.
+    // Abandoning without a reason (as the destructor does) keeps the error set before.
     if (!reason.isEmpty() || m_error.isEmpty()) {
         m_error = reason.isEmpty() ? QStringLiteral("the write was abandoned") : reason;
         m_cause = cause;

@@ -43,13 +43,13 @@ public:
     QString refusal() const { return m_refusal; }
     // Whether the bytes reach standard output, also through a path such as /dev/stdout.
     bool isStandardOutput() const { return m_standardOutput; }
-    // A window cannot wait: without waiting, a pipe that no program reads from is refused.
+    // Without waiting (a window must not hang), a pipe that no program reads from is refused.
     void setWaitForReader(bool wait) { m_waitForReader = wait; }
 
     bool open();
     bool write(const QByteArray &bytes);
-    // Syncs what was written to the disk without putting a regular file in place yet, so that
-    // what must succeed with it can be done before commit().
+    // Flushes and syncs without committing yet, so that what must succeed along with the
+    // output can run before commit().
     bool sync();
     // Syncs (unless sync() did) and puts a regular file in place.
     bool commit();

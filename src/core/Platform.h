@@ -125,7 +125,7 @@ void prepareStandardStreams();
 
 // The cause of the system call that failed last on this thread.
 Cause lastErrorCause();
-// What the open C runtime handle names.
+// What the file open at a C runtime handle is.
 Examined examineHandle(int handle);
 
 // Opens a pipe or a device for writing; a handle for QFile::open(int), or -1 with `error`

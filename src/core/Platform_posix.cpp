@@ -131,7 +131,7 @@ int openStream(const QString &path, bool waitForReader, QString *error)
                                 : qt_error_string(errno);
         return -1;
     }
-    // Once open, the writes wait for the reader as they would have.
+    // Blocking again once open: the writes wait for a slow reader.
     if (!waitForReader)
         ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) & ~O_NONBLOCK);
     return handle;

@@ -6,10 +6,9 @@ class Calendar;
 class MessagePresenter;
 class PersonRegister;
 
-// What every window needs from outside: the calendar (clock and regional settings), the
-// person register, the way messages are shown and what the help tells of the program. The
-// program passes the real ones; tests pass a fixed clock and locale, a memory store and a
-// presenter that records the messages.
+// What every window needs from outside: the calendar (clock and locale), the person register,
+// the message presenter and the program's help facts. Tests pass a fixed clock and locale,
+// an in-memory store and a presenter that records the messages.
 struct AppContext
 {
     const Calendar &calendar;

@@ -31,7 +31,7 @@ SaveChoice savedAs(const QString &chosen, Format filter)
     return SaveChoice{ChartPicture::withSuffix(chosen, filter), filter};
 }
 
-// Whether the user lets the file at `path` be replaced; false also where `dialog` went.
+// Whether the user lets the file at `path` be replaced; false where the dialog was deleted.
 bool replaceConfirmed(const QPointer<QFileDialog> &dialog, const QString &path)
 {
     QPointer<QMessageBox> question = new QMessageBox(
@@ -58,7 +58,8 @@ std::optional<SaveChoice> SystemChartDialogs::askSaveFile(QWidget *parent,
     QStringList filters;
     for (Format format : formats)
         filters << nameFilter(format);
-    // On the heap, as the window may go while the dialog's event loop runs.
+    // On the heap behind a QPointer: the parent, and the dialog with it, may be deleted
+    // while exec() runs.
     QPointer<QFileDialog> dialog = new QFileDialog(parent, QStringLiteral("画像として保存"));
     dialog->setObjectName(QStringLiteral("SaveDialog"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
@@ -85,8 +86,8 @@ std::optional<SaveChoice> SystemChartDialogs::askSaveFile(QWidget *parent,
         const Format filter =
             dialog->selectedNameFilter() == nameFilter(Format::Svg) ? Format::Svg : Format::Png;
         const SaveChoice saved = savedAs(chosen, filter);
-        // The dialog asked before replacing the name it gave; a name with a suffix added
-        // is another file, asked about here. Declined, the dialog comes again with it.
+        // The dialog's overwrite prompt covered the name it returned, not one given a suffix
+        // here: ask for that one, and reopen the dialog on it if declined.
         const QFileInfo target(saved.path);
         if (saved.path == chosen || !(target.exists() || target.isSymLink()) ||
             replaceConfirmed(dialog, saved.path))
@@ -116,8 +117,8 @@ std::optional<CalendarChoice> SystemChartDialogs::askSaveCalendar(QWidget *paren
     // The reminder as a second type of the same file: every dialog, the system's own too,
     // shows its file types, and a test can choose one.
     dialog->setNameFilters({calendarFilter(), calendarFilter(true)});
-    // Only to a name typed without one, before the dialog asks whether to replace a file: a
-    // suffix added afterwards could replace another file unasked.
+    // Added by the dialog before its overwrite prompt; a suffix added after it could replace
+    // a file unasked.
     dialog->setDefaultSuffix(QStringLiteral("ics"));
     dialog->setDirectory(folder(QStandardPaths::DocumentsLocation));
     dialog->selectFile(suggestedName);
@@ -139,6 +140,6 @@ bool SystemChartDialogs::askPrint(QWidget *parent, QPrinter &printer)
     QPointer<QPrintDialog> dialog = new QPrintDialog(&printer, parent);
     dialog->setObjectName(QStringLiteral("PrintDialog"));
     const bool accepted = dialog->exec() == QDialog::Accepted;
-    delete dialog; // nothing where the window took it along
+    delete dialog; // a no-op where the parent's deletion took it along
     return accepted;
 }

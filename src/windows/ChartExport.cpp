@@ -67,7 +67,7 @@ int ChartExport::screenScale() const
 
 bool ChartExport::stillOpen(const QPointer<ChartExport> &alive)
 {
-    // A window closed meanwhile may have taken its export along.
+    // A dialog's event loop may have closed the window and deleted this export with it.
     return alive && !alive->window()->isHidden();
 }
 
@@ -107,8 +107,8 @@ void ChartExport::printChart()
         return;
     if (const QString path = printer.outputFileName();
         printer.outputFormat() == QPrinter::PdfFormat && !path.isEmpty()) {
-        // QPrinter would write the file itself and not tell of a failed write: the document
-        // is made in memory and written as a saved picture is.
+        // QPrinter writing the PDF itself would not report a failed write: render it in memory
+        // and save it as a picture is saved.
         const QByteArray pdf =
             picture(*span).pdf(printer.pageLayout(), printer.resolution(), printer.docName());
         const QString error =
@@ -149,7 +149,7 @@ void ChartExport::exportCriticalDays()
     const std::optional<CalendarChoice> choice = m_dialogs->askSaveCalendar(window(), suggested);
     if (!stillOpen(alive) || !choice)
         return;
-    // A year of one person: some 16 kB, made whole before the file is touched.
+    // Built in memory (some 16 kB a year), so that a failure leaves the file untouched.
     const std::optional<QByteArray> text = CriticalCalendar::comingYear(
         m_context.calendar, Module1::PersonName, Module1::BirthDate, choice->reminder);
     const QString error =

@@ -10,11 +10,10 @@
 class ChartSpan;
 class PictureBox;
 
-// What the chart window's menu does with the chart its picture box shows, for the person
-// in Module1's PersonName and BirthDate: saves it as a picture, prints it, copies it, and
-// writes the person's critical days as a calendar file. Each asks its dialog, writes the file
-// whole as --render does, and says in a message box why it could not. Each does nothing
-// while the box shows no chart or the window has closed.
+// The chart window's menu commands on the chart its picture box shows: save as a picture,
+// print, copy, and write the critical days as an iCalendar file. Each writes its file whole,
+// as --render does, reports a failure in a message box, and does nothing while no chart is
+// shown or the window has closed.
 class ChartExport : public QObject
 {
 public:

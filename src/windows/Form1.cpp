@@ -34,7 +34,7 @@ Form1::Form1(AppContext &context)
 
 Form1::~Form1()
 {
-    // The focus moves while the controls go; this window no longer hears of it.
+    // QApplication::focusChanged fires while the child widgets are destroyed.
     disconnect(qApp, &QApplication::focusChanged, this, &Form1::focusChanged);
 }
 
@@ -95,16 +95,14 @@ void Form1::paintEvent(QPaintEvent *event)
     QDialog::paintEvent(event);
     if (std::exchange(m_painted, true))
         return;
-    // Once this first paint is on the screen (it goes out as the paint ends).
+    // Queued, so that it runs after this first frame is flushed to the screen.
     QTimer::singleShot(0, this, &Form1::waitingForInput);
 }
 
 void Form1::focusChanged(QWidget *, QWidget *now)
 {
-    // Only a move to another control of this window is a leaving of the name box: not
-    // its own drop-down list opening, not a message box taking the focus, and not the
-    // window losing activation (no widget has the focus then). The box counts as left
-    // only once, however the focus travelled in between.
+    // Only a move to another control of this window leaves the name box: its popup, a
+    // message box or a deactivated window (no focus widget) do not. Reported once.
     if (!now || now->window() != this)
         return;
     if (m_combo1->owns(now)) {
@@ -204,8 +202,8 @@ void Form1::Command2_Click()
 
 int Form1::findAdded(const QString &name) const
 {
-    // A person is added at the end of the list as the file stood under the lock: the last
-    // entry of that name, wherever another copy or a restored backup left the list's end.
+    // AddPerson appends to the list as it stood under the lock, which another copy of the
+    // program may have changed: the new person is the last entry of that name.
     for (int entry = m_combo1->count() - 1; entry >= 0; --entry) {
         if (m_combo1->itemText(entry) == name)
             return entry;

@@ -32,11 +32,10 @@ public:
     void Command2_Click();
 
 signals:
-    // "表示" with a valid date in the fields, before the window closes: the chart window is to
-    // open for Module1's PersonName and BirthDate.
+    // "表示" accepted the fields: Module1's PersonName and BirthDate are set, and this window
+    // closes once the chart window is open.
     void chartRequested();
-    // The first paint is on the screen and the user fills the fields: time for what would
-    // otherwise slow the chart window's opening.
+    // Once, after the first paint: the idle time to warm what the chart window needs.
     void waitingForInput();
 
 protected:
@@ -61,8 +60,7 @@ private:
     QLineEdit *m_text3 = nullptr;
     QPushButton *m_command1 = nullptr;
     QPushButton *m_command2 = nullptr;
-    // The focus is in the name box: its popup list and a message box leave it there, another
-    // control of this window takes it out.
+    // The name box had the focus last; its popup and message boxes do not count as leaving.
     bool m_nameBoxHasFocus = false;
     bool m_opening = false; // "表示" opened the chart window and this window is closing
     bool m_painted = false;

@@ -62,7 +62,7 @@ void Form2::Command1_Click()
         m_context.messages.show(this, message(MessageId::JumpInvalidDate));
         return;
     }
-    // The calendar spans fewer than 3.7 million days, so this cannot leave 32 bits.
+    // The calendar spans fewer than 3.7 million days, so this cannot overflow.
     Module1::JumpDay = *days - ChartSpan::middleLine;
     close();
 }

@@ -57,7 +57,7 @@ QAction *HelpWindow::addHelpKey(QWidget *window, const ProgramInfo &program)
     action->setObjectName(QStringLiteral("Help"));
     action->setShortcut(QKeySequence::HelpContents);
     window->addAction(action);
-    // Once a menu it may come from has closed.
+    // Queued: runs once a menu that triggered it has closed.
     connect(
         action, &QAction::triggered, window, [window, program] { showHelp(window, program); },
         Qt::QueuedConnection);

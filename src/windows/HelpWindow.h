@@ -6,9 +6,8 @@
 
 class QAction;
 
-// The help and the version information: a window of text beside the window it was asked
-// from, which takes it along when it closes (so that it is not blocked by a modal one).
-// Asked again, the one already open comes to the front.
+// The help and the version information: a child of the window it was opened from, so that a
+// modal one does not block it and it closes with it. Asked again, the open one is raised.
 class HelpWindow final : public QDialog
 {
     Q_OBJECT

@@ -119,9 +119,8 @@ void MainForm::buildControls(const QFont &captionFont)
 
 void MainForm::buildChartActions()
 {
-    // The window's keys for its commands, as a desktop program has them. The critical days'
-    // are the chart's, as its arrows are: free there, and Ctrl+arrow goes further than the
-    // arrow alone, as it does in text.
+    // Ctrl+S, Ctrl+P and Ctrl+C for the whole window; Ctrl+arrow only on the chart, where it
+    // is free and goes further than the arrow alone, as it does in text.
     using Key = QKeySequence;
     m_chartActions = {
         chartAction("SavePicture", QStringLiteral("画像として保存(&S)…"), Key(Qt::CTRL | Qt::Key_S),
@@ -153,7 +152,7 @@ QAction *MainForm::chartAction(const char *name, const QString &text, const QKey
     action->setShortcut(key);
     action->setShortcutContext(keysOn == this ? Qt::WindowShortcut : Qt::WidgetShortcut);
     keysOn->addAction(action);
-    // Once the menu it may come from has closed and its handlers have returned.
+    // Queued: runs once a menu that triggered it has closed and its handlers have returned.
     connect(action, &QAction::triggered, this, run, Qt::QueuedConnection);
     return action;
 }
@@ -189,7 +188,7 @@ void MainForm::Command1_Click(qint16 Index)
         Module1::JumpDay = m_totalDay;
         auto *dialog = new Form2(m_context, this); // destroyed when it closes
         const QPointer<MainForm> alive(this);
-        dialog->exec(); // its event loop carries out deletions asked for there
+        dialog->exec(); // runs deferred deletes, this window's too
         if (!alive)
             return;
         m_totalDay = Module1::JumpDay;
@@ -234,8 +233,8 @@ void MainForm::Command3_Click()
 void MainForm::BioPaint(qint32 TotalDay)
 {
     m_label5->setText(BiorhythmChart::waitText());
-    // Painted at once, before the long drawing: no pass through the event queue, so no
-    // other handler runs in the middle of this one.
+    // repaint(), not update(): the status shows before the drawing without processing events,
+    // which could re-enter this handler.
     m_label5->repaint();
     if (!drawSpan(TotalDay))
         keepLastSpan();

@@ -23,8 +23,8 @@ const QString captionSample =
 const QString uiSample = QStringLiteral(
     "0123456789 <<>> ジャンプ 人の変更 終了 身体 感情 知性 生まれ。現在 生きています。今日は");
 
-// Shapes and draws the text as a label of the window does, onto an opaque image as the
-// window's own, so that the glyphs land in the same caches.
+// Shapes and draws the text as a label does, onto an opaque image like the window's, so
+// that the glyphs land in the same caches.
 void drawOnce(const QFont &font, const QString &text)
 {
     const QFontMetricsF metrics(font);
@@ -49,9 +49,8 @@ MainFormAssets::MainFormAssets() : m_captionFont(QStringLiteral("ＭＳ Ｐゴ�
 
 void MainFormAssets::prepare()
 {
-    // The caption font as the label has it, taking what it does not set from the window's;
-    // kept, so that Qt's font cache keeps what was found for it however long the user
-    // takes.
+    // Resolved as the label resolves it, and kept, so that Qt's font cache keeps its entry
+    // however long the user takes.
     m_preparedCaptionFont = m_captionFont.resolve(UiFont::defaultFont());
     drawOnce(m_preparedCaptionFont, captionSample);
     drawOnce(UiFont::defaultFont(), uiSample);

@@ -3,11 +3,9 @@
 #include <QFont>
 #include <QIcon>
 
-// What the chart window takes that is slow to make the first time in a run: its icon and
-// its caption font, a bold Gothic with a font file of its own, with the glyphs of the
-// window's texts. Made once for every chart window (WindowNavigation) and prepare()d while
-// the set-up window waits for the user, so that "表示" leaves the chart window only its own
-// work.
+// A cache of what the chart window is slow to make the first time in a run: its icon, and its
+// bold caption font with the glyphs of the window's texts. One for every chart window
+// (WindowNavigation), warmed by prepare() while the set-up window waits for the user.
 class MainFormAssets
 {
 public:
@@ -19,9 +17,8 @@ public:
     // Label1's: "ＭＳ Ｐゴシック" 11.25 pt bold.
     const QFont &captionFont() const { return m_captionFont; }
 
-    // Finds, opens and shapes the caption font and the fonts it falls back to for the
-    // scripts of the captions, and draws their glyphs and those of the window's other
-    // texts once. May run again, which costs next to nothing.
+    // Loads the caption font and its fallbacks for the captions' scripts, and draws the
+    // window's glyphs once to fill Qt's glyph caches. Cheap when repeated.
     void prepare();
 
 private:

@@ -107,16 +107,15 @@ bool PictureBox::event(QEvent *event)
 
 void PictureBox::paintEvent(QPaintEvent *)
 {
-    // Every paint passes here, so this sees every change of the ratio: a move to
-    // another screen, a changed scale, the first show. An image of the old ratio would
-    // be blurred or cut.
+    // Every change of the device pixel ratio (another screen, a new scale, the first show)
+    // comes with a paint; an image of the old ratio would be blurred or cut.
     if (m_surface.setDevicePixelRatio(devicePixelRatioF()))
         emit imageLost();
     QPainter painter(this);
     painter.drawImage(QPointF(0, 0), m_surface.image());
     if (!m_cursor)
         return;
-    // Dashed white over the blue day line: neither a day line nor a curve looks so.
+    // Dashed white, unlike any day line or curve.
     const qreal x = ChartSpan::lineX(*m_cursor, width());
     painter.setPen(QPen(Qt::white, 1.0, Qt::DashLine, Qt::FlatCap));
     painter.drawLine(QPointF(x, 0.0), QPointF(x, height()));
@@ -125,8 +124,8 @@ void PictureBox::paintEvent(QPaintEvent *)
 void PictureBox::keyPressEvent(QKeyEvent *event)
 {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    // Some platforms turn the menu key into a context menu event themselves; the menu
-    // then opens there, and this press reaches the open menu instead.
+    // Where the platform turns the menu key into a QContextMenuEvent itself, that opens the
+    // menu first and this press goes to the open menu.
     if ((event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier) ||
         (event->key() == Qt::Key_Menu && modifiers == Qt::NoModifier)) {
         emit menuRequested(menuPosition());
@@ -172,7 +171,7 @@ void PictureBox::contextMenuEvent(QContextMenuEvent *event)
 
 void PictureBox::focusOutEvent(QFocusEvent *event)
 {
-    // The chart's own menu takes the focus for a moment; the cursor waits for it.
+    // A popup (the chart's menu) takes the focus only while it is open: the cursor stays.
     if (event->reason() != Qt::PopupFocusReason)
         hideCursor();
     QWidget::focusOutEvent(event);

@@ -8,14 +8,10 @@
 
 class QLabel;
 
-// The chart window's picture box: keeps its own image of what was drawn on it and
-// repaints from that image, without asking for the chart to be drawn again.
-//
-// It also tells the days of the span drawn: a tooltip names the day under the pointer;
-// with the focus, Left and Right (Home and End) move a day cursor, a line over the
-// picture with the day's readout beside it (the window's actions may place it too); and its
-// accessible description holds the caption lines and the values of today, or of the cursor's day.
-// The cursor is painted over the image, never into it.
+// The chart window's picture box: repaints from its own retained image, and tells the days of
+// the span drawn: a tooltip for the day under the pointer, a day cursor moved by Left, Right,
+// Home and End (painted over the image, never into it) with the day's readout beside it, and
+// an accessible description with today's or the cursor's values.
 class PictureBox : public QWidget
 {
     Q_OBJECT
@@ -39,9 +35,8 @@ public:
     static QPalette readoutPalette(const QPalette &window, const QPalette &tooltip);
 
 signals:
-    // The window is now on a screen of another device pixel ratio, and the image has
-    // been made anew, blank, for it. Whoever drew on it draws again before the paint
-    // that emitted this shows the image.
+    // The device pixel ratio changed and the image is a new, blank one: redraw it now, before
+    // the paint that emitted this shows it.
     void imageLost();
     // A right click, the menu key or Shift+F10: the chart's menu, at `position`.
     void menuRequested(const QPoint &position);

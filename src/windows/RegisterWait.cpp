@@ -20,8 +20,8 @@ void RegisterWait::step()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         QCoreApplication::instance()->installEventFilter(this);
     }
-    // Paints and timers run; the filter drops input and closes, so no handler that could
-    // close a window, and with it delete the one that waits, starts here.
+    // Paints and timers run; the filter drops input and close events, so that nothing run
+    // here can delete the window that waits.
     QCoreApplication::processEvents();
 }
 

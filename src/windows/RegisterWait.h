@@ -4,11 +4,10 @@
 
 #include <QObject>
 
-// While a register write waits for another copy of the program to let go of the settings (up
-// to its time-out), the windows go on painting under a wait cursor, and the user's input is
-// dropped, so that no second command starts and no window closes inside the one that waits.
-// Nothing changes where the write need not wait. Given to the store where it is made, and
-// kept as long as the store.
+// While a register write waits for another copy of the program to release the settings lock
+// (up to its time-out), the windows keep painting under a wait cursor and input is dropped,
+// so that no second command starts and no window closes inside the wait. Lives as long as
+// the store it is given to.
 class RegisterWait final : public QObject
 {
 public:

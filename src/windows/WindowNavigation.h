@@ -8,10 +8,9 @@ struct AppContext;
 class Form1;
 class MainForm;
 
-// Opens the program's windows one after the other: the set-up window's "表示" opens the
-// chart window, the chart window's "人の変更" a fresh set-up window. Each window shows the
-// next before it closes, so Qt, which ends the program when its last window closes, never
-// finds none open.
+// Opens the program's windows one after the other: "表示" the chart window, "人の変更" a fresh
+// set-up window. Each opens the next before it closes, so that Qt's quit on the last window
+// closed never fires between them.
 class WindowNavigation
 {
 public:
