@@ -20,7 +20,10 @@ mirror="${MIRROR:-http://deb.debian.org/debian}"
 if [ "${1:-}" = --in-namespace ]; then
     shift
     # Private mounts: the clone at its own path, its build folder for this root, and the
-    # kernel's file systems.
+    # kernel's file systems. /run and /tmp are the root's own (tests that fill a small disk
+    # mount tmpfs there), mounted first so that a clone below /tmp is not hidden under them.
+    mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
+    mount -t tmpfs -o mode=755 tmpfs "$root/run"
     mkdir -p "$root$here" "$here/build/debian13"
     mount --rbind /dev "$root/dev"
     mount -t proc proc "$root/proc"
@@ -33,9 +36,6 @@ if [ "${1:-}" = --in-namespace ]; then
         mkdir -p "$root$gitdir"
         mount --bind "$gitdir" "$root$gitdir"
     fi
-    # Tests that fill a small disk mount tmpfs: /run and /tmp are the root's own.
-    mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
-    mount -t tmpfs -o mode=755 tmpfs "$root/run"
     cp /etc/resolv.conf "$root/etc/resolv.conf"
     # From outside: the proxies, the certificate authorities Node.js is told of (so that npm
     # inside reaches its registry as it does outside) and the parallelism asked for.
