@@ -9,6 +9,25 @@
 
 namespace FieldNumber {
 
+namespace {
+
+// Half to even, decided by the typed fraction where the double is a tie: a double holds some
+// 16 digits, so "10.5000000000000001" reads as 10.5 and "3.4999999999999999" as 3.5.
+double rounded(double value, const QString &text)
+{
+    if (std::abs(value - std::trunc(value)) != 0.5)
+        return std::rint(value);
+    QStringView fraction = QStringView(text).sliced(text.indexOf(u'.') + 1).trimmed();
+    while (fraction.endsWith(u'0'))
+        fraction.chop(1);
+    if (fraction == u"5")
+        return std::rint(value);
+    const double towardZero = std::trunc(value);
+    return fraction > u"5" ? towardZero + std::copysign(1.0, value) : towardZero;
+}
+
+} // namespace
+
 std::optional<qint16> read(QStringView typed, QStringView decimalPoint)
 {
     QString text = asciiForm(typed);
@@ -23,7 +42,7 @@ std::optional<qint16> read(QStringView typed, QStringView decimalPoint)
         return locale;
     }();
     bool ok = false;
-    const double value = std::rint(c.toDouble(text, &ok));
+    const double value = rounded(c.toDouble(text, &ok), text);
     if (!ok || !(value >= -32768 && value <= 32767))
         return std::nullopt;
     return qint16(value);

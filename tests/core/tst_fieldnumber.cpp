@@ -32,6 +32,14 @@ void TestFieldNumber::read_data()
     QTest::newRow("10.50000 still a tie") << "10.50000" << dot << true << 10;
     QTest::newRow("10.500001 above the tie") << "10.500001" << dot << true << 11;
     QTest::newRow("10.49999 down") << "10.49999" << dot << true << 10;
+    // Past the digits a double holds, these read as the ties 10.5, 3.5 and -0.5.
+    QTest::newRow("10.5000000000000001 above the tie")
+        << "10.5000000000000001" << dot << true << 11;
+    QTest::newRow("3.4999999999999999 below the tie") << "3.4999999999999999" << dot << true << 3;
+    QTest::newRow("-0.50000000000000001 beyond the tie")
+        << "-0.50000000000000001" << dot << true << -1;
+    QTest::newRow("10.50000000000000000 still a tie")
+        << "10.50000000000000000" << dot << true << 10;
     QTest::newRow("-10.5 to even") << "-10.5" << dot << true << -10;
     QTest::newRow("-11.5 to even") << "-11.5" << dot << true << -12;
     QTest::newRow("-0.6") << "-0.6" << dot << true << -1;
