@@ -5,6 +5,7 @@
 #include "register/PersonRegister.h"
 #include "windows/Controls.h"
 #include "windows/HelpWindow.h"
+#include "windows/ListedName.h"
 #include "windows/MessagePresenter.h"
 #include "windows/NameBox.h"
 
@@ -125,7 +126,12 @@ void Form1::Form_Load()
 
 void Form1::RefCom()
 {
-    m_combo1->setNames(m_context.people.ReadNames());
+    QStringList names = m_context.people.ReadNames();
+    // A name of megabytes (edited into the file) is listed cut short; its entry number
+    // still finds its birth date.
+    for (QString &name : names)
+        name = ListedName::of(name);
+    m_combo1->setNames(names);
 }
 
 void Form1::Combo1_LostFocus()
@@ -204,8 +210,9 @@ int Form1::findAdded(const QString &name) const
 {
     // AddPerson appends to the list as it stood under the lock, which another copy of the
     // program may have changed: the new person is the last entry of that name.
+    const QString listed = ListedName::of(name);
     for (int entry = m_combo1->count() - 1; entry >= 0; --entry) {
-        if (m_combo1->itemText(entry) == name)
+        if (m_combo1->itemText(entry) == listed)
             return entry;
     }
     return -1;

@@ -10,6 +10,7 @@
 #include "register/RegisterTesting.h"
 #include "register/UserSettings.h"
 #include "windows/Form1.h"
+#include "windows/ListedName.h"
 #include "windows/RegisterWait.h"
 
 #include <QClipboard>
@@ -136,7 +137,7 @@ private slots:
         if (stored) {
             QCOMPARE(f->messages.shown, QList<Message>{message(MessageId::RegisterAdded, name)});
             QCOMPARE(namesIn(m_path), QStringList{name});
-            QCOMPARE(listed(), QStringList{name});
+            QCOMPARE(listed(), QStringList{ListedName::of(name)});
         } else {
             QCOMPARE(f->messages.shown, QList<Message>{message(MessageId::RegisterInvalidData)});
             QVERIFY(!QFile::exists(m_path));
@@ -145,32 +146,34 @@ private slots:
         }
     }
 
-    // A name of 100,000 characters (edited into the file) is listed and picked whole; its
-    // entry finds its birth date, and "表示" draws for it.
-    void aVeryLongNameIsListedWhole()
+    // Opening the list and picking the entry cost what they cost for any name; the entry
+    // still finds its birth date, and "表示" draws for the name as the box shows it.
+    void aNameOfMegabytesIsListedCutShort()
     {
-        const QString huge(100000, u'x');
+        const QString huge(8 * 1024 * 1024, u'x');
         const QByteArray fixture = "[Name]\n0=Alice\n1=" + huge.toLatin1() +
                                    "\n2=Bob\n\n[Born]\n0=1990/01/02\n1=1980/02/03\n2=1970/05/06\n";
         QVERIFY(RegisterTesting::writeContents(m_path, fixture));
         FileRegister on(*f, m_path, f->calendar);
         open(on);
-        QCOMPARE(listed(), QStringList({"Alice", huge, "Bob"}));
+        const QString shown = ListedName::of(huge);
+        QCOMPARE(shown.size(), ListedName::maxLength + 1);
+        QCOMPARE(listed(), QStringList({"Alice", shown, "Bob"}));
         pickAndLeave(1);
-        QCOMPARE(combo()->currentText(), huge);
+        QCOMPARE(combo()->currentText(), shown);
         QCOMPARE(fields(), QStringList({"1980", "2", "3"}));
         QCOMPARE(RegisterTesting::contents(m_path), fixture);
 
         // A new birth date replaces that entry's date only; the name stays as it was stored.
         field("Text3")->setText("4");
         click(store());
-        QCOMPARE(f->messages.shown, QList<Message>{message(MessageId::RegisterUpdated, huge)});
+        QCOMPARE(f->messages.shown, QList<Message>{message(MessageId::RegisterUpdated, shown)});
         QCOMPARE(namesIn(m_path), QStringList({"Alice", huge, "Bob"}));
         QCOMPARE(storedBirth(m_path, 1), QStringLiteral("1980/02/04"));
 
         pickAndLeave(1);
         click(display());
-        QCOMPARE(Module1::PersonName, huge);
+        QCOMPARE(Module1::PersonName, shown);
         QCOMPARE(Module1::BirthDate, *CalendarDate::fromYmd(1980, 2, 4));
         form = nullptr; // closed by "表示"
         deleteClosedWindows();
