@@ -11,13 +11,12 @@ namespace FieldNumber {
 
 namespace {
 
-// Half to even, decided by the typed fraction where the double is a tie: a double holds some
-// 16 digits, so "10.5000000000000001" reads as 10.5 and "3.4999999999999999" as 3.5.
-double rounded(double value, const QString &text)
+// Half to even, by the typed digits: a double holds some 16 of them, so "10.5000000000000001"
+// reads as the tie 10.5. The whole part of a field's number is exact in a double.
+double rounded(double value, QStringView text)
 {
-    if (std::abs(value - std::trunc(value)) != 0.5)
-        return std::rint(value);
-    QStringView fraction = QStringView(text).sliced(text.indexOf(u'.') + 1).trimmed();
+    const qsizetype point = text.indexOf(u'.');
+    QStringView fraction = point < 0 ? QStringView() : text.sliced(point + 1).trimmed();
     while (fraction.endsWith(u'0'))
         fraction.chop(1);
     if (fraction == u"5")
